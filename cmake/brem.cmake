@@ -1,0 +1,74 @@
+# Helpers shared by every folder of the tree.
+
+set(BREM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+    -Woverloaded-virtual -Wnull-dereference -Wformat=2)
+
+# brem_library(NAME folder/target DEPS ...): one static library per folder, built
+# from every source file of the folder. Headers are included as
+# "folder/file.hpp" from the top of the tree.
+function(brem_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_compile_options(${name} PRIVATE ${BREM_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# brem_tests(FOLDER DEPS ...): the unit tests of a folder are every *_test.cpp in
+# tests/<folder>; files named *_integration_test.cpp (tests that start real peers)
+# go to a second binary labelled "integration".
+function(brem_tests folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  string(REPLACE "/" "_" stem "${folder}")
+  set(dir "${CMAKE_SOURCE_DIR}/tests/${folder}")
+  file(GLOB all CONFIGURE_DEPENDS "${dir}/*_test.cpp")
+  file(GLOB integration CONFIGURE_DEPENDS "${dir}/*_integration_test.cpp")
+  file(GLOB support CONFIGURE_DEPENDS "${dir}/*_support.cpp")
+  set(unit ${all})
+  if(integration)
+    list(REMOVE_ITEM unit ${integration})
+  endif()
+  foreach(kind unit integration)
+    if(NOT ${kind})
+      continue()
+    endif()
+    set(target "${stem}_${kind}_tests")
+    add_executable(${target} ${${kind}} ${support})
+    target_compile_options(${target} PRIVATE ${BREM_WARNINGS})
+    target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${target}
+      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+      PROPERTIES LABELS ${kind} ENVIRONMENT "BREM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      DISCOVERY_TIMEOUT 60)
+  endforeach()
+endfunction()
+
+# brem_bench(NAME SOURCE DEPS ...): a benchmark program; built by every preset,
+# run by hand.
+function(brem_bench name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE ${BREM_WARNINGS})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# brem_fuzz(NAME SOURCE DEPS ...): a libFuzzer target. Without BREM_FUZZ it is
+# linked with a replay main and CTest runs it over fuzz/corpus/NAME.
+function(brem_fuzz name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(BREM_FUZZ)
+    add_executable(${name} ${source})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${name} ${source} "${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp")
+    add_test(NAME fuzz_replay_${name}
+      COMMAND ${name} "${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}")
+    set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS unit)
+  endif()
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
