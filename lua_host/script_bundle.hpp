@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Brem {
+
+using ScriptBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// The script bundle: records up to the end of the buffer, no header, no count.
+// Each record is a name (length in 7-bit groups, low group first, then UTF-8
+// bytes), a little-endian signed 32-bit data length, and the data when the
+// length is 1 or more. An entry whose length is 0 or less has no bytes (null).
+class ScriptBundle {
+ public:
+  using Table = std::map<std::string, ScriptBytes>;
+
+  // Adds the records of BYTES to TABLE. Throws std::runtime_error on a name
+  // that is already in the table, or on a name or length cut off by the end
+  // of the buffer; the entries read before stay. Data cut off by the end
+  // keeps the bytes that remain. Nothing is allocated for a length before it
+  // has been checked against the bytes left.
+  static void Read(std::span<const std::uint8_t> bytes, Table& table);
+
+  // One record per entry, in the order given.
+  static std::vector<std::uint8_t> Write(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries);
+};
+
+}  // namespace Brem

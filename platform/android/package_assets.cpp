@@ -1,0 +1,55 @@
+#include "platform/android/package_assets.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/engine/safe_path.hpp"
+
+namespace android {
+
+PackageAssets::PackageAssets(std::filesystem::path root) : root_(std::move(root)) {}
+
+bool PackageAssets::isAssetExists(std::string_view path) const {
+  return std::filesystem::is_regular_file(engine::JoinInside(root_, path));
+}
+
+std::vector<std::uint8_t> PackageAssets::getAssetBytes(std::string_view path) const {
+  const auto file = engine::JoinInside(root_, path);
+  std::ifstream in(file, std::ios::binary);
+  if (!in || !std::filesystem::is_regular_file(file)) {
+    throw std::runtime_error("package asset not found: " + std::string(path));
+  }
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string PackageAssets::getAssetString(std::string_view path) const {
+  const auto bytes = getAssetBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+std::mutex ClassBridge::mutex_;
+std::string ClassBridge::class_name_;
+std::shared_ptr<const PackageAssets> ClassBridge::assets_;
+
+void ClassBridge::RegisterAssets(std::string class_name, std::filesystem::path root) {
+  std::lock_guard lock(mutex_);
+  class_name_ = std::move(class_name);
+  assets_ = std::make_shared<const PackageAssets>(std::move(root));
+}
+
+void ClassBridge::Clear() {
+  std::lock_guard lock(mutex_);
+  class_name_.clear();
+  assets_.reset();
+}
+
+std::shared_ptr<const PackageAssets> ClassBridge::OpenAssets(std::string_view class_name) {
+  std::lock_guard lock(mutex_);
+  if (!assets_ || class_name != class_name_) {
+    return nullptr;
+  }
+  return assets_;
+}
+
+}  // namespace android

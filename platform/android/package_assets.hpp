@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace android {
+
+// Desktop stand-in for the package's asset helper class: the files packed in
+// the application package are the files under one folder. Every path is
+// relative to that folder and stays inside it.
+class PackageAssets {
+ public:
+  explicit PackageAssets(std::filesystem::path root);
+
+  bool isAssetExists(std::string_view path) const;
+  // Throw std::runtime_error for a missing asset.
+  std::vector<std::uint8_t> getAssetBytes(std::string_view path) const;
+  std::string getAssetString(std::string_view path) const;
+
+  const std::filesystem::path& Root() const noexcept { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// The bridge through which the program opens platform classes by name. A host
+// registers the asset helper under its class name (a build setting); opening
+// a name that was never registered fails.
+class ClassBridge {
+ public:
+  static void RegisterAssets(std::string class_name, std::filesystem::path root);
+  static void Clear();
+  // The helper registered under CLASS_NAME, or null.
+  static std::shared_ptr<const PackageAssets> OpenAssets(std::string_view class_name);
+
+ private:
+  static std::mutex mutex_;
+  static std::string class_name_;
+  static std::shared_ptr<const PackageAssets> assets_;
+};
+
+}  // namespace android
