@@ -1,0 +1,7 @@
+local greeting = {}
+
+function greeting.text()
+  return "ClientInit: the scripts are loaded and running"
+end
+
+return greeting

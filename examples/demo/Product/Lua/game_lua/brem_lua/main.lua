@@ -1,0 +1,69 @@
+-- The demo's main script: loads over a few frames, starts two timers, posts an
+-- event to itself, counts frames and asks the host to quit.
+local Game = Brem.Game
+local LuaCallStatic = Brem.LuaCallStatic
+local LuaSendEventArgs = Brem.LuaSendEventArgs
+
+local greeting = require("game_lua/brem_lua/greeting")
+
+local loadSteps = 0
+local frames = 0
+local events = 0
+
+local function say(text)
+  print(string.format("[demo] %s", text))
+end
+
+function ClientLoad(luaComponent)
+  loadSteps = loadSteps + 1
+  say(string.format("ClientLoad step %d of 3", loadSteps))
+  return loadSteps >= 3
+end
+
+function ClientInit()
+  say(greeting.text())
+  LuaCallStatic.AddEvent(LuaSendEventArgs.EventId, function(sender, args)
+    events = events + 1
+    say(string.format("event %d arrived: type %d, payload %s", events, args.EventType, tostring(args.UserData)))
+  end)
+  LuaCallStatic.FireEvent(7, nil, "hello from ClientInit")
+  say("posted event type 7; it arrives at the next event pool update")
+
+  local ticks = 0
+  Game.Timer:Add(100, 0, function(sn)
+    ticks = ticks + 1
+    say(string.format("scaled timer %d ran (%d)", sn, ticks))
+    if ticks < 3 then
+      return 100
+    end
+    return 0
+  end)
+  Game.Timer:AddUnscaled(250, 0, function(sn)
+    say(string.format("unscaled timer %d ran once", sn))
+    return 0
+  end)
+end
+
+function ClientEnter(procedure, owner)
+  say("entered the main loop")
+end
+
+function ClientUpdate(owner, elapsed, realElapsed)
+  frames = frames + 1
+  if frames == 30 then
+    say(string.format("%d frames in the main loop, %d event(s) seen; asking to quit", frames, events))
+    Game.Quit()
+  end
+end
+
+function ClientLeave(owner, isShutdown)
+  say(string.format("leaving the main loop (shutdown: %s)", tostring(isShutdown)))
+end
+
+function ClientDestroy()
+  say("main loop destroyed")
+end
+
+function OnApplicationQuit()
+  say("application quits")
+end

@@ -1,0 +1,87 @@
+#include "shell/host_options.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace Brem {
+
+namespace {
+
+double PositiveNumber(const std::string& option, const std::string& text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0) {
+    throw std::invalid_argument(option + " needs a positive number, not \"" + text + "\"");
+  }
+  return value;
+}
+
+std::int64_t PositiveInteger(const std::string& option, const std::string& text) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value <= 0) {
+    throw std::invalid_argument(option + " needs a positive whole number, not \"" + text + "\"");
+  }
+  return value;
+}
+
+}  // namespace
+
+const char* HostOptions::Usage() {
+  return "usage: bremhost [PROJECT] [options]\n"
+         "  PROJECT            a project folder or its project.json (default: the demo)\n"
+         "  --frames N         stop after N frames\n"
+         "  --seconds S        stop after S seconds of frame time\n"
+         "  --fps F            run F frames a second by the real clock (default 60)\n"
+         "  --step S           feed a fixed frame time of S seconds without waiting\n"
+         "  --log-level L      debug, info, warning or error (default info)\n"
+         "  --log-file PATH    also append the log to PATH\n"
+         "  --device-id ID     this instance's device id\n"
+         "  --help             show this text\n";
+}
+
+HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
+  HostOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) {
+        throw std::invalid_argument(arg + " needs a value");
+      }
+      return args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--frames") {
+      options.frames = PositiveInteger(arg, value());
+    } else if (arg == "--seconds") {
+      options.seconds = PositiveNumber(arg, value());
+    } else if (arg == "--fps") {
+      options.fps = PositiveNumber(arg, value());
+    } else if (arg == "--step") {
+      options.step = PositiveNumber(arg, value());
+    } else if (arg == "--log-level") {
+      options.log_level = value();
+    } else if (arg == "--log-file") {
+      options.log_file = value();
+    } else if (arg == "--device-id") {
+      options.device_id = value();
+      if (options.device_id->empty()) {
+        throw std::invalid_argument("--device-id needs a non-empty id");
+      }
+    } else if (arg.starts_with("-")) {
+      throw std::invalid_argument("unknown option " + arg);
+    } else if (options.project) {
+      throw std::invalid_argument("more than one project given: " + options.project->string() + " and " + arg);
+    } else {
+      options.project = arg;
+    }
+  }
+  if (options.fps && options.step) {
+    throw std::invalid_argument("--fps and --step exclude each other");
+  }
+  return options;
+}
+
+}  // namespace Brem

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Brem {
+
+// Command line of bremhost.
+struct HostOptions {
+  std::optional<std::filesystem::path> project;  // folder or project file; none: the demo
+  std::optional<std::int64_t> frames;             // stop after N frames
+  std::optional<double> seconds;                  // stop after S seconds of frame time
+  std::optional<double> fps;                      // pace frames by the real clock
+  std::optional<double> step;                     // fixed frame time, fed without waiting
+  std::string log_level = "info";
+  std::optional<std::filesystem::path> log_file;
+  std::optional<std::string> device_id;
+  bool help = false;
+
+  // Throws std::invalid_argument with a message fit for the terminal.
+  static HostOptions Parse(const std::vector<std::string>& args);
+  static const char* Usage();
+};
+
+}  // namespace Brem
