@@ -16,7 +16,6 @@ using ObjectId = std::int64_t;
 class Object : public std::enable_shared_from_this<Object> {
  public:
   explicit Object(std::string name = {});
-  Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object();
 
@@ -29,6 +28,9 @@ class Object : public std::enable_shared_from_this<Object> {
   virtual std::string_view TypeName() const noexcept { return "Object"; }
 
  protected:
+  // A copy for clones: the same name under a new id, alive.
+  Object(const Object& other);
+
   // Called by the owner when the object's life ends; handles read as none from
   // then on.
   void MarkDestroyed() noexcept { destroyed_ = true; }

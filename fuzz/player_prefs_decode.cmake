@@ -1,0 +1,1 @@
+brem_fuzz(player_prefs_decode "${CMAKE_CURRENT_LIST_DIR}/player_prefs_decode.cpp" DEPS brem_platform_engine)

@@ -1,0 +1,105 @@
+#include "platform/engine/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() { Close(); }
+  int Get() const noexcept { return fd_; }
+  int Close() noexcept {
+    int result = 0;
+    if (fd_ >= 0) {
+      result = ::close(fd_);
+      fd_ = -1;
+    }
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+[[noreturn]] void Fail(int error, const std::string& what, const std::filesystem::path& path) {
+  throw std::system_error(error, std::generic_category(), what + " " + path.string());
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      Fail(errno, "cannot write", path);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Removes the temporary file unless the rename took it.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (!path_.empty()) {
+      ::unlink(path_.c_str());
+    }
+  }
+  const std::string& Path() const noexcept { return path_; }
+  void Release() noexcept { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) {
+    folder = ".";
+  }
+  // mkstemp makes the name unique among every process sharing the folder, so
+  // no two writers ever fill the same temporary file.
+  std::string pattern = (folder / ("." + path.filename().string() + ".tmp.XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC));
+  if (file.Get() < 0) {
+    Fail(errno, "cannot create a temporary file for", path);
+  }
+  TemporaryFile temporary(name.data());
+  WriteAll(file.Get(), bytes, path);
+  if (::fsync(file.Get()) != 0) {
+    Fail(errno, "cannot sync", path);
+  }
+  if (file.Close() != 0) {
+    Fail(errno, "cannot close", path);
+  }
+  if (::rename(temporary.Path().c_str(), path.c_str()) != 0) {
+    Fail(errno, "cannot rename into place", path);
+  }
+  temporary.Release();
+  // The rename is durable only once the folder entry is on disk.
+  FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.Get() < 0 || ::fsync(directory.Get()) != 0) {
+    Fail(errno, "cannot sync the folder of", path);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace engine {
+
+// Replaces the file at path with bytes so that readers, and other processes
+// writing the same file, only ever see a complete old or new content: the bytes
+// go to a uniquely named temporary file in the same folder, which is flushed
+// and synced, renamed over path, and then the folder is synced. The folder must
+// exist. Throws std::system_error naming the path; the temporary file is
+// removed on failure.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace engine

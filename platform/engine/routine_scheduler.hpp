@@ -1,0 +1,91 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/object.hpp"
+#include "platform/engine/routine.hpp"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class World;
+class RoutineScheduler;
+
+namespace routine_detail {
+
+enum class WaitKind { None, NextFrame, EndOfFrame, ScaledTime, RealTime, Condition, Routine };
+
+// One started routine: its outermost frame, the innermost frame to resume
+// (nested routines), and what it waits for.
+struct State {
+  Routine top;
+  std::coroutine_handle<> current;
+  RoutineScheduler* scheduler = nullptr;
+  const GameObject* owner = nullptr;  // compared only; the owner stops its routines before it dies
+  Handle<GameObject> owner_handle;
+  const Component* starter = nullptr;
+
+  WaitKind wait = WaitKind::None;
+  std::int64_t wait_frame = 0;  // frame in which the wait began, or the end of which it waits for
+  double wait_until = 0.0;
+  std::function<bool()> keep_waiting;
+  std::weak_ptr<State> awaited;
+
+  bool running = false;
+  bool stop_requested = false;
+  bool finished = false;
+};
+
+}  // namespace routine_detail
+
+// The routines of a World, resumed in the order they were started.
+class RoutineScheduler {
+ public:
+  explicit RoutineScheduler(World& world) noexcept : world_(world) {}
+  ~RoutineScheduler();
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+  // Runs the first step at once. An empty or already started routine gives a
+  // handle that is not running.
+  RoutineHandle Start(Routine routine, GameObject& owner, const Component* starter);
+  void Stop(const RoutineHandle& routine);
+  void StopAll(const GameObject& owner);
+  void StopAllStartedBy(const Component& starter);
+  void StopEverything();
+
+  // The Routines phase: next-frame, timed, condition and routine waits.
+  void ResumeFramePass();
+  // The EndOfFrame phase.
+  void ResumeEndOfFramePass();
+
+  std::size_t RunningCount() const noexcept;
+
+  // Called by the waits of a suspending routine.
+  void BeginWait(routine_detail::State& state, routine_detail::WaitKind kind);
+  void BeginTimedWait(routine_detail::State& state, routine_detail::WaitKind kind, float seconds);
+  void BeginConditionWait(routine_detail::State& state, std::function<bool()> keep_waiting);
+  void BeginRoutineWait(routine_detail::State& state, std::weak_ptr<routine_detail::State> awaited);
+
+ private:
+  bool IsReady(routine_detail::State& state);
+  void Resume(const std::shared_ptr<routine_detail::State>& state);
+  // Ends the routine and frees its frames; the routine must not be running.
+  void Finish(routine_detail::State& state);
+  void ResumeWaitersOf(const routine_detail::State& finished);
+  void Compact();
+  template <class Match>
+  void StopMatching(Match&& match);
+
+  World& world_;
+  std::vector<std::shared_ptr<routine_detail::State>> routines_;
+  int iterating_ = 0;  // loops over routines_ in progress; compaction waits for them
+};
+
+}  // namespace engine

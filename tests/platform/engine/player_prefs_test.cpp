@@ -1,0 +1,149 @@
+#include "platform/engine/player_prefs.hpp"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "platform/engine/world.hpp"
+#include "tests/platform/engine/engine_test_support.hpp"
+#include "tests/platform/engine/temp_folder.hpp"
+
+namespace engine {
+namespace {
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST(PlayerPrefsTest, TypedValuesPersistAcrossInstancesOnlyAfterSave) {
+  testing::TempFolder folder;
+  auto file = folder.Path() / "prefs" / "player_prefs.json";
+  {
+    PlayerPrefs prefs(file);
+    prefs.SetInt("count", -7);
+    prefs.SetFloat("_Tips_Interval", 0.1f);
+    prefs.SetString("name", "\xe4\xb8\xad \"quoted\"\n");
+    EXPECT_TRUE(prefs.HasUnsavedChanges());
+    EXPECT_FALSE(PlayerPrefs(file).HasKey("count"));  // nothing written before Save
+    prefs.Save();
+    EXPECT_FALSE(prefs.HasUnsavedChanges());
+  }
+  PlayerPrefs again(file);
+  EXPECT_EQ(again.GetInt("count"), -7);
+  EXPECT_EQ(again.GetFloat("_Tips_Interval", 2.5f), 0.1f);
+  EXPECT_EQ(again.GetString("name"), "\xe4\xb8\xad \"quoted\"\n");
+}
+
+TEST(PlayerPrefsTest, MissingKeysAndOtherTypesGiveTheDefault) {
+  testing::TempFolder folder;
+  PlayerPrefs prefs(folder.Path() / "p.json");
+  EXPECT_EQ(prefs.GetFloat("_Tips_Interval", 2.5f), 2.5f);
+  EXPECT_EQ(prefs.GetString("missing"), "");
+  prefs.SetInt("key", 3);
+  EXPECT_EQ(prefs.GetFloat("key", 9.0f), 9.0f);
+  EXPECT_EQ(prefs.GetString("key", "d"), "d");
+  prefs.SetString("key", "now text");
+  EXPECT_EQ(prefs.GetInt("key", -1), -1);
+  prefs.DeleteKey("key");
+  EXPECT_FALSE(prefs.HasKey("key"));
+}
+
+TEST(PlayerPrefsTest, DamagedFilesAreKeptAsideAndTheStoreStartsEmpty) {
+  struct Case {
+    const char* label;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"not json", "{\"format\": \"brem-player"},
+      {"other format", R"({"format":"x","version":1,"entries":{},"crc32":"00000000"})"},
+      {"newer version", R"({"format":"brem-player-prefs","version":2,"entries":{},"crc32":"00000000"})"},
+      {"checksum",
+       R"({"format":"brem-player-prefs","version":1,"entries":{"a":{"type":"int","value":1}},"crc32":"00000000"})"},
+      {"binary", std::string("\0\xff\xfe", 3)},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder folder;
+    testing::ReportCapture reports;
+    auto file = folder.Path() / "p.json";
+    WriteText(file, c.text);
+    PlayerPrefs prefs(file);
+    EXPECT_FALSE(prefs.HasKey("a")) << c.label;
+    EXPECT_TRUE(reports.Contains(Severity::Warning, "damaged")) << c.label;
+    EXPECT_FALSE(std::filesystem::exists(file)) << c.label;
+    EXPECT_EQ(ReadAll(folder.Path() / "p.json.damaged"), c.text) << c.label;
+  }
+}
+
+TEST(PlayerPrefsTest, EntriesAreCheckedForTypeEvenUnderAValidChecksum) {
+  // Entries whose checksum matches but whose values do not fit their type.
+  for (const char* entries : {R"({"a":{"type":"int","value":"x"}})", R"({"a":{"type":"int","value":1e40}})",
+                              R"({"a":{"type":"blob","value":1}})", R"({"a":7})"}) {
+    std::string checksum(8, '0');
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(entries), static_cast<uInt>(std::strlen(entries)));
+    std::snprintf(checksum.data(), checksum.size() + 1, "%08lx", crc);
+    std::string text = std::string(R"({"format":"brem-player-prefs","version":1,"crc32":")") + checksum +
+                       R"(","entries":)" + entries + "}";
+    EXPECT_THROW(PlayerPrefs::Decode(text), std::runtime_error) << entries;
+  }
+}
+
+TEST(PlayerPrefsTest, DocumentedExampleDecodes) {
+  const char* text = R"({
+  "crc32": "6c8c1e5b",
+  "entries": {
+    "_Tips_Interval": {"type": "float", "value": 2.5},
+    "count": {"type": "int", "value": -3},
+    "name": {"type": "string", "value": "\u4e2d"}
+  },
+  "format": "brem-player-prefs",
+  "version": 1
+})";
+  PlayerPrefs::Values values = PlayerPrefs::Decode(text);
+  EXPECT_EQ(values.size(), 3u);
+  EXPECT_EQ(std::get<float>(values.at("_Tips_Interval")), 2.5f);
+  EXPECT_EQ(std::get<int>(values.at("count")), -3);
+}
+
+TEST(PlayerPrefsTest, EncodeAndDecodeRoundTrip) {
+  PlayerPrefs::Values values{{"i", -5}, {"f", 0.1f}, {"s", std::string("x\ty")}};
+  EXPECT_EQ(PlayerPrefs::Decode(PlayerPrefs::Encode(values)), values);
+}
+
+TEST(PlayerPrefsTest, RefusesTextThatIsNotUtf8) {
+  testing::TempFolder folder;
+  PlayerPrefs prefs(folder.Path() / "p.json");
+  EXPECT_THROW(prefs.SetString("key", "\xff\xfe"), std::invalid_argument);
+  EXPECT_THROW(prefs.SetInt("\xc3", 1), std::invalid_argument);
+  EXPECT_THROW(prefs.SetFloat("key", std::numeric_limits<float>::infinity()), std::invalid_argument);
+  EXPECT_FALSE(prefs.HasUnsavedChanges());
+}
+
+TEST(PlayerPrefsTest, DefaultPreferencesAreSavedAtQuit) {
+  testing::TempFolder folder;
+  auto file = folder.Path() / "default.json";
+  PlayerPrefs::SetDefaultFile(file);
+  {
+    World world;
+    PlayerPrefs::Default().SetString("k", "v");
+    world.RequestQuit();
+    world.Step(0.1f);
+  }
+  EXPECT_EQ(PlayerPrefs(file).GetString("k"), "v");
+  PlayerPrefs::SetDefaultFile({});
+}
+
+}  // namespace
+}  // namespace engine
