@@ -1,0 +1,55 @@
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "app/brempack_command.hpp"
+#include "net/crypt_error.hpp"
+#include "platform/engine/atomic_file.hpp"
+#include "platform/framework/project_file.hpp"
+
+namespace brempack {
+
+Brem::CryptSettings LoadCryptSettings(const KeySource& source) {
+  if (source.project && source.key_file) {
+    throw UsageError("give --project or --key-file, not both");
+  }
+  if (source.project) {
+    const auto project = framework::ProjectFile::Load(*source.project);
+    return Brem::CryptSettings::FromJson(project.Section(Brem::CryptSettings::kSection));
+  }
+  if (source.key_file) {
+    return Brem::CryptSettings::FromKeyFile(*source.key_file);
+  }
+  return Brem::CryptSettings::FromEnvironment();
+}
+
+std::string ReadInput(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw std::system_error(errno, std::generic_category(), "cannot read " + path.string());
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) {
+    throw std::system_error(errno, std::generic_category(), "cannot read " + path.string());
+  }
+  return std::move(bytes).str();
+}
+
+void WriteOutput(const std::filesystem::path& path, std::string_view bytes) {
+  const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+  if (!std::filesystem::is_directory(folder)) {
+    throw std::runtime_error("output folder " + folder.string() + " does not exist");
+  }
+  engine::WriteFileAtomically(path, bytes);
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::exists(b, error)) {
+    return std::filesystem::equivalent(a, b, error);
+  }
+  return false;
+}
+
+}  // namespace brempack

@@ -1,0 +1,3 @@
+local M = {}
+function M.hello() print('hello') end
+return M

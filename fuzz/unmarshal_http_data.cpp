@@ -1,0 +1,32 @@
+// HTTP reply opening on arbitrary bytes: a text or "" (logged), never a crash
+// or an escaping exception.
+#include <cstdint>
+#include <memory>
+
+#include "net/http_utils.hpp"
+#include "platform/framework/log.hpp"
+
+namespace {
+
+class DiscardSink final : public framework::LogSink {
+ public:
+  void Write(framework::LogLevel, std::string_view) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool quiet = [] {
+    framework::Log::AddSink(std::make_shared<DiscardSink>());
+    return true;
+  }();
+  (void)quiet;
+  const Brem::ByteSpan input(data, size);
+  Brem::HttpUtils::UnmarshalHttpData(input);
+  Brem::HttpUtils::UnmarshalGameCfg(input);
+  if (size >= 1) {
+    // The first byte picks a key length (some valid, some not).
+    Brem::HttpUtils::UnmarshalHttpData(input.subspan(1), Brem::Bytes(data[0] % 40, 0x5A));
+  }
+  return 0;
+}

@@ -1,0 +1,350 @@
+#include "net/crypt.hpp"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+#include "net/md5.hpp"
+#include "net/text_encoding.hpp"
+
+namespace Brem {
+
+namespace {
+
+struct GlobalKeys {
+  std::string text;
+  Bytes bytes;
+  AesIv iv;
+};
+
+struct NetKey {
+  std::string text;
+  Bytes bytes;
+};
+
+std::shared_ptr<const GlobalKeys> MakeGlobalKeys(const CryptSettings& settings) {
+  return std::make_shared<const GlobalKeys>(
+      GlobalKeys{settings.GlobalKey, AsciiBytes(settings.GlobalKey), settings.Iv});
+}
+
+std::shared_ptr<const NetKey> MakeNetKey(std::string text, Bytes bytes) {
+  return std::make_shared<const NetKey>(NetKey{std::move(text), std::move(bytes)});
+}
+
+std::atomic<std::shared_ptr<const GlobalKeys>>& GlobalSnapshot() {
+  static std::atomic<std::shared_ptr<const GlobalKeys>> snapshot{MakeGlobalKeys(CryptSettings{})};
+  return snapshot;
+}
+
+std::atomic<std::shared_ptr<const NetKey>>& NetKeySnapshot() {
+  static std::atomic<std::shared_ptr<const NetKey>> snapshot{
+      MakeNetKey(CryptSettings{}.NetMsgKey, AsciiBytes(CryptSettings{}.NetMsgKey))};
+  return snapshot;
+}
+
+std::atomic<std::shared_ptr<const std::string>>& HeaderSnapshot() {
+  static std::atomic<std::shared_ptr<const std::string>> snapshot{
+      std::make_shared<const std::string>("_wqkdkxu_")};
+  return snapshot;
+}
+
+// The header test reads the file's first bytes as ASCII text, so a byte of
+// 0x80 or above compares as "?".
+bool StartsWithHeader(ByteSpan bytes, const std::string& header) {
+  return bytes.size() > header.size() &&
+         std::equal(header.begin(), header.end(), bytes.begin(), [](char expected, std::uint8_t actual) {
+           return expected == (actual < 0x80 ? static_cast<char>(actual) : '?');
+         });
+}
+
+// XOR without checks: key index 0 at data[0]. Long runs go through a repeated
+// key pattern so that the inner loop vectorises.
+void XorRun(std::uint8_t* data, std::size_t size, const std::uint8_t* key, std::size_t key_length) {
+  constexpr std::size_t kPatternTarget = 512;
+  if (size <= kPatternTarget || key_length > kPatternTarget) {
+    for (std::size_t i = 0, k = 0; i < size; ++i) {
+      data[i] ^= key[k];
+      if (++k == key_length) {
+        k = 0;
+      }
+    }
+    return;
+  }
+  std::array<std::uint8_t, kPatternTarget> pattern;
+  const std::size_t period = (kPatternTarget / key_length) * key_length;
+  for (std::size_t i = 0; i < period; ++i) {
+    pattern[i] = key[i % key_length];
+  }
+  std::size_t at = 0;
+  for (; at + period <= size; at += period) {
+    for (std::size_t i = 0; i < period; ++i) {
+      data[at + i] ^= pattern[i];
+    }
+  }
+  for (std::size_t i = 0; at + i < size; ++i) {
+    data[at + i] ^= pattern[i];
+  }
+}
+
+void CheckedXor(std::uint8_t* data, std::size_t length, std::int64_t offset, std::int64_t size,
+                const std::uint8_t* key, std::size_t key_length) {
+  if (size <= 0) {
+    return;
+  }
+  if (key_length == 0) {
+    throw std::out_of_range("XOR key is empty");
+  }
+  if (offset < 0) {
+    throw std::out_of_range("XOR offset " + std::to_string(offset) + " is negative");
+  }
+  const auto first = static_cast<std::uint64_t>(offset);
+  const auto count = static_cast<std::uint64_t>(size);
+  if (first > length || count > length - first) {
+    throw std::out_of_range("XOR range of " + std::to_string(size) + " bytes at offset " +
+                            std::to_string(offset) + " runs past the end of " + std::to_string(length) +
+                            " bytes");
+  }
+  XorRun(data + first, static_cast<std::size_t>(count), key, key_length);
+}
+
+Bytes& TextXor(Bytes& data, std::string_view secret_key) {
+  const Bytes key = AsciiBytes(secret_key);
+  CheckedXor(data.data(), data.size(), 0, static_cast<std::int64_t>(data.size()), key.data(), key.size());
+  return data;
+}
+
+Bytes Seal(ByteSpan body, const std::string& header) {
+  const auto keys = GlobalSnapshot().load();
+  const Bytes cipher = AesEncrypt(body, keys->bytes, AesMode::ECB, keys->iv);
+  Bytes out;
+  out.reserve(header.size() + cipher.size());
+  out.insert(out.end(), header.begin(), header.end());
+  out.insert(out.end(), cipher.begin(), cipher.end());
+  return out;
+}
+
+Bytes Open(ByteSpan bytes, std::size_t header_length) {
+  const auto keys = GlobalSnapshot().load();
+  return AesDecrypt(bytes.subspan(header_length), keys->bytes, AesMode::ECB, keys->iv);
+}
+
+Bytes OpenXor(ByteSpan bytes, std::size_t header_length) {
+  const auto keys = GlobalSnapshot().load();
+  Bytes body(bytes.begin() + static_cast<std::ptrdiff_t>(header_length), bytes.end());
+  CheckedXor(body.data(), body.size(), 0, static_cast<std::int64_t>(body.size()), keys->bytes.data(),
+             keys->bytes.size());
+  return body;
+}
+
+}  // namespace
+
+void Crypt::Configure(const CryptSettings& settings) {
+  settings.Validate();
+  auto keys = MakeGlobalKeys(settings);
+  auto net_key = MakeNetKey(settings.NetMsgKey, AsciiBytes(settings.NetMsgKey));
+  GlobalSnapshot().store(std::move(keys));
+  NetKeySnapshot().store(std::move(net_key));
+}
+
+std::string Crypt::LuaHeadName() {
+  return *HeaderSnapshot().load();
+}
+
+void Crypt::LuaHeadName(std::string_view header) {
+  if (header.empty()) {
+    throw std::invalid_argument("LuaHeadName must not be empty");
+  }
+  if (!IsAscii(header)) {
+    throw std::invalid_argument("LuaHeadName must be ASCII text");
+  }
+  HeaderSnapshot().store(std::make_shared<const std::string>(header));
+}
+
+std::string Crypt::ABPassWord() {
+  return GlobalSnapshot().load()->text;
+}
+
+SharedBytes Crypt::GlobalKey() {
+  auto keys = GlobalSnapshot().load();
+  return SharedBytes(keys, &keys->bytes);
+}
+
+std::string Crypt::NetMsgKey() {
+  return NetKeySnapshot().load()->text;
+}
+
+void Crypt::NetMsgKey(std::string_view key) {
+  NetKeySnapshot().store(MakeNetKey(std::string(key), AsciiBytes(key)));
+}
+
+SharedBytes Crypt::NetMsgKeyBytes() {
+  auto key = NetKeySnapshot().load();
+  return SharedBytes(key, &key->bytes);
+}
+
+void Crypt::NetMsgKeyBytes(ByteSpan key) {
+  NetKeySnapshot().store(MakeNetKey(AsciiText(key), Bytes(key.begin(), key.end())));
+}
+
+Bytes Crypt::AESEncrypt(std::string_view Data, std::string_view password) {
+  return AESEncrypt(ByteSpan(reinterpret_cast<const std::uint8_t*>(Data.data()), Data.size()), password);
+}
+
+Bytes Crypt::AESEncrypt(ByteSpan toEncryptArray, std::string_view password) {
+  return AesEncrypt(toEncryptArray, AsciiBytes(password), AesMode::ECB, GlobalSnapshot().load()->iv);
+}
+
+Bytes Crypt::AESDecrypt(ByteSpan toEncryptArray, std::string_view password) {
+  return AesDecrypt(toEncryptArray, AsciiBytes(password), AesMode::ECB, GlobalSnapshot().load()->iv);
+}
+
+Bytes Crypt::AesEncryptByMode(std::string_view str, ByteSpan key, int mode) {
+  return AesEncryptByMode(ByteSpan(reinterpret_cast<const std::uint8_t*>(str.data()), str.size()), key, mode);
+}
+
+Bytes Crypt::AesEncryptByMode(ByteSpan data, ByteSpan key, int mode) {
+  return AesEncrypt(data, key, CheckAesMode(mode), GlobalSnapshot().load()->iv);
+}
+
+Bytes Crypt::AesDecryptByMode(ByteSpan data, ByteSpan key, int mode) {
+  return AesDecrypt(data, key, CheckAesMode(mode), GlobalSnapshot().load()->iv);
+}
+
+Bytes& Crypt::TextEncrypt2(Bytes& data, std::string_view secretKey) {
+  return TextXor(data, secretKey);
+}
+
+Bytes& Crypt::TextDecrypt2(Bytes& data, std::string_view secretKey) {
+  return TextXor(data, secretKey);
+}
+
+Bytes& Crypt::XorEncryptDecrypt(Bytes& data, std::int64_t offset, std::int64_t size, ByteSpan key) {
+  CheckedXor(data.data(), data.size(), offset, size, key.data(), key.size());
+  return data;
+}
+
+void Crypt::XorEncryptDecrypt(std::span<std::uint8_t> data, std::int64_t offset, std::int64_t size,
+                              ByteSpan key) {
+  CheckedXor(data.data(), data.size(), offset, size, key.data(), key.size());
+}
+
+void Crypt::XorEncryptDecrypt(std::uint8_t* data, std::size_t length, std::int64_t offset, std::int64_t size,
+                              const std::uint8_t* key, std::size_t key_length) {
+  CheckedXor(data, length, offset, size, key, key_length);
+}
+
+std::string Crypt::EnMD5(std::string_view text) {
+  return Md5::Hex(text, HexCase::Upper);
+}
+
+std::int32_t Crypt::BDKRHash32(ByteSpan data) noexcept {
+  return BDKRHash32(data.data(), data.size());
+}
+
+std::int32_t Crypt::BDKRHash32(const std::uint8_t* data, std::size_t length) noexcept {
+  // Masking to 31 bits after every step equals working modulo 2^31 all along,
+  // so blocks of bytes can be folded in with precomputed powers of 131: the
+  // products inside a block do not wait for each other.
+  constexpr std::size_t kBlock = 16;
+  constexpr auto kPowers = [] {
+    std::array<std::uint32_t, kBlock + 1> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i <= kBlock; ++i) {
+      powers[i] = powers[i - 1] * 131u;
+    }
+    return powers;
+  }();
+  std::uint32_t h = 0;
+  std::size_t at = 0;
+  for (; at + kBlock <= length; at += kBlock) {
+    std::uint32_t block = 0;
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      block += data[at + i] * kPowers[kBlock - 1 - i];
+    }
+    h = h * kPowers[kBlock] + block;
+  }
+  for (; at < length; ++at) {
+    h = h * 131u + data[at];
+  }
+  return static_cast<std::int32_t>(h & 0x7FFFFFFFu);
+}
+
+bool Crypt::IsSealed(ByteSpan bytes) {
+  return StartsWithHeader(bytes, *HeaderSnapshot().load());
+}
+
+Bytes Crypt::EncryptLuaScripts(ByteSpan bytes) {
+  const auto header = HeaderSnapshot().load();
+  if (StartsWithHeader(bytes, *header)) {
+    return Bytes(bytes.begin(), bytes.end());
+  }
+  return Seal(bytes, *header);
+}
+
+Bytes Crypt::EncryptLuaScripts(Bytes&& bytes) {
+  const auto header = HeaderSnapshot().load();
+  if (StartsWithHeader(bytes, *header)) {
+    return std::move(bytes);
+  }
+  return Seal(bytes, *header);
+}
+
+Bytes Crypt::DecryptLuaScripts(ByteSpan bytes) {
+  const auto header = HeaderSnapshot().load();
+  if (!StartsWithHeader(bytes, *header)) {
+    return Bytes(bytes.begin(), bytes.end());
+  }
+  return Open(bytes, header->size());
+}
+
+Bytes Crypt::DecryptLuaScripts(Bytes&& bytes) {
+  const auto header = HeaderSnapshot().load();
+  if (!StartsWithHeader(bytes, *header)) {
+    return std::move(bytes);
+  }
+  return Open(bytes, header->size());
+}
+
+Bytes Crypt::EncryptLuaScripts2(Bytes& bytes) {
+  const auto header = HeaderSnapshot().load();
+  if (StartsWithHeader(bytes, *header)) {
+    return bytes;
+  }
+  const auto keys = GlobalSnapshot().load();
+  CheckedXor(bytes.data(), bytes.size(), 0, static_cast<std::int64_t>(bytes.size()), keys->bytes.data(),
+             keys->bytes.size());
+  Bytes out;
+  out.reserve(header->size() + bytes.size());
+  out.insert(out.end(), header->begin(), header->end());
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  return out;
+}
+
+Bytes Crypt::DecryptLuaScripts2(ByteSpan bytes) {
+  const auto header = HeaderSnapshot().load();
+  if (!StartsWithHeader(bytes, *header)) {
+    return Bytes(bytes.begin(), bytes.end());
+  }
+  return OpenXor(bytes, header->size());
+}
+
+Bytes Crypt::DecryptLuaScripts2(Bytes&& bytes) {
+  const auto header = HeaderSnapshot().load();
+  if (!StartsWithHeader(bytes, *header)) {
+    return std::move(bytes);
+  }
+  return OpenXor(bytes, header->size());
+}
+
+std::string Crypt::EncryptLuaScriptsStr(std::string_view str) {
+  Bytes bytes = StringBytes(str);
+  return BytesString(EncryptLuaScripts2(bytes));
+}
+
+std::string Crypt::DecryptLuaScriptsStr(std::string_view str) {
+  return BytesString(DecryptLuaScripts2(StringBytes(str)));
+}
+
+}  // namespace Brem

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "net/aes.hpp"
+#include "net/bytes.hpp"
+#include "net/crypt_settings.hpp"
+
+namespace Brem {
+
+// Process-wide key material and stateless byte transforms: AES, repeating-key
+// XOR, MD5, the BKDR hash and the envelope of sealed script files.
+//
+// The key material is held as immutable snapshots swapped atomically: network
+// threads read the message key while scripts may set it, so a getter returns a
+// snapshot that stays valid for as long as the caller keeps it.
+class Crypt {
+ public:
+  // Applies validated settings (keys and initialisation vector). Raises
+  // CryptError on invalid settings, leaving the current ones in force.
+  static void Configure(const CryptSettings& settings);
+
+  // Header that opens a sealed script file. Setting refuses the empty text
+  // (every file would count as sealed) and non-ASCII text (which never matches
+  // its own output) with std::invalid_argument.
+  static std::string LuaHeadName();
+  static void LuaHeadName(std::string_view header);
+
+  // The global key as text and as its ASCII bytes.
+  static std::string ABPassWord();
+  static SharedBytes GlobalKey();
+  // The network message key; each setter refreshes the other form. Setting the
+  // bytes keeps them as given; the text shows "?" for bytes of 0x80 or above.
+  static std::string NetMsgKey();
+  static void NetMsgKey(std::string_view key);
+  static SharedBytes NetMsgKeyBytes();
+  static void NetMsgKeyBytes(ByteSpan key);
+
+  // AES-ECB-PKCS7 with the ASCII bytes of PASSWORD as key. The text form
+  // encrypts the string's bytes as they stand (UTF-8 kept).
+  static Bytes AESEncrypt(std::string_view Data, std::string_view password);
+  static Bytes AESEncrypt(ByteSpan toEncryptArray, std::string_view password);
+  static Bytes AESDecrypt(ByteSpan toEncryptArray, std::string_view password);
+
+  // AES-PKCS7 with a byte key, the shared initialisation vector and a mode
+  // number (1 CBC, 2 ECB; 3 to 5 raise "not supported").
+  static Bytes AesEncryptByMode(std::string_view str, ByteSpan key, int mode);
+  static Bytes AesEncryptByMode(ByteSpan data, ByteSpan key, int mode);
+  static Bytes AesDecryptByMode(ByteSpan data, ByteSpan key, int mode);
+
+  // Repeating-key XOR in place with the ASCII bytes of SECRETKEY; applying it
+  // twice restores the data. An empty key raises std::out_of_range unless the
+  // data is empty.
+  static Bytes& TextEncrypt2(Bytes& data, std::string_view secretKey);
+  static Bytes& TextDecrypt2(Bytes& data, std::string_view secretKey);
+
+  // XORs SIZE bytes from OFFSET in place, key index 0 at OFFSET. A size of 0 or
+  // less changes nothing and checks nothing. Otherwise the key and the whole
+  // range are checked first (std::out_of_range), so a failing call leaves the
+  // data as it was.
+  static Bytes& XorEncryptDecrypt(Bytes& data, std::int64_t offset, std::int64_t size, ByteSpan key);
+  static void XorEncryptDecrypt(std::span<std::uint8_t> data, std::int64_t offset, std::int64_t size,
+                                ByteSpan key);
+  static void XorEncryptDecrypt(std::uint8_t* data, std::size_t length, std::int64_t offset,
+                                std::int64_t size, const std::uint8_t* key, std::size_t key_length);
+
+  // MD5 of the text's UTF-8 bytes, 32 upper-case hexadecimal digits.
+  static std::string EnMD5(std::string_view text);
+
+  // BKDR hash (seed 131), masked to 31 bits after every byte; 0 for no bytes.
+  static std::int32_t BDKRHash32(ByteSpan data) noexcept;
+  static std::int32_t BDKRHash32(const std::uint8_t* data, std::size_t length) noexcept;
+
+  // True when BYTES is longer than the current header and opens with it.
+  static bool IsSealed(ByteSpan bytes);
+
+  // Script envelope, AES form: header, then AES-ECB-PKCS7 of the script under
+  // the global key. Sealed input comes back unchanged from sealing, anything
+  // else unchanged from opening; the rvalue forms hand the array itself back.
+  // Opening a damaged body raises CryptError.
+  static Bytes EncryptLuaScripts(ByteSpan bytes);
+  static Bytes EncryptLuaScripts(Bytes&& bytes);
+  static Bytes DecryptLuaScripts(ByteSpan bytes);
+  static Bytes DecryptLuaScripts(Bytes&& bytes);
+
+  // Script envelope, XOR form: header, then the script XORed with the global
+  // key. Sealing transforms the caller's array in place (unless it is already
+  // sealed) and returns a new array; opening leaves its input as it was.
+  static Bytes EncryptLuaScripts2(Bytes& bytes);
+  static Bytes DecryptLuaScripts2(ByteSpan bytes);
+  static Bytes DecryptLuaScripts2(Bytes&& bytes);
+
+  // The XOR envelope on the bytes of a string (UTF-8 kept both ways).
+  static std::string EncryptLuaScriptsStr(std::string_view str);
+  static std::string DecryptLuaScriptsStr(std::string_view str);
+};
+
+}  // namespace Brem

@@ -1,0 +1,16 @@
+#include "net/hex.hpp"
+
+namespace Brem {
+
+std::string ToHex(ByteSpan bytes, HexCase letter_case) {
+  const char* digits = letter_case == HexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (std::uint8_t b : bytes) {
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 0x0F]);
+  }
+  return out;
+}
+
+}  // namespace Brem

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "net/bytes.hpp"
+
+namespace Brem {
+
+enum class HexCase { Upper, Lower };
+
+// Two digits per byte, no separators.
+std::string ToHex(ByteSpan bytes, HexCase letter_case);
+
+}  // namespace Brem

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "net/bytes.hpp"
+#include "net/hex.hpp"
+
+namespace Brem {
+
+using Md5Digest = std::array<std::uint8_t, 16>;
+
+// MD5 (RFC 1321), fed in pieces. Every hexadecimal MD5 form of the host
+// (Crypt.EnMD5, the Tools forms, the device identity) is built on this one.
+class Md5 {
+ public:
+  Md5();
+  ~Md5();
+  Md5(const Md5&) = delete;
+  Md5& operator=(const Md5&) = delete;
+
+  void Update(ByteSpan bytes);
+  // The digest of everything fed so far; the object is spent afterwards.
+  Md5Digest Final();
+
+  static Md5Digest Of(ByteSpan bytes);
+  static Md5Digest Of(std::string_view text);
+  static std::string Hex(std::string_view text, HexCase letter_case);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace Brem

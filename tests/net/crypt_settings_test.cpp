@@ -1,0 +1,88 @@
+#include "net/crypt_settings.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "net/crypt.hpp"
+#include "net/crypt_error.hpp"
+#include "tests/net/crypt_support.hpp"
+
+namespace Brem {
+namespace {
+
+class CryptSettingsTest : public testing::CryptDefaults {};
+
+TEST_F(CryptSettingsTest, DefaultsAreValid) {
+  const CryptSettings settings;
+  EXPECT_NO_THROW(settings.Validate());
+  EXPECT_EQ(settings.GlobalKey, "hxangez#5733~m&l");
+  EXPECT_EQ(settings.NetMsgKey, "p%tqix!7345~RWBN");
+  EXPECT_EQ(settings.Iv, CryptSettings::ParseIv("1234567890ABCDEF1234567890abcdef"));
+}
+
+TEST_F(CryptSettingsTest, JsonReplacesOnlyGivenMembers) {
+  const auto json = nlohmann::ordered_json::parse(
+      R"({"netMsgKey": "0123456789abcdef01234567", "iv": "000102030405060708090a0b0c0d0e0f"})");
+  const CryptSettings settings = CryptSettings::FromJson(json);
+  EXPECT_EQ(settings.GlobalKey, "hxangez#5733~m&l");
+  EXPECT_EQ(settings.NetMsgKey, "0123456789abcdef01234567");
+  EXPECT_EQ(settings.Iv[15], 0x0F);
+}
+
+TEST_F(CryptSettingsTest, InvalidSettingsAreRefusedWithoutQuotingKeys) {
+  const char* invalid[] = {
+      R"({"globalKey": "short"})",
+      R"({"netMsgKey": "seventeen-chars!!"})",
+      R"({"globalKey": "0123456789abcde\u00e9"})",
+      R"({"globalKey": 12})",
+      R"({"iv": "00"})",
+      R"({"iv": "zz0102030405060708090a0b0c0d0e0f"})",
+      R"([])",
+  };
+  for (const char* text : invalid) {
+    try {
+      CryptSettings::FromJson(nlohmann::ordered_json::parse(text));
+      ADD_FAILURE() << text;
+    } catch (const CryptError& error) {
+      EXPECT_EQ(std::string(error.what()).find("short"), std::string::npos);
+      EXPECT_EQ(std::string(error.what()).find("seventeen"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(CryptSettingsTest, KeyFileAndEnvironment) {
+  const auto path = std::filesystem::temp_directory_path() / "brem_crypt_settings_test.json";
+  std::ofstream(path) << R"({"globalKey": "fedcba9876543210"})";
+  EXPECT_EQ(CryptSettings::FromKeyFile(path).GlobalKey, "fedcba9876543210");
+  std::ofstream(path) << R"({"globalKey": "secret-secret-secret" )";
+  try {
+    CryptSettings::FromKeyFile(path);
+    ADD_FAILURE();
+  } catch (const CryptError& error) {
+    EXPECT_EQ(std::string(error.what()).find("secret"), std::string::npos);
+  }
+  std::filesystem::remove(path);
+  EXPECT_THROW(CryptSettings::FromKeyFile(path), CryptError);
+
+  setenv(CryptSettings::kGlobalKeyVariable, "ABCDEFGHIJKLMNOP", 1);
+  setenv(CryptSettings::kIvVariable, "ffffffffffffffffffffffffffffffff", 1);
+  const CryptSettings settings = CryptSettings::FromEnvironment();
+  unsetenv(CryptSettings::kGlobalKeyVariable);
+  unsetenv(CryptSettings::kIvVariable);
+  EXPECT_EQ(settings.GlobalKey, "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(settings.NetMsgKey, "p%tqix!7345~RWBN");
+  EXPECT_EQ(settings.Iv[0], 0xFF);
+}
+
+TEST_F(CryptSettingsTest, ConfigureRefusesInvalidSettingsAndKeepsCurrent) {
+  CryptSettings settings;
+  settings.NetMsgKey = "bad";
+  EXPECT_THROW(Crypt::Configure(settings), CryptError);
+  EXPECT_EQ(Crypt::NetMsgKey(), "p%tqix!7345~RWBN");
+}
+
+}  // namespace
+}  // namespace Brem

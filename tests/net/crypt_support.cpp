@@ -1,0 +1,30 @@
+#include "tests/net/crypt_support.hpp"
+
+#include <string>
+
+#include "net/crypt.hpp"
+
+namespace Brem::testing {
+
+Bytes FromHex(std::string_view hex) {
+  Bytes out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+  }
+  return out;
+}
+
+Bytes FromText(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+void CryptDefaults::SetUp() {
+  Crypt::Configure(CryptSettings{});
+  Crypt::LuaHeadName("_wqkdkxu_");
+}
+
+void CryptDefaults::TearDown() {
+  SetUp();
+}
+
+}  // namespace Brem::testing

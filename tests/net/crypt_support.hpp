@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "net/bytes.hpp"
+
+namespace Brem::testing {
+
+Bytes FromHex(std::string_view hex);
+Bytes FromText(std::string_view text);
+
+// Restores the default keys and header around each test.
+class CryptDefaults : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+}  // namespace Brem::testing

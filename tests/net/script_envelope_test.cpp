@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "net/crypt.hpp"
+#include "net/crypt_error.hpp"
+#include "tests/net/crypt_support.hpp"
+
+namespace Brem {
+namespace {
+
+using testing::FromText;
+
+class ScriptEnvelopeTest : public testing::CryptDefaults {};
+
+const Bytes kScript = FromText("local t = {}\nfunction t.f() return 42 end\nreturn t\n");
+
+TEST_F(ScriptEnvelopeTest, AesRoundTrip) {
+  for (const Bytes& script :
+       {kScript, Bytes{}, FromText("x"), Bytes(16, 'a'), FromText("-- \xE4\xBD\xA0\n")}) {
+    const Bytes sealed = Crypt::EncryptLuaScripts(script);
+    ASSERT_GT(sealed.size(), 9u);
+    EXPECT_EQ(Bytes(sealed.begin(), sealed.begin() + 9), FromText("_wqkdkxu_"));
+    EXPECT_EQ((sealed.size() - 9) % 16, 0u);
+    EXPECT_EQ(Crypt::DecryptLuaScripts(sealed), script);
+  }
+}
+
+TEST_F(ScriptEnvelopeTest, AesBodyIsEcbUnderTheGlobalKey) {
+  const Bytes sealed = Crypt::EncryptLuaScripts(kScript);
+  const Bytes body(sealed.begin() + 9, sealed.end());
+  EXPECT_EQ(body, Crypt::AESEncrypt(kScript, "hxangez#5733~m&l"));
+}
+
+TEST_F(ScriptEnvelopeTest, SealingSealedInputHandsItBack) {
+  const Bytes sealed = Crypt::EncryptLuaScripts(kScript);
+  EXPECT_EQ(Crypt::EncryptLuaScripts(sealed), sealed);
+  Bytes moved = sealed;
+  const std::uint8_t* storage = moved.data();
+  const Bytes again = Crypt::EncryptLuaScripts(std::move(moved));
+  EXPECT_EQ(again.data(), storage);
+}
+
+TEST_F(ScriptEnvelopeTest, ShortInputIsAlwaysSealed) {
+  for (const Bytes& input : {FromText("_wqkdkxu_"), FromText("_wqkd"), Bytes{}}) {
+    const Bytes sealed = Crypt::EncryptLuaScripts(input);
+    EXPECT_EQ(sealed.size(), 9u + 16u);
+    EXPECT_EQ(Crypt::DecryptLuaScripts(sealed), input);
+  }
+}
+
+TEST_F(ScriptEnvelopeTest, OpeningPassesPlainAndShortInputThrough) {
+  const Bytes inputs[] = {kScript, FromText("_wqkdkxu_"), FromText("_wqkdkxu"), Bytes{},
+                          FromText("_wqkdkxX_body")};
+  for (const Bytes& input : inputs) {
+    EXPECT_EQ(Crypt::DecryptLuaScripts(input), input);
+    EXPECT_EQ(Crypt::DecryptLuaScripts2(input), input);
+    Bytes moved = input;
+    const std::uint8_t* storage = moved.data();
+    EXPECT_EQ(Crypt::DecryptLuaScripts(std::move(moved)).data(), storage);
+  }
+}
+
+TEST_F(ScriptEnvelopeTest, DamagedEnvelopeRaises) {
+  const Bytes sealed = Crypt::EncryptLuaScripts(kScript);
+  Bytes truncated(sealed.begin(), sealed.end() - 1);
+  EXPECT_THROW(Crypt::DecryptLuaScripts(truncated), CryptError);
+  // Header and one byte: not whole blocks.
+  EXPECT_THROW(Crypt::DecryptLuaScripts(FromText("_wqkdkxu_!")), CryptError);
+  // A fixed block that does not decrypt to valid padding under the global key.
+  Bytes wrong = FromText("_wqkdkxu_");
+  const Bytes block = Crypt::AESEncrypt(Bytes(16, 0x11), "0123456789abcdef");
+  wrong.insert(wrong.end(), block.begin(), block.begin() + 16);
+  EXPECT_THROW(Crypt::DecryptLuaScripts(wrong), CryptError);
+}
+
+TEST_F(ScriptEnvelopeTest, XorRoundTripChangesTheCallersArray) {
+  Bytes script = kScript;
+  const Bytes sealed = Crypt::EncryptLuaScripts2(script);
+  EXPECT_NE(script, kScript);
+  EXPECT_EQ(Bytes(sealed.begin() + 9, sealed.end()), script);
+  const Bytes sealed_copy = sealed;
+  EXPECT_EQ(Crypt::DecryptLuaScripts2(sealed), kScript);
+  EXPECT_EQ(sealed, sealed_copy);
+  // Key index 0 at the first body byte.
+  EXPECT_EQ(sealed[9], kScript[0] ^ 'h');
+  EXPECT_EQ(sealed[10], kScript[1] ^ 'x');
+}
+
+TEST_F(ScriptEnvelopeTest, XorSealingSealedInputLeavesItAlone) {
+  Bytes script = kScript;
+  Bytes sealed = Crypt::EncryptLuaScripts2(script);
+  const Bytes before = sealed;
+  EXPECT_EQ(Crypt::EncryptLuaScripts2(sealed), before);
+  EXPECT_EQ(sealed, before);
+}
+
+TEST_F(ScriptEnvelopeTest, TextFormsRoundTripAsciiAndUtf8) {
+  for (const std::string text : {"print('hi')", "-- \xE4\xBD\xA0\xE5\xA5\xBD\nprint(1)"}) {
+    const std::string sealed = Crypt::EncryptLuaScriptsStr(text);
+    EXPECT_EQ(sealed.substr(0, 9), "_wqkdkxu_");
+    EXPECT_EQ(Crypt::DecryptLuaScriptsStr(sealed), text);
+  }
+  // The XOR form adds no padding: an empty script seals to the bare header,
+  // which is not longer than the header and so opens as itself.
+  EXPECT_EQ(Crypt::EncryptLuaScriptsStr(""), "_wqkdkxu_");
+  EXPECT_EQ(Crypt::DecryptLuaScriptsStr("_wqkdkxu_"), "_wqkdkxu_");
+}
+
+TEST_F(ScriptEnvelopeTest, ChangedHeaderPassesOldFilesThrough) {
+  const Bytes sealed = Crypt::EncryptLuaScripts(kScript);
+  Bytes script = kScript;
+  const Bytes sealed2 = Crypt::EncryptLuaScripts2(script);
+  Crypt::LuaHeadName("NEWHEAD");
+  EXPECT_EQ(Crypt::DecryptLuaScripts(sealed), sealed);
+  EXPECT_EQ(Crypt::DecryptLuaScripts2(sealed2), sealed2);
+  const Bytes resealed = Crypt::EncryptLuaScripts(kScript);
+  EXPECT_EQ(Bytes(resealed.begin(), resealed.begin() + 7), FromText("NEWHEAD"));
+  EXPECT_EQ(Crypt::DecryptLuaScripts(resealed), kScript);
+}
+
+TEST_F(ScriptEnvelopeTest, HeaderTestReadsBytesAsAscii) {
+  Crypt::LuaHeadName("a?b");
+  EXPECT_TRUE(
+      Crypt::IsSealed(FromText("a\xC3"
+                               "b!")));
+  EXPECT_FALSE(
+      Crypt::IsSealed(FromText("a\xC3"
+                               "b")));
+}
+
+TEST_F(ScriptEnvelopeTest, ConfiguredGlobalKeySealsAndOpens) {
+  CryptSettings settings;
+  settings.GlobalKey = "0123456789abcdef0123456789abcdef";
+  Crypt::Configure(settings);
+  EXPECT_EQ(Crypt::ABPassWord(), settings.GlobalKey);
+  const Bytes sealed = Crypt::EncryptLuaScripts(kScript);
+  EXPECT_EQ(Crypt::DecryptLuaScripts(sealed), kScript);
+  Crypt::Configure(CryptSettings{});
+  EXPECT_THROW(Crypt::DecryptLuaScripts(sealed), CryptError);
+}
+
+}  // namespace
+}  // namespace Brem

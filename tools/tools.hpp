@@ -1,0 +1,280 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <istream>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/asio/ip/address.hpp>
+
+#include "net/bytes.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/engine/shader.hpp"
+#include "platform/framework/log.hpp"
+#include "platform/framework/text_format.hpp"
+#include "platform/scripting/type_info.hpp"
+#include "tools/text_conversion.hpp"
+#include "tools/unicode_text.hpp"
+
+namespace Brem {
+
+// The result of a host-name lookup: the name, its aliases and its addresses.
+struct IPHostEntry {
+  std::string HostName;
+  std::vector<std::string> Aliases;
+  std::vector<boost::asio::ip::address> AddressList;
+};
+
+// The static utility library of the scripts. All members are for the main
+// thread. Templates serve native callers; everything else is exported to Lua.
+class Tools {
+ public:
+  // --- Hashing: MD5 as upper-case hexadecimal text.
+
+  // The MD5 of the bytes from the stream's position to its end.
+  static std::string MD5_Stream(std::istream& stream);
+  // The MD5 of a file; on any failure the text of the error (its type and
+  // message) instead of a hash, which callers tell apart by its form.
+  static std::string MD5_File(const std::string& filePath);
+  // The 16-byte MD5 of the text's UTF-16 little-endian bytes.
+  static Bytes MD5_bytes(std::string_view str);
+  // Bytes 4 to 11 of MD5_bytes as 16 hexadecimal digits.
+  static std::string MD5_16bit(std::string_view str);
+
+  // --- Records and byte arrays.
+
+  // The record's bytes in its declared layout (declare records packed).
+  template <class T>
+  static Bytes StructToBytes(const T& structObject);
+  // A record read from BYTES at OFFSET; raises std::out_of_range when the
+  // record does not lie inside the array.
+  template <class T>
+  static T BytesToStruct(ByteSpan bytes, std::int64_t offset = 0);
+  // ARRAYSIZE integers read little-endian from the text's UTF-16LE bytes,
+  // zero-padded; raises std::invalid_argument when the text does not fit.
+  template <class T>
+  static std::vector<T> StrBytesToArray(std::string_view str, int arraySize);
+  // True for the same array, false when either is none or the lengths differ,
+  // else whether every pair of elements is equal.
+  template <class T>
+  static bool ArraysEqual(const std::vector<T>* a1, const std::vector<T>* a2);
+
+  // --- Delimited text. A piece that does not convert raises.
+
+  // Splits at every character of ARGS ("|" when empty), trims the pieces,
+  // skips empty ones and converts the rest.
+  template <class T>
+  static std::vector<T> Split(std::string_view str, std::string_view args = {});
+  // "k:v|k:v" to a dictionary. Pieces are trimmed before the second split, not
+  // after it; a piece without exactly one DELIMETER2 maps its key to the
+  // default value; a later duplicate key wins.
+  template <class K, class V, class Map = std::map<K, V>>
+  static Map SplitToDict(std::string_view str, char delimeter1 = '|', char delimeter2 = ':');
+  // Key, DELIMETER2, value, DELIMETER1 for every entry in the dictionary's
+  // order, so the text ends with DELIMETER1.
+  template <class Map>
+  static std::string DictToSplitStr(const Map& dict, char delimeter1 = '|', char delimeter2 = ':');
+  // The value of E named by E (see ParseEnum).
+  template <class E>
+  static E ToEnum(std::string_view e) {
+    return ParseEnum<E>(e);
+  }
+
+  // --- Files and folders.
+
+  // Calls ACTION with the path ("\\" replaced by "/") of every regular file
+  // below DIRPATH whose name matches the wildcard SUFFIX ("*" any run, "?" one
+  // character), until a call returns true. Directory symlinks are not
+  // followed. Raises std::runtime_error naming a folder that cannot be read.
+  static void WalkDirectory(const std::string& dirpath, std::string_view suffix,
+                            const std::function<bool(const std::string&)>& action);
+  // Creates, writes, closes and deletes a probe file with a random 8.3 name;
+  // false on any failure, and the probe never stays behind.
+  static bool HasWriteAccessToFolder(const std::string& folderPath);
+
+  // --- Network.
+
+  // Reachability: 0 none, 1 carrier data network, 2 local area network.
+  static int GetInternetAbility();
+  static bool IsInternetReachable();
+  static bool IsWifi();
+
+  using IpAddressCallback = std::function<void(std::optional<boost::asio::ip::address>)>;
+
+  // The first IPv4 address of the entry, or none.
+  static std::optional<boost::asio::ip::address> GetIpAddressFromIpHostEntry(const IPHostEntry& ipHostEntry);
+  // A literal IPv4 or IPv6 address calls back at once on the calling thread.
+  // A name is looked up on the shared I/O worker; the callback then runs on
+  // the main thread (through the main-thread queue) with the first address of
+  // the result, or none when the lookup fails (logged as a warning).
+  static void GetIpAddress(const std::string& host, IpAddressCallback callback = nullptr);
+
+  // --- Lookups and device.
+
+  // A type of the script binding by its full name ("Brem.Crypt"); a
+  // module-qualified name ("Brem.Crypt, Brem") is resolved by its type part.
+  // None when nothing matches.
+  static const scripting::TypeInfo* FindType(std::string_view qualifiedTypeName);
+  // The engine shader of that name, looked up once per name (a miss too, which
+  // is logged once).
+  static std::shared_ptr<engine::Shader> FindShader(const std::string& shaderName);
+
+  // An empty hook for scripts.
+  static void HandheldVibrate() {}
+
+ private:
+  static void LogUnsupportedArrayType(std::string_view category);
+
+  // Shader name to shader (none for a name that matched nothing); main thread
+  // only, never emptied.
+  static inline std::unordered_map<std::string, engine::Handle<engine::Shader>> CacheShaders;
+  static std::vector<std::string_view> SplitKeepingEmpty(std::string_view text, char delimiter);
+};
+
+// --- Template definitions.
+
+namespace tools_detail {
+
+// The runtime type category of an element type that StrBytesToArray cannot
+// read, for its error message.
+template <class T>
+constexpr std::string_view TypeCategory() {
+  if constexpr (std::is_same_v<T, bool>) {
+    return "Boolean";
+  } else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, char16_t> || std::is_same_v<T, wchar_t> ||
+                       std::is_same_v<T, char8_t> || std::is_same_v<T, char32_t>) {
+    return "Char";
+  } else if constexpr (std::is_same_v<T, signed char>) {
+    return "SByte";
+  } else if constexpr (std::is_same_v<T, float>) {
+    return "Single";
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return "Double";
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return "String";
+  } else {
+    return "Object";
+  }
+}
+
+template <class T>
+constexpr bool kReadableInteger = std::is_integral_v<T>&& TypeCategory<T>() == "Object" &&
+                                  (sizeof(T) != 1 || std::is_unsigned_v<T>);
+
+}  // namespace tools_detail
+
+template <class T>
+Bytes Tools::StructToBytes(const T& structObject) {
+  static_assert(std::is_trivially_copyable_v<T>, "StructToBytes needs a plain record");
+  Bytes bytes(sizeof(T));
+  std::memcpy(bytes.data(), &structObject, sizeof(T));
+  return bytes;
+}
+
+template <class T>
+T Tools::BytesToStruct(ByteSpan bytes, std::int64_t offset) {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_default_constructible_v<T>,
+                "BytesToStruct needs a plain record");
+  if (offset < 0 || static_cast<std::uint64_t>(offset) > bytes.size() ||
+      bytes.size() - static_cast<std::size_t>(offset) < sizeof(T)) {
+    throw std::out_of_range("BytesToStruct: a record of " + std::to_string(sizeof(T)) + " bytes at offset " +
+                            std::to_string(offset) + " does not fit in " + std::to_string(bytes.size()) +
+                            " bytes");
+  }
+  T record{};
+  std::memcpy(&record, bytes.data() + offset, sizeof(T));
+  return record;
+}
+
+template <class T>
+std::vector<T> Tools::StrBytesToArray(std::string_view str, int arraySize) {
+  if (arraySize < 0) {
+    throw std::invalid_argument("StrBytesToArray: negative array size " + std::to_string(arraySize));
+  }
+  const Bytes text = Utf16LeBytes(str);
+  Bytes buffer(static_cast<std::size_t>(arraySize) * sizeof(T));
+  if (text.size() > buffer.size()) {
+    throw std::invalid_argument("StrBytesToArray: " + std::to_string(text.size()) +
+                                " bytes of text do not fit in " + std::to_string(buffer.size()));
+  }
+  if (!text.empty()) {
+    std::memcpy(buffer.data(), text.data(), text.size());
+  }
+  std::vector<T> out(buffer.size() / sizeof(T));
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    if constexpr (tools_detail::kReadableInteger<T>) {
+      std::make_unsigned_t<T> value = 0;
+      for (std::size_t b = sizeof(T); b-- > 0;) {
+        value = static_cast<std::make_unsigned_t<T>>((value << 8) | buffer[k * sizeof(T) + b]);
+      }
+      out[k] = static_cast<T>(value);
+    } else {
+      LogUnsupportedArrayType(tools_detail::TypeCategory<T>());
+    }
+  }
+  return out;
+}
+
+template <class T>
+bool Tools::ArraysEqual(const std::vector<T>* a1, const std::vector<T>* a2) {
+  if (a1 == a2) {
+    return true;
+  }
+  if (a1 == nullptr || a2 == nullptr || a1->size() != a2->size()) {
+    return false;
+  }
+  return *a1 == *a2;
+}
+
+template <class T>
+std::vector<T> Tools::Split(std::string_view str, std::string_view args) {
+  if (args.empty()) {
+    args = "|";
+  }
+  std::vector<T> out;
+  std::size_t at = 0;
+  while (at <= str.size()) {
+    const std::size_t next = str.find_first_of(args, at);
+    const std::size_t end = next == std::string_view::npos ? str.size() : next;
+    const std::string_view piece = TrimWhiteSpace(str.substr(at, end - at));
+    if (!piece.empty()) {
+      out.push_back(FromText<T>(piece));
+    }
+    at = end + 1;
+  }
+  return out;
+}
+
+template <class K, class V, class Map>
+Map Tools::SplitToDict(std::string_view str, char delimeter1, char delimeter2) {
+  Map out;
+  for (std::string_view piece : SplitKeepingEmpty(str, delimeter1)) {
+    piece = TrimWhiteSpace(piece);
+    if (piece.empty()) {
+      continue;
+    }
+    const std::vector<std::string_view> parts = SplitKeepingEmpty(piece, delimeter2);
+    K key = FromText<K>(parts[0]);
+    out[std::move(key)] = parts.size() == 2 ? FromText<V>(parts[1]) : V{};
+  }
+  return out;
+}
+
+template <class Map>
+std::string Tools::DictToSplitStr(const Map& dict, char delimeter1, char delimeter2) {
+  std::string out;
+  for (const auto& [key, value] : dict) {
+    out += framework::Format("{0}{1}{2}{3}", key, delimeter2, value, delimeter1);
+  }
+  return out;
+}
+
+}  // namespace Brem

@@ -1,0 +1,53 @@
+#include <array>
+#include <exception>
+#include <fstream>
+#include <system_error>
+#include <typeindex>
+
+#include "net/hex.hpp"
+#include "net/md5.hpp"
+#include "platform/framework/type_name.hpp"
+#include "tools/tools.hpp"
+
+namespace Brem {
+
+std::string Tools::MD5_Stream(std::istream& stream) {
+  Md5 md5;
+  std::array<char, 64 * 1024> buffer;
+  while (stream) {
+    stream.read(buffer.data(), buffer.size());
+    const auto count = static_cast<std::size_t>(stream.gcount());
+    md5.Update(ByteSpan(reinterpret_cast<const std::uint8_t*>(buffer.data()), count));
+  }
+  if (stream.bad()) {
+    throw std::system_error(std::make_error_code(std::errc::io_error), "MD5_Stream: read failed");
+  }
+  return ToHex(md5.Final(), HexCase::Upper);
+}
+
+std::string Tools::MD5_File(const std::string& filePath) {
+  try {
+    std::ifstream file;
+    file.exceptions(std::ios::badbit);
+    file.open(filePath, std::ios::binary);
+    if (!file.is_open()) {
+      throw std::system_error(errno != 0 ? errno : ENOENT, std::generic_category(),
+                              "cannot open file \"" + filePath + "\"");
+    }
+    return MD5_Stream(file);
+  } catch (const std::exception& error) {
+    return framework::DemangledName(typeid(error)) + ": " + error.what();
+  }
+}
+
+Bytes Tools::MD5_bytes(std::string_view str) {
+  const Md5Digest digest = Md5::Of(Utf16LeBytes(str));
+  return Bytes(digest.begin(), digest.end());
+}
+
+std::string Tools::MD5_16bit(std::string_view str) {
+  const Bytes digest = MD5_bytes(str);
+  return ToHex(ByteSpan(digest).subspan(4, 8), HexCase::Upper);
+}
+
+}  // namespace Brem
