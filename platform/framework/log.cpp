@@ -182,6 +182,14 @@ void Log::Write(LogLevel level, std::string_view message) {
   }
 }
 
+std::string Log::FormatForLog(std::string_view format, std::span<const FormatArg> args) {
+  try {
+    return FormatList(format, args);
+  } catch (const FormatError& error) {
+    return std::string(format) + " [" + error.what() + "]";
+  }
+}
+
 ScopedLogCapture::ScopedLogCapture() : sink_(std::make_shared<CaptureSink>()), previous_level_(Log::Level()) {
   Log::AddSink(sink_);
   Log::SetLevel(LogLevel::Debug);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/framework/text_format.hpp"
 
 namespace framework {
 
@@ -85,6 +88,37 @@ class Log {
   static void Info(std::string_view message) { Write(LogLevel::Info, message); }
   static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
   static void Error(std::string_view message) { Write(LogLevel::Error, message); }
+
+  // With arguments the message is a format text ("{0}" items, see
+  // docs/formats.md). A damaged format text is logged as it stands, followed
+  // by the formatting error, so a log call never throws for it.
+  template <class First, class... Rest>
+  static void Write(LogLevel level, std::string_view format, const First& first, const Rest&... rest) {
+    if (level < Level()) {
+      return;
+    }
+    const std::array<FormatArg, 1 + sizeof...(Rest)> args{FormatArg(first), FormatArg(rest)...};
+    Write(level, FormatForLog(format, args));
+  }
+  template <class First, class... Rest>
+  static void Debug(std::string_view format, const First& first, const Rest&... rest) {
+    Write(LogLevel::Debug, format, first, rest...);
+  }
+  template <class First, class... Rest>
+  static void Info(std::string_view format, const First& first, const Rest&... rest) {
+    Write(LogLevel::Info, format, first, rest...);
+  }
+  template <class First, class... Rest>
+  static void Warning(std::string_view format, const First& first, const Rest&... rest) {
+    Write(LogLevel::Warning, format, first, rest...);
+  }
+  template <class First, class... Rest>
+  static void Error(std::string_view format, const First& first, const Rest&... rest) {
+    Write(LogLevel::Error, format, first, rest...);
+  }
+
+ private:
+  static std::string FormatForLog(std::string_view format, std::span<const FormatArg> args);
 };
 
 // Installs a capture sink for the life of the guard (tests).

@@ -1,0 +1,1 @@
+brem_bench(framework_event_pool_bench ${CMAKE_CURRENT_LIST_DIR}/framework_event_pool_bench.cpp DEPS brem_platform_framework)

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <any>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/callback.hpp"
+#include "platform/framework/game_event_args.hpp"
+
+namespace framework {
+
+// The sender is whatever the firing side passes: a native object, a script
+// value wrapped by the binding, or nothing (an empty std::any).
+using EventHandler = engine::Callback<void(const std::any& sender, const std::shared_ptr<GameEventArgs>& e)>;
+
+// A subscription or fire the pool refuses (no handler, a handler already
+// subscribed to that id, no record).
+class EventError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Handlers by event id, and a queue of fired events delivered at the next
+// Update. Fire is the one entry safe from any thread; everything else belongs
+// to the main thread.
+//
+// Delivery: events fired before an Update reach their handlers during it, in
+// the order they were fired; an event fired while the pool delivers waits for
+// the next Update. Handlers of one event run in subscription order; a handler
+// subscribed during a delivery first hears the next event, one unsubscribed
+// during a delivery is not called again, not even for the event being
+// delivered. An exception escaping a handler is logged with its message and
+// the other handlers still run. After delivery the record is released to the
+// reference pool, whatever the handlers did.
+class EventPool {
+ public:
+  EventPool();
+  ~EventPool();
+  EventPool(const EventPool&) = delete;
+  EventPool& operator=(const EventPool&) = delete;
+
+  // Throws EventError for an empty handler or one already subscribed to the id
+  // (the same identity).
+  void Subscribe(int id, EventHandler handler);
+  // False when the handler was not subscribed to the id.
+  bool Unsubscribe(int id, const EventHandler& handler);
+  bool Check(int id, const EventHandler& handler) const;
+  // Handlers subscribed to the id.
+  std::size_t Count(int id) const;
+  // Events fired and not yet delivered.
+  std::size_t EventCount() const;
+
+  // Queues the record for the next Update; thread-safe. A record fired after
+  // Shutdown is released at once. Throws EventError for no record.
+  void Fire(std::any sender, std::shared_ptr<GameEventArgs> e);
+  // Delivers at once, then releases the record. Throws EventError for no record.
+  void FireNow(const std::any& sender, std::shared_ptr<GameEventArgs> e);
+
+  // Delivers the events fired before the call.
+  void Update();
+  // Drops every subscription and releases queued records undelivered.
+  void Shutdown();
+
+ private:
+  struct Subscription {
+    EventHandler handler;
+    bool active = true;
+  };
+  using HandlerList = std::vector<std::shared_ptr<Subscription>>;
+  struct Pending {
+    std::any sender;
+    std::shared_ptr<GameEventArgs> e;
+  };
+
+  void Deliver(const std::any& sender, const std::shared_ptr<GameEventArgs>& e);
+
+  // Replaced, never changed in place, so a delivery keeps iterating the list
+  // it started with.
+  std::unordered_map<int, std::shared_ptr<const HandlerList>> handlers_;
+
+  mutable std::mutex queue_mutex_;
+  std::vector<Pending> queue_;  // guarded by queue_mutex_
+  bool shut_down_ = false;      // guarded by queue_mutex_
+
+  std::vector<Pending> delivering_;  // main thread: the batch of the running Update
+  bool updating_ = false;
+};
+
+}  // namespace framework

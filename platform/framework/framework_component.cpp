@@ -1,0 +1,34 @@
+#include "platform/framework/framework_component.hpp"
+
+#include <exception>
+
+#include "platform/framework/game_entry.hpp"
+#include "platform/framework/log.hpp"
+#include "platform/framework/text_format.hpp"
+
+namespace framework {
+
+void FrameworkComponent::Awake() {
+  GameEntry::RegisterComponent(*this);
+  OnAwake();
+}
+
+void FrameworkComponent::OnDestroy() {
+  RunShutdown();
+  OnDestroyed();
+  GameEntry::UnregisterComponent(*this);
+}
+
+void FrameworkComponent::RunShutdown() {
+  if (shut_down_) {
+    return;
+  }
+  shut_down_ = true;
+  try {
+    OnShutdown();
+  } catch (const std::exception& error) {
+    Log::Error(Format("Shutdown of {0} failed: {1}", TypeName(), error.what()));
+  }
+}
+
+}  // namespace framework

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace framework {
+
+// The framework's pluggable JSON conversion (the Base component's slot).
+// Objects keep the order of their members.
+class JsonHelper {
+ public:
+  virtual ~JsonHelper() = default;
+  virtual std::string ToJson(const nlohmann::ordered_json& value) const { return value.dump(); }
+  // Throws nlohmann::json::parse_error for text that is not JSON.
+  virtual nlohmann::ordered_json ToObject(std::string_view text) const {
+    return nlohmann::ordered_json::parse(text);
+  }
+};
+
+}  // namespace framework

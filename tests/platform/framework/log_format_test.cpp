@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "platform/framework/log.hpp"
+
+namespace framework {
+namespace {
+
+TEST(LogFormat, ArgumentsFillTheFormatText) {
+  ScopedLogCapture log;
+  Log::Info("Init language settings complete, current language is '{0}'.", "Korean");
+  Log::Warning("{0} of {1:D3}", 1, 7);
+  Log::Error("braces {{kept}} without arguments {0}");
+  EXPECT_TRUE(
+      log->Contains(LogLevel::Info, "Init language settings complete, current language is 'Korean'."));
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "1 of 007"));
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "braces {{kept}} without arguments {0}"))
+      << "a message without arguments is not a format text";
+}
+
+TEST(LogFormat, DamagedFormatTextIsLoggedAsItStands) {
+  ScopedLogCapture log;
+  EXPECT_NO_THROW(Log::Warning("broken {1}", 5));
+  ASSERT_EQ(log->Records().size(), 1u);
+  EXPECT_EQ(log->Records().front().message.rfind("broken {1} [bad format text", 0), 0u);
+}
+
+}  // namespace
+}  // namespace framework
