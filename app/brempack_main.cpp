@@ -1,5 +1,4 @@
-// brempack: the build pipeline's tool for sealed scripts (and, later, bundles
-// and packs).
+// brempack: the build pipeline's tool for sealed scripts and script bundles.
 #include <exception>
 #include <iostream>
 #include <vector>
@@ -13,6 +12,10 @@ constexpr brempack::Command kCommands[] = {
      "wrap a script in the envelope (AES, or XOR with --xor)", brempack::RunSeal},
     {"open", "open FILE (-o OUT | --in-place) [--xor] [--project PATH | --key-file PATH]",
      "take a script out of its envelope", brempack::RunOpen},
+    {"bundle", "bundle DIR -o FILE [--seal] [--project PATH | --key-file PATH]",
+     "pack every *.lua below DIR into a script bundle (--seal: AES envelope, never for .pb paths)",
+     brempack::RunBundle},
+    {"list", "list FILE", "show the entries of a script bundle", brempack::RunList},
 };
 
 void PrintUsage(std::ostream& out) {

@@ -8,6 +8,8 @@
 
 namespace android {
 
+std::string_view AssetHelperClassName() noexcept { return BREM_ANDROID_ASSET_HELPER; }
+
 PackageAssets::PackageAssets(std::filesystem::path root) : root_(std::move(root)) {}
 
 bool PackageAssets::isAssetExists(std::string_view path) const {

@@ -28,6 +28,9 @@ class PackageAssets {
   std::filesystem::path root_;
 };
 
+// Name of the package's asset helper class (a build setting).
+std::string_view AssetHelperClassName() noexcept;
+
 // The bridge through which the program opens platform classes by name. A host
 // registers the asset helper under its class name (a build setting); opening
 // a name that was never registered fails.
