@@ -1,0 +1,346 @@
+#include "timer/timer_helper.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "platform/framework/log.hpp"
+
+namespace Brem {
+namespace {
+
+constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+std::int32_t ClampToInt32(std::int64_t value) noexcept {
+  return static_cast<std::int32_t>(std::clamp(value, kInt32Min, kInt32Max));
+}
+
+// Below this pile, repeated single-precision subtraction always makes progress
+// and stays within a fraction of a step; above it the step count is divided out.
+constexpr float kSubtractionLimit = 64.0f;
+
+// How far walks over a timer list fetch records ahead, so the cache misses
+// of a batch of timers overlap instead of queueing one behind the other.
+constexpr std::size_t kFetchAhead = 16;
+
+// Lists shorter than this keep their gaps until they are consumed.
+constexpr std::size_t kCompactMinimum = 64;
+
+void Prefetch(const void* address) noexcept {
+  __builtin_prefetch(address);
+}
+
+// Eight revolutions of wheel 2 reach past every slot a 32-bit deadline can
+// occupy, so more steps in one tick would only spin over empty slots.
+constexpr std::int64_t kMaxStepsPerTick = std::int64_t{8} << 24;
+
+}  // namespace
+
+void TimerHelper::TimerList::push_back(Timer& timer) {
+  timer.index = base_ + items_.size();
+  items_.push_back(&timer);
+  timer.container = this;
+  ++live_;
+  Tally(1);
+}
+
+void TimerHelper::TimerList::erase(Timer& timer) noexcept {
+  const std::size_t at = timer.index - base_;
+  items_[at] = nullptr;
+  timer.container = nullptr;
+  --live_;
+  Tally(-1);
+  if (live_ == 0) {
+    Reset();
+    return;
+  }
+  if (at == first_) {
+    while (items_[first_] == nullptr) {
+      ++first_;
+    }
+  }
+  Compact();
+}
+
+TimerHelper::Timer* TimerHelper::TimerList::pop_front() noexcept {
+  while (first_ < items_.size()) {
+    Timer* timer = items_[first_++];
+    if (timer == nullptr) {
+      continue;
+    }
+    if (first_ + kFetchAhead < items_.size()) {
+      Prefetch(items_[first_ + kFetchAhead]);
+    }
+    timer->container = nullptr;
+    --live_;
+    Tally(-1);
+    if (live_ == 0) {
+      Reset();
+    }
+    return timer;
+  }
+  return nullptr;
+}
+
+TimerHelper::Timer* TimerHelper::TimerList::peek(std::size_t ahead) const noexcept {
+  const std::size_t at = first_ + ahead;
+  return at < items_.size() ? items_[at] : nullptr;
+}
+
+void TimerHelper::TimerList::append(TimerList& other) {
+  if (other.empty()) {
+    return;
+  }
+  items_.reserve(items_.size() + other.live_);
+  for (std::size_t i = other.first_; i < other.items_.size(); ++i) {
+    if (i + kFetchAhead < other.items_.size()) {
+      Prefetch(other.items_[i + kFetchAhead]);
+    }
+    if (Timer* timer = other.items_[i]) {
+      timer->index = base_ + items_.size();
+      items_.push_back(timer);
+      timer->container = this;
+    }
+  }
+  live_ += other.live_;
+  Tally(static_cast<std::int32_t>(other.live_));
+  other.Tally(-static_cast<std::int32_t>(other.live_));
+  other.live_ = 0;
+  other.Reset();
+}
+
+void TimerHelper::TimerList::clear() noexcept {
+  for (std::size_t i = first_; i < items_.size(); ++i) {
+    if (Timer* timer = items_[i]) {
+      timer->container = nullptr;
+    }
+  }
+  Tally(-static_cast<std::int32_t>(live_));
+  live_ = 0;
+  Reset();
+}
+
+void TimerHelper::TimerList::Reset() noexcept {
+  items_.clear();
+  first_ = 0;
+  base_ = 0;
+}
+
+void TimerHelper::TimerList::Compact() noexcept {
+  const std::size_t span = items_.size() - first_;
+  if (first_ >= kCompactMinimum && first_ >= span) {
+    // Gaps before the first timer go without renumbering anyone.
+    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(first_));
+    base_ += first_;
+    first_ = 0;
+  } else if (span >= kCompactMinimum && live_ * 2 < span) {
+    std::size_t kept = 0;
+    for (std::size_t i = first_; i < items_.size(); ++i) {
+      if (Timer* timer = items_[i]) {
+        timer->index = base_ + kept;
+        items_[kept++] = timer;
+      }
+    }
+    items_.resize(kept);
+    first_ = 0;
+  }
+}
+
+TimerHelper::Wheel::Wheel(std::int32_t slotSize, std::int32_t stepSize)
+    : dialSize(slotSize), timeRange(std::int64_t{slotSize} * dial_scale), jiffies_msec(stepSize) {
+  for (TimerList& slot : vecDial) {
+    slot.tally_ = &count_;
+  }
+}
+
+void TimerHelper::init() {
+  DropTimers();
+  jiffies_sec = static_cast<float>(jiffies_msec) * 0.001f;
+  std::int64_t dialSize = jiffies_msec;
+  for (int k = 0; k < kWheelCount; ++k) {
+    wheels.push_back(std::make_unique<Wheel>(static_cast<std::int32_t>(dialSize), jiffies_msec));
+    if (k > 0) {
+      wheels[k - 1]->nextWheel = wheels[k].get();
+    }
+    dialSize *= Wheel::dial_scale;
+  }
+}
+
+void TimerHelper::release() {
+  DropTimers();
+}
+
+void TimerHelper::DropTimers() {
+  ++epoch_;
+  if (running_ != nullptr && !runningDetached_) {
+    mapSnTimer.detach(running_->sn);
+    runningDetached_ = true;
+  }
+  executeTimers.clear();
+  wheels.clear();
+  mapSnTimer.clear();
+}
+
+void TimerHelper::del(std::int32_t sn) {
+  Timer* timer = mapSnTimer.detach(sn);
+  if (timer == nullptr) {
+    return;
+  }
+  timer->delete_ = true;
+  if (timer->container != nullptr) {
+    timer->container->erase(*timer);
+  }
+  if (timer == running_) {
+    runningDetached_ = true;
+  } else {
+    mapSnTimer.recycle(timer);
+  }
+}
+
+std::int32_t TimerHelper::add(std::int32_t delay, std::int32_t cycle, Handler handler) {
+  if (!handler) {
+    throw std::invalid_argument("timer handler is none");
+  }
+  if (wheels.empty()) {
+    throw std::logic_error("timer engine is not initialised or was released");
+  }
+  // Serial numbers wrap to 1 after the 32-bit maximum and skip ones still live.
+  Timer* timer = nullptr;
+  while (timer == nullptr) {
+    nextSn = nextSn == kInt32Max ? 1 : nextSn + 1;
+    timer = mapSnTimer.emplace(nextSn);
+  }
+  timer->sn = nextSn;
+  timer->cycle = cycle;
+  timer->handler = std::move(handler);
+  innerAdd(*timer, ClampToInt32(std::int64_t{delay} + Now()));
+  return timer->sn;
+}
+
+std::int32_t TimerHelper::Now() const noexcept {
+  const double msec =
+      std::clamp(nowTime * 1000.0, static_cast<double>(kInt32Min), static_cast<double>(kInt32Max));
+  return static_cast<std::int32_t>(msec);
+}
+
+void TimerHelper::innerAdd(Timer& timer, std::int32_t deadline) {
+  timer.deadline = deadline;
+  const std::int64_t remaining = std::max<std::int64_t>(0, std::int64_t{deadline} - Now());
+  Wheel* wheel = wheels.back().get();
+  for (const auto& candidate : wheels) {
+    if (candidate->timeRange > remaining) {
+      wheel = candidate.get();
+      break;
+    }
+  }
+  const std::int64_t offset = (remaining + wheel->jiffies_msec - wheel->dialSize) / wheel->dialSize;
+  wheel->vecDial[static_cast<std::size_t>((wheel->head + offset) % Wheel::dial_scale)].push_back(timer);
+}
+
+void TimerHelper::tick(float deltaTime) {
+  if (!std::isfinite(deltaTime)) {
+    throw std::invalid_argument("timer tick with a frame time that is not finite");
+  }
+  if (wheels.empty()) {
+    return;
+  }
+  pileSecs += deltaTime;
+  nowTime += deltaTime;
+  Advance(TakeSteps());
+  RunExecuteTimers();
+}
+
+std::int64_t TimerHelper::TakeSteps() {
+  if (!(pileSecs >= jiffies_sec)) {
+    return 0;
+  }
+  if (pileSecs < kSubtractionLimit) {
+    std::int64_t steps = 0;
+    while (pileSecs >= jiffies_sec) {
+      pileSecs -= jiffies_sec;
+      ++steps;
+    }
+    return steps;
+  }
+  const double steps = std::floor(static_cast<double>(pileSecs) / jiffies_sec);
+  const double rest = static_cast<double>(pileSecs) - steps * jiffies_sec;
+  pileSecs = std::clamp(static_cast<float>(rest), 0.0f, std::nextafter(jiffies_sec, 0.0f));
+  return static_cast<std::int64_t>(std::min(steps, static_cast<double>(kMaxStepsPerTick)));
+}
+
+void TimerHelper::Advance(std::int64_t steps) {
+  Wheel& first = *wheels.front();
+  while (steps > 0) {
+    if (first.count_ == 0) {
+      // An empty wheel 0 passes its remaining slots without effect.
+      const std::int64_t skip = std::min<std::int64_t>(steps, Wheel::dial_scale - first.head);
+      first.head += static_cast<std::int32_t>(skip);
+      steps -= skip;
+    } else {
+      executeTimers.append(first.vecDial[static_cast<std::size_t>(first.head)]);
+      ++first.head;
+      --steps;
+    }
+    if (first.head == Wheel::dial_scale) {
+      Cascade();
+    }
+  }
+}
+
+void TimerHelper::Cascade() {
+  for (Wheel* wheel = wheels.front().get(); wheel->head == Wheel::dial_scale; wheel = wheel->nextWheel) {
+    wheel->head = 0;
+    Wheel* next = wheel->nextWheel;
+    if (next == nullptr) {
+      return;
+    }
+    TimerList& slot = next->vecDial[static_cast<std::size_t>(next->head)];
+    ++next->head;
+    // Counted, so a timer placed back into this very slot waits for its turn.
+    for (std::size_t n = slot.size(); n > 0; --n) {
+      Timer* timer = slot.pop_front();
+      innerAdd(*timer, timer->deadline);
+    }
+  }
+}
+
+void TimerHelper::RunExecuteTimers() {
+  const std::uint64_t epoch = epoch_;
+  while (Timer* timer = executeTimers.pop_front()) {
+    // The records ahead are on their way (pop_front); their map entries are next.
+    if (const Timer* soon = executeTimers.peek(kFetchAhead / 2)) {
+      mapSnTimer.prefetch(soon->sn);
+    }
+    running_ = timer;
+    int result = 0;
+    try {
+      result = timer->handler(timer->sn);
+    } catch (const std::exception& error) {
+      framework::Log::Error("timer " + std::to_string(timer->sn) + " handler failed: " + error.what());
+    } catch (...) {
+      framework::Log::Error("timer " + std::to_string(timer->sn) + " handler failed with an unknown error");
+    }
+    running_ = nullptr;
+    if (runningDetached_) {
+      // Deleted or dropped by its own handler.
+      runningDetached_ = false;
+      mapSnTimer.recycle(timer);
+      if (epoch != epoch_) {
+        return;
+      }
+      continue;
+    }
+    timer->cycle = result;
+    if (result <= 0) {
+      mapSnTimer.erase(timer->sn);
+    } else {
+      innerAdd(*timer, ClampToInt32(std::int64_t{result} + Now()));
+    }
+  }
+}
+
+}  // namespace Brem

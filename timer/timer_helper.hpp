@@ -1,0 +1,159 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/callback.hpp"
+#include "timer/serial_map.hpp"
+
+namespace Brem {
+
+// One timer engine: a four-level hierarchical timing wheel with a 20 ms step
+// and 256 slots per wheel, advanced by the frame time it is given. Frame time
+// is accumulated in single precision and consumed in whole steps by repeated
+// subtraction: a 1 s frame makes 50 steps, and 16 ms frames complete steps at
+// 32, 48, 64 and 96 ms but not at 80. Main thread only.
+class TimerHelper {
+ public:
+  // Receives the serial number; returns the delay in ms until the next run,
+  // 0 or less to end the timer.
+  using Handler = engine::Callback<int(int)>;
+
+  class TimerList;
+  struct Wheel;
+
+  // One cache line each, so fetching a timer ahead brings all of it.
+  struct alignas(64) Timer {
+    Timer() = default;
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    std::int32_t sn = 0;
+    std::int32_t cycle = 0;
+    std::int32_t deadline = 0;
+    Handler handler;
+    bool delete_ = false;  // the timer was deleted ("delete" is a C++ keyword)
+    TimerList* container = nullptr;
+
+   private:
+    friend class TimerList;
+    std::size_t index = 0;  // its place in the container, as the container numbers entries
+  };
+
+  // An ordered list of timers kept in one array, so walking it touches the
+  // timers in an order the processor can fetch ahead. A timer leaves it in
+  // constant time: its entry becomes a gap; gaps in front of the first timer
+  // are dropped, others squeezed out once they make up half of the list. For
+  // a wheel slot the list also keeps the wheel's count of timers.
+  class TimerList {
+   public:
+    TimerList() = default;
+    TimerList(const TimerList&) = delete;
+    TimerList& operator=(const TimerList&) = delete;
+
+    bool empty() const noexcept { return live_ == 0; }
+    std::size_t size() const noexcept { return live_; }
+    void push_back(Timer& timer);
+    void erase(Timer& timer) noexcept;
+    Timer* pop_front() noexcept;
+    // The entry `ahead` places past the front: a timer, or null for a gap or
+    // the end.
+    Timer* peek(std::size_t ahead) const noexcept;
+    // Moves every timer of `other` to the end of this list, in order.
+    void append(TimerList& other);
+    void clear() noexcept;
+
+   private:
+    friend struct Wheel;
+    void Tally(std::int32_t change) noexcept {
+      if (tally_ != nullptr) {
+        *tally_ += change;
+      }
+    }
+    void Reset() noexcept;
+    void Compact() noexcept;
+
+    std::vector<Timer*> items_;  // null entries are gaps
+    std::size_t base_ = 0;       // the index that items_[0] stands for
+    std::size_t first_ = 0;      // entries before it are gaps
+    std::size_t live_ = 0;
+    std::int32_t* tally_ = nullptr;
+  };
+
+  struct Wheel {
+    static constexpr std::int32_t dial_scale = 256;
+
+    Wheel(std::int32_t slotSize, std::int32_t stepSize);
+    Wheel(const Wheel&) = delete;
+    Wheel& operator=(const Wheel&) = delete;
+
+    std::int32_t head = 0;
+    std::array<TimerList, dial_scale> vecDial;
+    const std::int32_t dialSize;
+    // 64-bit: the coarsest wheel's range does not fit in 32 bits.
+    const std::int64_t timeRange;
+    Wheel* nextWheel = nullptr;
+    const std::int32_t jiffies_msec;
+
+   private:
+    friend class TimerHelper;
+    std::int32_t count_ = 0;  // timers in the slots
+  };
+
+  static constexpr int kWheelCount = 4;
+
+  TimerHelper() = default;
+  TimerHelper(const TimerHelper&) = delete;
+  TimerHelper& operator=(const TimerHelper&) = delete;
+
+  // Builds the wheels, the map and the run list; pending timers are dropped.
+  void init();
+  // Number of live timers.
+  std::int32_t Count() const noexcept { return static_cast<std::int32_t>(mapSnTimer.size()); }
+  // Deletes a timer; an unknown serial number does nothing.
+  void del(std::int32_t sn);
+  // Drops every timer and the wheels; the engine is inert afterwards.
+  void release();
+
+  // Internal (the component's): schedules a timer `delay` ms from now and
+  // returns its serial number. Throws std::invalid_argument for an empty
+  // handler and std::logic_error when the engine has no wheels.
+  std::int32_t add(std::int32_t delay, std::int32_t cycle, Handler handler);
+  // Internal (the component's): advances the clock by `deltaTime` seconds and
+  // runs the timers that came due. Throws std::invalid_argument for a frame
+  // time that is not finite.
+  void tick(float deltaTime);
+
+  std::int32_t nextSn = 0;
+  const std::int32_t jiffies_msec = 20;
+  float jiffies_sec = 0.0f;
+  std::vector<std::unique_ptr<Wheel>> wheels;
+  float pileSecs = 0.0f;
+  // Double, so long runs neither drift nor freeze the clock.
+  double nowTime = 0.0;
+  SerialMap<Timer> mapSnTimer;
+  TimerList executeTimers;
+
+ private:
+  // The clock in whole milliseconds, clamped to the 32-bit range.
+  std::int32_t Now() const noexcept;
+  void innerAdd(Timer& timer, std::int32_t deadline);
+  std::int64_t TakeSteps();
+  void Advance(std::int64_t steps);
+  void Cascade();
+  void RunExecuteTimers();
+  // Drops every timer; the one whose handler is running stays valid until
+  // the handler returns.
+  void DropTimers();
+
+  // Changes whenever the timers are dropped, so a running tick notices that
+  // its run list is gone.
+  std::uint64_t epoch_ = 0;
+  Timer* running_ = nullptr;
+  // The running timer left the map during its handler; recycle it afterwards.
+  bool runningDetached_ = false;
+};
+
+}  // namespace Brem
