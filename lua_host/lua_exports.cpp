@@ -1,0 +1,118 @@
+#include "lua_host/lua_exports.hpp"
+
+#include <any>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "lua_host/android_utility.hpp"
+#include "lua_host/lua_component.hpp"
+#include "lua_host/lua_event_bridge.hpp"
+#include "lua_host/lua_loader.hpp"
+#include "lua_host/lua_memory_leak_checker_helper.hpp"
+#include "platform/framework/reference_pool.hpp"
+#include "platform/scripting/class_builder.hpp"
+
+namespace Brem {
+
+namespace {
+
+// None, the value, or a list handle of the values.
+std::any ToAny(ScriptResult result) {
+  if (auto* value = std::get_if<scripting::LuaValue>(&result)) {
+    return *value;
+  }
+  if (auto* list = std::get_if<std::vector<scripting::LuaValue>>(&result)) {
+    return *list;
+  }
+  return {};
+}
+
+using OptionalBytes = std::optional<std::vector<std::uint8_t>>;
+
+OptionalBytes Copy(const ScriptBytes& bytes) { return bytes ? OptionalBytes(*bytes) : std::nullopt; }
+
+void RegisterLuaComponent() {
+  scripting::Class<LuaComponent>("Brem.LuaComponent")
+      .Base<framework::FrameworkComponent>()
+      .Field("m_LastOperationElapse", &LuaComponent::m_LastOperationElapse)
+      .Field("m_UnloadUnusedAssetsInterval", &LuaComponent::m_UnloadUnusedAssetsInterval)
+      .Property("IsInitialize", &LuaComponent::IsInitialize)
+      .Method("Initialize", &LuaComponent::Initialize)
+      .Method("GetScripts", [](LuaComponent& self, const std::string& fn) { return self.GetScripts(fn); })
+      .Method("CallScript",
+              [](LuaComponent& self, const std::string& fileName) { return ToAny(self.CallScript(fileName)); })
+      .Method("LoadScript", [](LuaComponent& self, const std::string& fileName) { return self.LoadScript(fileName); })
+      .Method("HotReLoad", [](LuaComponent& self, const std::string& path) { self.HotReLoad(path); })
+      .Method("Subscribe", &LuaComponent::Subscribe)
+      .Method("UnSubscribe", &LuaComponent::UnSubscribe)
+      .Method("Fire", &LuaComponent::Fire)
+      .Method("DoString",
+              [](LuaComponent& self, const std::string& code, const std::string& file) {
+                return ToAny(self.DoString(code, file));
+              })
+      .Method("LoadLuaByte", [](LuaComponent& self, const std::string& name) { return Copy(self.LoadLuaByte(name)); })
+      .Method("DecodeLuaBytes", &LuaComponent::DecodeLuaBytes);
+}
+
+void RegisterLoader() {
+  scripting::StaticClass("Brem.LuaLoader")
+      .Static("LoadScript", [](const std::string& path) { return LuaLoader::LoadScript(path); })
+      .Static("CallScript", [](const std::string& path) { return ToAny(LuaLoader::CallScript(path)); })
+      .Static("DoString",
+              [](const std::vector<std::uint8_t>& script, const std::string& file, bool bAdd) {
+                return ToAny(LuaLoader::DoString(script, file, bAdd));
+              })
+      .Static("IsPersistentExist", [](const std::string& path) { return LuaLoader::IsPersistentExist(path); })
+      .Static("LoadPersistent", [](const std::string& path) { return LuaLoader::LoadPersistent(path); })
+      .Static("IsStreamingExists", [](const std::string& path) { return LuaLoader::IsStreamingExists(path); })
+      .Static("LoadStreamAsset", [](const std::string& path) { return LuaLoader::LoadStreamAsset(path); })
+      .Static("ReadAllBytes", [](const std::string& path) { return LuaLoader::ReadAllBytes(path); })
+      .Static("IsDebugExist", [](const std::string& path) { return LuaLoader::IsDebugExist(path); })
+      .Static("LoadDebug", [](const std::string& path) { return LuaLoader::LoadDebug(path); });
+  scripting::StaticClass("Brem.AndroidUtility")
+      .Static("IsAssetExists", [](const std::string& path) { return AndroidUtility::IsAssetExists(path); })
+      .Static("GetAssetString", [](const std::string& path) { return AndroidUtility::GetAssetString(path); })
+      .Static("GetAssetBytes", [](const std::string& path) { return AndroidUtility::GetAssetBytes(path); });
+}
+
+void RegisterEventBridge() {
+  scripting::Class<LuaSendEventArgs>("Brem.LuaSendEventArgs")
+      .Base<framework::GameEventArgs>()
+      .Constant("EventId", LuaSendEventArgs::EventId())
+      .Static("Create", &LuaSendEventArgs::Create)
+      .Property("Id", &LuaSendEventArgs::Id)
+      .Property("EventType", &LuaSendEventArgs::EventType)
+      .Property("UserData", &LuaSendEventArgs::UserData)
+      .Method("Clear", &LuaSendEventArgs::Clear);
+  scripting::StaticClass("Brem.LuaCallStatic")
+      .Static("AddEvent", &LuaCallStatic::AddEvent)
+      .Static("RemoveEvent", &LuaCallStatic::RemoveEvent)
+      .Static("FireEvent", &LuaCallStatic::FireEvent);
+}
+
+void RegisterDiagnostics() {
+  scripting::StaticClass("LuaMemoryLeakCheckerHelper")
+      .StaticProperty("data", [] { return LuaMemoryLeakCheckerHelper::data; })
+      .Static("StartMemoryLeakCheck", &LuaMemoryLeakCheckerHelper::StartMemoryLeakCheck)
+      .Static("MemoryLeakCheck", &LuaMemoryLeakCheckerHelper::MemoryLeakCheck)
+      .Static("MemoryLeakReport", &LuaMemoryLeakCheckerHelper::MemoryLeakReport)
+      .Static("StopMemoryLeakCheck", &LuaMemoryLeakCheckerHelper::StopMemoryLeakCheck)
+      .StaticProperty("PotentialLeakCount", &LuaMemoryLeakCheckerHelper::PotentialLeakCount)
+      .StaticProperty("MemoryTableString", &LuaMemoryLeakCheckerHelper::MemoryTableString);
+  scripting::Class<LuaMemorySnapshot>("LuaMemorySnapshot")
+      .Field("memoryKb", &LuaMemorySnapshot::memoryKb)
+      .Field("potentialLeakCount", &LuaMemorySnapshot::potentialLeakCount)
+      .Method("ToString", &LuaMemorySnapshot::ToString);
+}
+
+}  // namespace
+
+void RegisterLuaHostExports() {
+  RegisterLuaComponent();
+  RegisterLoader();
+  RegisterEventBridge();
+  RegisterDiagnostics();
+}
+
+}  // namespace Brem

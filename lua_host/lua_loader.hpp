@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lua_host/script_result.hpp"
+
+namespace Brem {
+
+using ScriptFile = std::optional<std::vector<std::uint8_t>>;
+
+// Finds a script's plain bytes by its relative path ("game_lua/brem_lua/main")
+// among four sources, first match wins: the persistent folder (downloaded
+// updates), the streaming source (scripts shipped in the package), then the
+// loose files of the work tree in editor resource mode or the decoded bundle
+// otherwise. Runs byte chunks in the Lua environment.
+class LuaLoader {
+ public:
+  // Plain bytes of the script, or none (after the warning "File not exit:").
+  // Paths containing ".pb" skip the envelope opener. A path that would leave
+  // its folder, a failed read or a damaged envelope raises.
+  static ScriptFile LoadScript(std::string_view relativePath);
+  // Runs the script found by Game.Lua's GetScripts (retrying LoadScript once);
+  // none when it is missing.
+  static ScriptResult CallScript(std::string_view relativePath);
+  // Runs SCRIPT as one chunk named FILE. A compile or run error is logged as
+  // "DoString failed.{0}- {1}" and gives none. bAdd has no effect.
+  static ScriptResult DoString(const std::vector<std::uint8_t>& script, std::string_view file, bool bAdd);
+
+  // "Lua/<relativePath>", after the work tree's Product folder in editor
+  // resource mode.
+  static std::string GetScriptPath(std::string_view relativePath);
+
+  static bool IsPersistentExist(std::string_view path);
+  // Raises "Not exist PersistentData path: <path>" for a missing file.
+  static std::vector<std::uint8_t> LoadPersistent(std::string_view path);
+  static bool IsStreamingExists(std::string_view path);
+  // Raises "Not exist Streaming Assets path:<path>" for a missing file.
+  static std::vector<std::uint8_t> LoadStreamAsset(std::string_view path);
+  // The file's bytes without a leading UTF-8 byte-order mark. Raises for a
+  // file that cannot be read.
+  static std::vector<std::uint8_t> ReadAllBytes(std::string_view resPath);
+
+  // A debug source that this host does not provide.
+  static bool IsDebugExist(std::string_view /*path*/) { return false; }
+  static ScriptFile LoadDebug(std::string_view /*path*/) { return std::nullopt; }
+
+  // How the last CallScript or DoString went, for the start-up sequence's
+  // report: whether the script was missing, and the compile or run error.
+  struct RunReport {
+    bool missing = false;
+    std::optional<std::string> error;
+  };
+  static const RunReport& LastRun() noexcept;
+};
+
+}  // namespace Brem

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Brem {
+
+// Exports Crypt, HttpUtils and WebUtility to scripts. Call once, before the
+// Lua environment is created.
+void RegisterNetExports();
+
+}  // namespace Brem

@@ -1,0 +1,22 @@
+#pragma once
+
+// The registration of each group of exported types; RegisterEngineAndFramework
+// runs them in this order (base classes before the classes derived from them).
+
+namespace exports {
+
+void RegisterVectors();
+void RegisterQuaternion();
+void RegisterColorAndRect();
+void RegisterMathfAndRandom();
+void RegisterScene();
+void RegisterTransform();
+void RegisterTimeAndDevice();
+void RegisterFrameworkEntry();
+void RegisterEvents();
+void RegisterProcedures();
+void RegisterSettingsAndLocalization();
+void RegisterDataManagers();
+void RegisterManagers();
+
+}  // namespace exports

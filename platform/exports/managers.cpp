@@ -1,0 +1,76 @@
+// Framework.ResourceComponent (with Framework.ResourceMode),
+// Framework.SceneComponent, and the managers whose members come with their own
+// work (debugger, downloads, entities, network, object pools, UI, web
+// requests): scripts reach every manager, so each is an exported type.
+
+#include <string>
+
+#include "platform/exports/groups.hpp"
+#include "platform/exports/support.hpp"
+#include "platform/framework/debugger_component.hpp"
+#include "platform/framework/download_component.hpp"
+#include "platform/framework/entity_component.hpp"
+#include "platform/framework/network_component.hpp"
+#include "platform/framework/object_pool_component.hpp"
+#include "platform/framework/resource_component.hpp"
+#include "platform/framework/scene_component.hpp"
+#include "platform/framework/ui_component.hpp"
+#include "platform/framework/web_request_component.hpp"
+#include "platform/scripting/class_builder.hpp"
+
+namespace exports {
+
+namespace {
+
+using framework::FrameworkComponent;
+using framework::ResourceComponent;
+using framework::ResourceMode;
+using framework::SceneComponent;
+
+void RegisterResource() {
+  scripting::Enum<ResourceMode>("Framework.ResourceMode")
+      .Value("Unspecified", ResourceMode::Unspecified)
+      .Value("Package", ResourceMode::Package)
+      .Value("Updatable", ResourceMode::Updatable)
+      .Value("UpdatableWhilePlaying", ResourceMode::UpdatableWhilePlaying);
+  ComponentClass<ResourceComponent>("Framework.ResourceComponent")
+      .Base<FrameworkComponent>()
+      .Property("ResourceMode", &ResourceComponent::GetResourceMode)
+      .Property("CurrentVariant", &ResourceComponent::CurrentVariant)
+      .Property("ReadOnlyPath",
+                [](const ResourceComponent& resources) { return resources.ReadOnlyPath().string(); })
+      .Property("ReadWritePath",
+                [](const ResourceComponent& resources) { return resources.ReadWritePath().string(); });
+}
+
+void RegisterSceneManager() {
+  ComponentClass<SceneComponent>("Framework.SceneComponent")
+      .Base<FrameworkComponent>()
+      .Method("LoadScene", &SceneComponent::LoadScene)
+      .Method("SceneIsLoaded", &SceneComponent::SceneIsLoaded)
+      .Method("GetSceneRoot", &SceneComponent::GetSceneRoot)
+      .Method("UnloadScene", &SceneComponent::UnloadScene)
+      .Method("GetLoadedSceneNames", &SceneComponent::GetLoadedSceneNames);
+  ;
+}
+
+template <class T>
+void RegisterManagerType(std::string full_name) {
+  ComponentClass<T>(std::move(full_name)).template Base<FrameworkComponent>();
+}
+
+}  // namespace
+
+void RegisterManagers() {
+  RegisterResource();
+  RegisterSceneManager();
+  RegisterManagerType<framework::DebuggerComponent>("Framework.DebuggerComponent");
+  RegisterManagerType<framework::DownloadComponent>("Framework.DownloadComponent");
+  RegisterManagerType<framework::EntityComponent>("Framework.EntityComponent");
+  RegisterManagerType<framework::NetworkComponent>("Framework.NetworkComponent");
+  RegisterManagerType<framework::ObjectPoolComponent>("Framework.ObjectPoolComponent");
+  RegisterManagerType<framework::UIComponent>("Framework.UIComponent");
+  RegisterManagerType<framework::WebRequestComponent>("Framework.WebRequestComponent");
+}
+
+}  // namespace exports

@@ -1,0 +1,280 @@
+#include "platform/scripting/context.hpp"
+
+#include <cstring>
+#include <new>
+
+#include "platform/scripting/lua_error.hpp"
+
+namespace scripting::detail {
+
+namespace {
+
+bool SameOwner(const Box& box, const Staged& staged) noexcept {
+  if (staged.engine_object != nullptr) {
+    return box.engine_object == staged.engine_object && !box.weak.expired() &&
+           !box.weak.owner_before(staged.weak) && !staged.weak.owner_before(box.weak);
+  }
+  return box.strong != nullptr && !box.strong.owner_before(staged.strong) &&
+         !staged.strong.owner_before(box.strong);
+}
+
+// Pushes the one userdata of a native object, creating it when the cache has
+// none for this object.
+void PushObject(lua_State* L, Context& context, Staged& staged) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, context.objects_ref);
+  if (lua_rawgetp(L, -1, staged.key) == LUA_TUSERDATA) {
+    auto* cached = static_cast<Box*>(lua_touserdata(L, -1));
+    if (cached->type == staged.type && SameOwner(*cached, staged)) {
+      if (cached->strong == nullptr && staged.strong != nullptr) {
+        cached->strong = staged.strong;  // Lua becomes an owner of an object nobody else holds
+      }
+      lua_remove(L, -2);
+      return;
+    }
+  }
+  lua_pop(L, 1);
+  PushMetatable(L, context, staged.type);
+  auto* box = static_cast<Box*>(lua_newuserdatauv(L, sizeof(Box), 0));
+  new (box) Box{staged.type, staged.object, staged.engine_object, staged.strong, staged.weak};
+  lua_rotate(L, -2, 1);
+  lua_setmetatable(L, -2);
+  lua_pushvalue(L, -1);
+  lua_rawsetp(L, -3, staged.key);
+  lua_remove(L, -2);
+}
+
+void PushValue(lua_State* L, Context& context, Staged& staged) {
+  const ValueOps& ops = staged.type->Values();
+  PushMetatable(L, context, staged.type);
+  auto* box = static_cast<Box*>(lua_newuserdatauv(L, sizeof(Box) + ops.size + ops.align, 0));
+  void* storage = ValueStorage(box, ops.align);
+  if (staged.inline_value) {
+    std::memcpy(storage, staged.value, ops.size);
+  } else {
+    ops.copy(storage, staged.object);
+  }
+  new (box) Box{staged.type, storage, nullptr, nullptr, {}};
+  lua_rotate(L, -2, 1);
+  lua_setmetatable(L, -2);
+}
+
+void PushClosure(lua_State* L, Context& context, Staged& staged) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, context.holder_metatable_ref);
+  auto* holder = static_cast<std::shared_ptr<void>*>(lua_newuserdatauv(L, sizeof(std::shared_ptr<void>), 0));
+  new (holder) std::shared_ptr<void>(staged.strong);
+  lua_rotate(L, -2, 1);
+  lua_setmetatable(L, -2);
+  lua_pushcclosure(L, staged.function, 1);
+}
+
+int RefThunk(lua_State* L) {
+  if (lua_type(L, 1) == LUA_TFUNCTION) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, Context::Of(L).functions_ref);
+    lua_pushvalue(L, 1);
+    lua_rawsetp(L, -2, lua_topointer(L, 1));
+    lua_pop(L, 1);
+  }
+  lua_pushvalue(L, 1);
+  lua_pushinteger(L, luaL_ref(L, LUA_REGISTRYINDEX));
+  return 1;
+}
+
+}  // namespace
+
+void ThrowUnusable(const Anchor& anchor) {
+  if (std::this_thread::get_id() != anchor.owner) {
+    throw LuaError("Lua called off the thread that owns the environment; post the work to the main thread");
+  }
+  throw LuaError("the Lua environment is disposed");
+}
+
+Staged& Context::Stage(int slot) {
+  Staged& staged = stage.emplace_back();
+  staged.slot = slot;
+  return staged;
+}
+
+void Context::Truncate(std::size_t size) noexcept {
+  while (stage.size() > size) {
+    stage.pop_back();
+  }
+}
+
+void Context::SetError(std::string_view message, bool with_position) noexcept {
+  error_has_position = with_position;
+  try {
+    error.assign(message);
+  } catch (...) {
+    error.clear();  // out of memory: the error is still raised, without its text
+  }
+}
+
+void Context::QueueRelease(std::shared_ptr<void>&& object) noexcept {
+  if (object == nullptr) {
+    return;
+  }
+  try {
+    releases.push_back(std::move(object));
+  } catch (...) {
+    object.reset();  // no room to queue: releasing now beats leaking
+  }
+}
+
+void Context::Log(LogLevel level, std::string_view message) const noexcept {
+  if (!log) {
+    return;
+  }
+  try {
+    log(level, message);
+  } catch (...) {
+    // A failing log hook must not take the binding down with it.
+  }
+}
+
+const TypeInfo* Context::DynamicType(const std::type_info& type) {
+  auto it = dynamic_types.find(std::type_index(type));
+  if (it != dynamic_types.end()) {
+    return it->second;
+  }
+  const TypeInfo* info = TypeRegistry::Find(std::type_index(type));
+  dynamic_types.emplace(std::type_index(type), info);
+  return info;
+}
+
+std::size_t Context::DrainReleases() noexcept {
+  std::size_t count = 0;
+  if (anchor && anchor->state != nullptr) {
+    std::vector<int> refs;
+    {
+      std::lock_guard lock(anchor->mutex);
+      refs.swap(anchor->foreign_releases);
+    }
+    if (lua_checkstack(anchor->state, 2)) {
+      for (int ref : refs) {
+        luaL_unref(anchor->state, LUA_REGISTRYINDEX, ref);
+      }
+      count += refs.size();
+    }
+  }
+  while (!releases.empty()) {
+    std::vector<std::shared_ptr<void>> batch;
+    batch.swap(releases);
+    count += batch.size();
+    batch.clear();  // may queue more (records holding records)
+  }
+  return count;
+}
+
+int Finish(lua_State* L, Context& context, std::size_t base, int results) {
+  if (results >= 0 && context.stage.size() == base) [[likely]] {
+    return results;
+  }
+  if (results < 0) {
+    context.Truncate(base);
+    if (context.error_has_position) {
+      luaL_where(L, 1);
+    } else {
+      lua_pushliteral(L, "");
+    }
+    lua_pushlstring(L, context.error.data(), context.error.size());
+    lua_concat(L, 2);
+    return lua_error(L);
+  }
+  for (std::size_t i = base; i < context.stage.size(); ++i) {
+    Staged& staged = context.stage[i];
+    PushStaged(L, context, staged);
+    lua_replace(L, staged.slot);
+  }
+  context.Truncate(base);
+  return results;
+}
+
+void PushStaged(lua_State* L, Context& context, Staged& staged) {
+  switch (staged.kind) {
+    case Staged::Kind::String:
+      lua_pushlstring(L, staged.text.data(), staged.text.size());
+      return;
+    case Staged::Kind::Object:
+      PushObject(L, context, staged);
+      return;
+    case Staged::Kind::Value:
+      PushValue(L, context, staged);
+      return;
+    case Staged::Kind::Closure:
+      PushClosure(L, context, staged);
+      return;
+    case Staged::Kind::Class:
+      PushClassTable(L, context, staged.type);
+      return;
+  }
+}
+
+Box* TestBox(lua_State* L, int idx) noexcept {
+  if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) {
+    return nullptr;
+  }
+  lua_rawgeti(L, -1, 1);
+  bool ours = lua_touserdata(L, -1) == &Context::Of(L).instance_marker;
+  lua_pop(L, 2);
+  if (!ours) {
+    return nullptr;
+  }
+  auto* box = static_cast<Box*>(lua_touserdata(L, idx));
+  return box->type != nullptr ? box : nullptr;
+}
+
+const TypeInfo* TestClassTable(lua_State* L, int idx) noexcept {
+  if (lua_type(L, idx) != LUA_TTABLE || !lua_getmetatable(L, idx)) {
+    return nullptr;
+  }
+  lua_rawgeti(L, -1, 1);
+  bool ours = lua_touserdata(L, -1) == &Context::Of(L).class_marker;
+  lua_rawgeti(L, -2, 2);
+  auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, -1));
+  lua_pop(L, 3);
+  return ours ? type : nullptr;
+}
+
+std::string TypeNameAt(lua_State* L, int idx) {
+  if (const Box* box = TestBox(L, idx)) {
+    return box->type->FullName();
+  }
+  if (const TypeInfo* type = TestClassTable(L, idx)) {
+    return "class " + type->FullName();
+  }
+  if (lua_type(L, idx) == LUA_TNONE) {
+    return "no value";
+  }
+  return luaL_typename(L, idx);
+}
+
+int ProtectedRef(lua_State* L, int idx) {
+  idx = lua_absindex(L, idx);
+  if (!lua_checkstack(L, 4)) {
+    throw LuaError("Lua stack overflow");
+  }
+  lua_pushcfunction(L, RefThunk);
+  lua_pushvalue(L, idx);
+  if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+    lua_pop(L, 1);
+    throw LuaError("not enough memory");
+  }
+  auto ref = static_cast<int>(lua_tointeger(L, -1));
+  lua_pop(L, 1);
+  return ref;
+}
+
+void* LiveObject(const Box& box, std::shared_ptr<engine::Object>* keep) {
+  if (box.engine_object != nullptr) {
+    std::shared_ptr<engine::Object> locked = box.weak.lock();
+    if (!locked || locked->IsDestroyed()) {
+      throw ArgError("attempt to use a destroyed " + box.type->FullName());
+    }
+    if (keep != nullptr) {
+      *keep = std::move(locked);
+    }
+  }
+  return box.object;
+}
+
+}  // namespace scripting::detail

@@ -1,0 +1,205 @@
+#pragma once
+
+// Internals shared by the binding's templates: the per-state context, the
+// userdata layout of native objects, and the staging of values whose push
+// allocates (and so may raise) until no C++ frame with destructors is live.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/object.hpp"
+#include "platform/scripting/log_hook.hpp"
+#include "platform/scripting/lua_headers.hpp"
+#include "platform/scripting/type_info.hpp"
+
+namespace scripting {
+
+// A module loader consulted by require: the module name exactly as the script
+// gave it in, the script's bytes (or none) out.
+using ModuleLoader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& name)>;
+
+}  // namespace scripting
+
+namespace scripting::detail {
+
+// A conversion failure of one argument; becomes "bad argument #n to 'f' (...)".
+class ArgError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Userdata of every native object or value pushed to Lua.
+struct Box {
+  const TypeInfo* type;                 // null once finalized
+  void* object;                         // an object of exactly `type`
+  const engine::Object* engine_object;  // engine objects: valid while `weak` is
+  std::shared_ptr<void> strong;         // records, and objects Lua owns
+  std::weak_ptr<engine::Object> weak;   // engine objects
+};
+
+// Room for a value type's copy after the Box header.
+inline void* ValueStorage(Box* box, std::size_t align) noexcept {
+  auto address = reinterpret_cast<std::uintptr_t>(box + 1);
+  address = (address + align - 1) / align * align;
+  return reinterpret_cast<void*>(address);
+}
+
+// A value pushed after the native frames have unwound: a nil placeholder at
+// `slot` is replaced by it.
+struct Staged {
+  enum class Kind : std::uint8_t { String, Object, Value, Closure, Class };
+  static constexpr std::size_t kInlineValue = 64;
+
+  Kind kind = Kind::String;
+  int slot = 0;
+  std::string text;
+  const TypeInfo* type = nullptr;
+  void* object = nullptr;     // Object: the object; Value: heap copy (when not inline)
+  const void* key = nullptr;  // identity in the object cache
+  const engine::Object* engine_object = nullptr;
+  std::shared_ptr<void> strong;
+  std::weak_ptr<engine::Object> weak;
+  bool inline_value = false;
+  alignas(16) unsigned char value[kInlineValue];
+  lua_CFunction function = nullptr;  // Closure: called with the holder as upvalue 1
+};
+
+// The staged values of the native calls in progress, innermost last. Entries
+// keep their address while later ones are added (nested calls) or removed.
+class StageList {
+ public:
+  std::size_t size() const noexcept { return size_; }
+  Staged& operator[](std::size_t index) noexcept { return entries_[index]; }
+  Staged& emplace_back() {
+    Staged& staged = entries_.emplace_back();
+    ++size_;
+    return staged;
+  }
+  void pop_back() noexcept {
+    entries_.pop_back();
+    --size_;
+  }
+
+ private:
+  std::deque<Staged> entries_;
+  std::size_t size_ = 0;  // the deque computes its size; calls ask it often
+};
+
+class Context;
+
+// What references held by native code share: the state while it is open and
+// the thread that may use it.
+struct Anchor {
+  lua_State* state = nullptr;  // null once disposed
+  Context* context = nullptr;
+  std::thread::id owner;
+  std::mutex mutex;  // guards the two below
+  bool closed = false;
+  std::vector<int> foreign_releases;  // registry references dropped on other threads
+};
+
+[[noreturn]] void ThrowUnusable(const Anchor& anchor);
+
+// The state that an anchor names, for a call from native code: throws LuaError
+// when the environment is disposed or when called off its thread.
+inline lua_State* UsableState(const Anchor& anchor) {
+  if (std::this_thread::get_id() != anchor.owner || anchor.state == nullptr) [[unlikely]] {
+    ThrowUnusable(anchor);
+  }
+  return anchor.state;
+}
+
+class Context {
+ public:
+  static Context& Of(lua_State* L) noexcept { return **static_cast<Context**>(lua_getextraspace(L)); }
+
+  std::shared_ptr<Anchor> anchor;
+  StageList stage;
+  std::vector<std::shared_ptr<void>> releases;  // queued by finalizers
+  std::string error;                            // of the failed native call
+  bool error_has_position = false;
+  bool allow_binary_chunks = false;
+  LogHook log;
+  std::unordered_map<std::type_index, const TypeInfo*> dynamic_types;
+  // Staged arguments of the native call being started (see NativeCall).
+  std::size_t pending_base = 0;
+  int pending_offset = 0;
+  // require: the custom loaders, and the script being loaded.
+  std::vector<ModuleLoader> loaders;
+  std::vector<std::uint8_t> module_bytes;
+  std::string module_chunk;
+  std::string warning;  // pieces of a Lua warning
+
+  // Registry references of the binding's own tables.
+  int objects_ref = LUA_NOREF;     // native address -> userdata, weak values
+  int functions_ref = LUA_NOREF;   // function identity -> function, weak values
+  int classes_ref = LUA_NOREF;     // TypeInfo* -> class table
+  int metatables_ref = LUA_NOREF;  // TypeInfo* -> instance metatable
+  int holder_metatable_ref = LUA_NOREF;
+
+  // Addresses that mark the binding's metatables (at index 1).
+  const char instance_marker = 0;
+  const char class_marker = 0;
+
+  Staged& Stage(int slot);
+  void Truncate(std::size_t size) noexcept;
+  void SetError(std::string_view message, bool with_position) noexcept;
+  void Log(LogLevel level, std::string_view message) const noexcept;
+  // Finalizers never release native objects themselves: the release waits for
+  // a safe point (DrainReleases), outside any native iteration.
+  void QueueRelease(std::shared_ptr<void>&& object) noexcept;
+  const TypeInfo* DynamicType(const std::type_info& type);
+  // Runs every queued release; returns how many ran.
+  std::size_t DrainReleases() noexcept;
+};
+
+// Pushes the staged values of a native call (replacing their placeholders)
+// and returns `results`, or raises the call's error when `results` is -1.
+// Must be called from the lua_CFunction itself, with no C++ object alive.
+int Finish(lua_State* L, Context& context, std::size_t base, int results);
+// Pushes one staged value; may raise a memory error, owns nothing meanwhile.
+void PushStaged(lua_State* L, Context& context, Staged& staged);
+
+// The native box at idx, or null when the value is not one of ours.
+Box* TestBox(lua_State* L, int idx) noexcept;
+// The TypeInfo of a class table at idx, or null.
+const TypeInfo* TestClassTable(lua_State* L, int idx) noexcept;
+// Type name for messages: the registered name of a native object, or Lua's.
+std::string TypeNameAt(lua_State* L, int idx);
+
+// Pushes the instance metatable / class table of a type, building it on first
+// use; the type must be sealed already. Raise only memory errors.
+void PushMetatable(lua_State* L, Context& context, const TypeInfo* type);
+void PushClassTable(lua_State* L, Context& context, const TypeInfo* type);
+// The metatable of the userdata that keep native callables of closures alive.
+void PushHolderMetatable(lua_State* L);
+// Engine.IsNull(x): true for nil and for destroyed engine objects.
+int IsNull(lua_State* L);
+// Adjusts the standard libraries (require, load, print); see environment.cpp.
+void ConfigureLibraries(lua_State* L, Context& context,
+                        const std::vector<std::pair<std::string, lua_CFunction>>& modules);
+
+// A registry reference to the value at idx, made under protection (throws
+// LuaError on a memory error). Functions are also recorded by identity.
+int ProtectedRef(lua_State* L, int idx);
+
+// Selects the overload for the Lua arguments and runs it; -1 on failure with
+// the error in the context.
+int Dispatch(lua_State* L, Context& context, const MethodSet& set, int self_index, int first,
+             int count) noexcept;
+
+// Resolves a box to its live object: throws ArgError for a destroyed engine
+// object; `keep` holds engine objects alive while native code uses them.
+void* LiveObject(const Box& box, std::shared_ptr<engine::Object>* keep);
+
+}  // namespace scripting::detail

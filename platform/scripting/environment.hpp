@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scripting/class_builder.hpp"
+#include "platform/scripting/log_hook.hpp"
+
+namespace scripting {
+
+struct EnvironmentOptions {
+  // Lua does not verify bytecode: allow binary chunks only for trusted, sealed
+  // script bundles.
+  bool allow_binary_chunks = false;
+  // Receives print() and Lua warnings; without it print writes to stdout.
+  LogHook log;
+};
+
+// The one Lua state of the host, with every registered type exported and the
+// built-in modules preloaded. Used on the thread that created it; other
+// threads hand their work to the main thread. After Dispose every reference
+// native code still holds is inert: releasing it does nothing, using it
+// raises LuaError.
+class LuaEnvironment {
+ public:
+  explicit LuaEnvironment(EnvironmentOptions options = {});
+  ~LuaEnvironment();
+  LuaEnvironment(const LuaEnvironment&) = delete;
+  LuaEnvironment& operator=(const LuaEnvironment&) = delete;
+
+  void Dispose() noexcept;
+  bool IsDisposed() const noexcept;
+  // The raw state, for native modules; null once disposed.
+  lua_State* State() const noexcept;
+
+  LuaValue GetGlobal(std::string_view name) const;
+  // A value by dotted path from the global table ("UIClass.Login"); nil when a
+  // step is missing or not indexable.
+  LuaValue GetPath(std::string_view path) const;
+  template <class T>
+  void SetGlobal(std::string_view name, const T& value);
+
+  // Loaders are asked in the order they were added, after the built-in modules.
+  void AddLoader(ModuleLoader loader);
+
+  // Runs source text as one chunk; chunk names read as file names in messages.
+  // Returns the chunk's results (none when it returned nothing); throws
+  // LuaError with the message and the traceback.
+  LuaResults DoString(std::string_view code, std::string_view chunk_name);
+  // Runs a byte chunk: text, or precompiled Lua where the options allow it.
+  LuaResults DoBytes(std::span<const std::uint8_t> bytes, std::string_view chunk_name);
+
+  // Calls the global when it is a function; otherwise does nothing and gives
+  // none.
+  template <class... A>
+  LuaResults Call(std::string_view global, A&&... args);
+
+  // The periodic clean-up: releases the native objects that finalizers queued
+  // and the references other threads dropped (not a collection). Call it at
+  // safe points, never inside a native iteration. Returns how many it released.
+  std::size_t Cleanup();
+  // A full collection, then the clean-up.
+  void FullCollect();
+  std::size_t MemoryInUse() const;
+
+ private:
+  LuaResults RunChunk(const char* data, std::size_t size, std::string_view chunk_name, const char* mode);
+
+  std::shared_ptr<detail::Anchor> anchor_;
+  std::unique_ptr<detail::Context> context_;
+};
+
+namespace detail {
+int SetGlobalThunk(lua_State* L);
+}
+
+template <class T>
+void LuaEnvironment::SetGlobal(std::string_view name, const T& value) {
+  detail::NativeCall call(*anchor_, 4);
+  lua_State* L = call.State();
+  lua_pushcfunction(L, detail::SetGlobalThunk);
+  lua_pushlightuserdata(L, &name);
+  detail::PushArgument(L, call.Ctx(), value);
+  call.Invoke(2, 0);
+}
+
+template <class... A>
+LuaResults LuaEnvironment::Call(std::string_view global, A&&... args) {
+  LuaValue function = GetGlobal(global);
+  if (!function.IsFunction()) {
+    return {};
+  }
+  return function.Call(std::forward<A>(args)...);
+}
+
+}  // namespace scripting

@@ -1,0 +1,408 @@
+#pragma once
+
+// Calls from Lua into native callables: argument conversion, default
+// arguments, output parameters, overload scores, and the error texts.
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "platform/scripting/list.hpp"
+
+namespace scripting {
+
+// Values for the trailing parameters a Lua caller may leave out.
+template <class... D>
+struct DefaultArgs {
+  std::tuple<D...> values;
+};
+
+template <class... D>
+DefaultArgs<std::decay_t<D>...> Defaults(D&&... values) {
+  return {{std::forward<D>(values)...}};
+}
+
+namespace detail {
+
+template <class... T>
+struct TypeList {};
+
+template <class M>
+struct CallOperator;
+template <class R, class L, class... P>
+struct CallOperator<R (L::*)(P...)> {
+  using Result = R;
+  using Params = TypeList<P...>;
+};
+template <class R, class L, class... P>
+struct CallOperator<R (L::*)(P...) const> : CallOperator<R (L::*)(P...)> {};
+template <class R, class L, class... P>
+struct CallOperator<R (L::*)(P...) noexcept> : CallOperator<R (L::*)(P...)> {};
+template <class R, class L, class... P>
+struct CallOperator<R (L::*)(P...) const noexcept> : CallOperator<R (L::*)(P...)> {};
+
+// Result and parameters of a callable as Lua calls it; member functions take
+// their receiver as the first parameter.
+template <class F>
+struct Signature : CallOperator<decltype(&F::operator())> {};
+template <class R, class... P>
+struct Signature<R (*)(P...)> {
+  using Result = R;
+  using Params = TypeList<P...>;
+};
+template <class R, class... P>
+struct Signature<R (*)(P...) noexcept> : Signature<R (*)(P...)> {};
+template <class R, class C, class... P>
+struct Signature<R (C::*)(P...)> {
+  using Result = R;
+  using Params = TypeList<C&, P...>;
+};
+template <class R, class C, class... P>
+struct Signature<R (C::*)(P...) noexcept> : Signature<R (C::*)(P...)> {};
+template <class R, class C, class... P>
+struct Signature<R (C::*)(P...) const> {
+  using Result = R;
+  using Params = TypeList<const C&, P...>;
+};
+template <class R, class C, class... P>
+struct Signature<R (C::*)(P...) const noexcept> : Signature<R (C::*)(P...) const> {};
+
+template <class List>
+struct SplitFirst;
+template <class First, class... Rest>
+struct SplitFirst<TypeList<First, Rest...>> {
+  using Head = First;
+  using Tail = TypeList<Rest...>;
+};
+
+// How one parameter is filled: inputs by value or const reference.
+template <class P, class Enable = void>
+struct ParamTraits {
+  using Value = std::remove_cvref_t<P>;
+  using Conv = Converter<Value>;
+  static constexpr bool kOut = false;
+  static constexpr bool kNullable = Conv::kNullable;
+  using Storage = typename Conv::Storage;
+  static int Score(lua_State* L, int idx) noexcept { return Conv::Score(L, idx); }
+  static Storage Get(lua_State* L, int idx) { return Conv::Get(L, idx); }
+  static decltype(auto) Pass(Storage& storage) {
+    constexpr bool kMove =
+        std::is_rvalue_reference_v<P> || (!std::is_reference_v<P> && !std::is_copy_constructible_v<Value>);
+    if constexpr (requires { Conv::Pass(storage); }) {
+      if constexpr (kMove) {
+        return std::move(Conv::Pass(storage));  // a move-only object (a routine) is taken out of its userdata
+      } else {
+        return Conv::Pass(storage);
+      }
+    } else if constexpr (std::is_lvalue_reference_v<P>) {
+      return (storage);
+    } else {
+      return std::move(storage);
+    }
+  }
+  static std::string Name() { return Conv::Name(); }
+};
+
+// Non-const references: the object itself for exported classes, otherwise an
+// output parameter.
+template <class T>
+struct ParamTraits<T&, std::enable_if_t<!std::is_const_v<T>>> {
+  static constexpr bool kOut = !kIsNativeClass<T>;
+  static constexpr bool kNullable = false;
+  using Storage = std::conditional_t<kOut, T, ObjectArg<T>>;
+  static int Score(lua_State* L, int idx) noexcept { return ScoreObject<T>(L, idx, false); }
+  static Storage Get(lua_State* L, int idx) { return GetObject<T>(L, idx, false); }
+  static T& Pass(Storage& storage) {
+    if constexpr (kOut) {
+      return storage;
+    } else {
+      return *storage.object;
+    }
+  }
+  static std::string Name() { return Converter<T>::Name(); }
+};
+
+template <class T>
+struct ParamTraits<T*, std::enable_if_t<kIsNativeClass<std::remove_cv_t<T>>>> {
+  using Value = std::remove_cv_t<T>;
+  static_assert(kIsNativeClass<Value>, "pointer parameters are for exported classes");
+  static constexpr bool kOut = false;
+  static constexpr bool kNullable = true;
+  using Storage = ObjectArg<Value>;
+  static int Score(lua_State* L, int idx) noexcept { return ScoreObject<Value>(L, idx, true); }
+  static Storage Get(lua_State* L, int idx) { return GetObject<Value>(L, idx, true); }
+  static T* Pass(Storage& storage) { return storage.object; }
+  static std::string Name() { return Converter<Value>::Name() + " or nil"; }
+};
+
+template <class T>
+struct ParamTraits<Out<T>, void> {
+  static constexpr bool kOut = true;
+  static constexpr bool kNullable = false;
+  using Storage = T;
+  static Out<T> Pass(Storage& storage) { return Out<T>(storage); }
+  static std::string Name() { return Converter<T>::Name(); }
+};
+
+// The receiver of an instance member.
+template <class S>
+struct SelfTraits;
+template <class C>
+struct SelfTraits<C&> {
+  using Class = std::remove_const_t<C>;
+  using Storage = ObjectArg<Class>;
+  static Storage Get(lua_State* L, int idx) { return GetObject<Class>(L, idx, false); }
+  static C& Pass(Storage& storage) { return *storage.object; }
+  static const std::shared_ptr<void>* Owner(const Storage& storage) { return &storage.box->strong; }
+};
+template <class C>
+struct SelfTraits<C*> : SelfTraits<C&> {
+  static C* Pass(typename SelfTraits<C&>::Storage& storage) { return storage.object; }
+};
+
+template <bool kInstance, class All>
+struct SplitSelf {
+  using Self = void;
+  using Params = All;
+};
+template <class All>
+struct SplitSelf<true, All> {
+  using Self = typename SplitFirst<All>::Head;
+  using Params = typename SplitFirst<All>::Tail;
+};
+
+std::string JoinNames(const std::vector<std::string>& names, int required);
+
+// Room for a native call's results. Lua gives every C function LUA_MINSTACK
+// free slots, which covers the common case without asking.
+template <int kSlots>
+void EnsureStack(lua_State* L) {
+  if constexpr (kSlots + 4 > LUA_MINSTACK) {
+    if (!lua_checkstack(L, kSlots)) {
+      throw std::runtime_error("Lua stack overflow");
+    }
+  }
+}
+void SetArgumentError(Context& context, const std::string& name, int argument, const char* message) noexcept;
+
+template <class F, class Defaults, class Self, class Params>
+struct Invoker;
+
+// Self is void for static callables.
+template <class F, class... D, class Self, class... P>
+struct Invoker<F, std::tuple<D...>, Self, TypeList<P...>> {
+  using R = typename Signature<F>::Result;
+  static constexpr bool kHasSelf = !std::is_void_v<Self>;
+  static constexpr bool kOut[] = {ParamTraits<P>::kOut..., false};
+  static constexpr bool kNullable[] = {(ParamTraits<P>::kOut || ParamTraits<P>::kNullable)..., false};
+  static constexpr int kOuts = (0 + ... + (ParamTraits<P>::kOut ? 1 : 0));
+  static constexpr int kInputs = static_cast<int>(sizeof...(P)) - kOuts;
+  static constexpr int kDefaults = static_cast<int>(sizeof...(D));
+  static_assert(kDefaults <= kInputs, "more default values than parameters");
+
+  static constexpr int InputIndex(std::size_t parameter) {
+    int index = 0;
+    for (std::size_t i = 0; i < parameter; ++i) {
+      index += kOut[i] ? 0 : 1;
+    }
+    return index;
+  }
+
+  // Arguments up to the last one that is neither defaulted nor nullable.
+  static constexpr int MinArgs() {
+    int required = 0;
+    for (std::size_t i = 0; i < sizeof...(P); ++i) {
+      int input = InputIndex(i);
+      if (!kOut[i] && !kNullable[i] && input < kInputs - kDefaults) {
+        required = input + 1;
+      }
+    }
+    return required;
+  }
+
+  struct Callable {
+    F function;
+    std::tuple<D...> defaults;
+  };
+
+  static int Run(lua_State* L, const Overload& overload, int self_index, int first, int count) noexcept {
+    const auto& callable = *static_cast<const Callable*>(overload.callable.get());
+    return RunWith(L, Context::Of(L), callable, overload.name, self_index, first, count);
+  }
+
+  static int RunWith(lua_State* L, Context& context, const Callable& callable, const std::string& name,
+                     int self_index, int first, int count) noexcept {
+    int argument = -1;
+    try {
+      return Body(L, context, callable, self_index, first, count, argument, std::index_sequence_for<P...>{});
+    } catch (const ArgError& error) {
+      SetArgumentError(context, name, argument, error.what());
+    } catch (const std::exception& error) {
+      context.SetError(error.what(), false);
+    } catch (...) {
+      context.SetError("unknown native exception", false);
+    }
+    return -1;
+  }
+
+  static int Score(lua_State* L, int first, int count) noexcept {
+    if (count < MinArgs() || count > kInputs) {
+      return kNoMatch;
+    }
+    int total = 0;
+    bool fits = true;
+    ScoreAll(L, first, count, total, fits, std::index_sequence_for<P...>{});
+    // Ties go to the overload that leaves fewer parameters to defaults.
+    return fits ? total * 16 + (15 - std::min(kInputs - count, 15)) : kNoMatch;
+  }
+
+  static std::string Describe() {
+    std::vector<std::string> names;
+    (AddName<P>(names), ...);
+    return JoinNames(names, MinArgs());
+  }
+
+ private:
+  template <class Q>
+  static void AddName(std::vector<std::string>& names) {
+    if constexpr (!ParamTraits<Q>::kOut) {
+      names.push_back(ParamTraits<Q>::Name());
+    }
+  }
+
+  template <std::size_t... I>
+  static void ScoreAll([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, [[maybe_unused]] int count,
+                       [[maybe_unused]] int& total, [[maybe_unused]] bool& fits, std::index_sequence<I...>) {
+    (ScoreOne<I>(L, first, count, total, fits), ...);
+  }
+
+  template <std::size_t I>
+  static void ScoreOne(lua_State* L, int first, int count, int& total, bool& fits) {
+    using T = ParamTraits<std::tuple_element_t<I, std::tuple<P...>>>;
+    if constexpr (!T::kOut) {
+      constexpr int input = InputIndex(I);
+      if (fits && input < count) {
+        int score = T::Score(L, first + input);
+        fits = score >= 0;
+        total += score;
+      }
+    }
+  }
+
+  template <std::size_t I>
+  static auto GetParam(lua_State* L, const Callable& callable, int first, int count, int& argument) {
+    using T = ParamTraits<std::tuple_element_t<I, std::tuple<P...>>>;
+    using Storage = typename T::Storage;
+    if constexpr (T::kOut) {
+      return Storage{};
+    } else {
+      constexpr int input = InputIndex(I);
+      argument = input + 1;
+      if (input < count) {
+        return Storage(T::Get(L, first + input));
+      }
+      constexpr int default_index = input - (kInputs - kDefaults);
+      if constexpr (default_index >= 0) {
+        return Storage(std::get<default_index>(callable.defaults));
+      } else if constexpr (T::kNullable) {
+        return Storage{};
+      } else {
+        throw ArgError(T::Name() + " expected, got no value");
+      }
+    }
+  }
+
+  template <std::size_t I, class Storages>
+  static void PushOut(lua_State* L, Context& context, Storages& storages) {
+    using T = ParamTraits<std::tuple_element_t<I, std::tuple<P...>>>;
+    if constexpr (T::kOut) {
+      Pusher<typename T::Storage&>::Push(L, context, std::get<I>(storages), nullptr);
+    }
+  }
+
+  template <class... SelfArg, std::size_t... I>
+  static int CallAndPush(lua_State* L, Context& context, const Callable& callable,
+                         [[maybe_unused]] const std::shared_ptr<void>* owner, [[maybe_unused]] int first,
+                         [[maybe_unused]] int count, int& argument, std::index_sequence<I...>,
+                         SelfArg&&... self) {
+    std::tuple<typename ParamTraits<P>::Storage...> storages{
+        GetParam<I>(L, callable, first, count, argument)...};
+    argument = -1;
+    constexpr int kResults = (std::is_void_v<R> ? 0 : 1) + kOuts;
+    if constexpr (std::is_void_v<R>) {
+      std::invoke(callable.function, std::forward<SelfArg>(self)...,
+                  ParamTraits<P>::Pass(std::get<I>(storages))...);
+      EnsureStack<kResults>(L);
+    } else {
+      decltype(auto) result = std::invoke(callable.function, std::forward<SelfArg>(self)...,
+                                          ParamTraits<P>::Pass(std::get<I>(storages))...);
+      EnsureStack<kResults>(L);
+      Pusher<R>::Push(L, context, std::forward<R>(result), owner);
+    }
+    (PushOut<I>(L, context, storages), ...);
+    return kResults;
+  }
+
+  template <std::size_t... I>
+  static int Body(lua_State* L, Context& context, const Callable& callable, int self_index, int first,
+                  int count, int& argument, std::index_sequence<I...> sequence) {
+    if (count > kInputs) {
+      throw ArgError("at most " + std::to_string(kInputs) + " arguments expected, got " +
+                     std::to_string(count));
+    }
+    if constexpr (kHasSelf) {
+      argument = 0;
+      auto self = SelfTraits<Self>::Get(L, self_index);
+      return CallAndPush(L, context, callable, SelfTraits<Self>::Owner(self), first, count, argument,
+                         sequence, SelfTraits<Self>::Pass(self));
+    } else {
+      return CallAndPush(L, context, callable, nullptr, first, count, argument, sequence);
+    }
+  }
+};
+
+// Member functions declared by a base class of T, bound as members of T (the
+// receiver is checked against the class that exports them).
+template <class T, class F, class Params>
+struct ReceiverAdapter;
+template <class T, class F, class Self, class... P>
+struct ReceiverAdapter<T, F, TypeList<Self, P...>> {
+  using R = typename Signature<F>::Result;
+  using Receiver = std::conditional_t<std::is_const_v<std::remove_reference_t<Self>>, const T&, T&>;
+  static auto Make(F function) {
+    return [function](Receiver self, P... args) -> R {
+      return std::invoke(function, self, std::forward<P>(args)...);
+    };
+  }
+};
+
+template <class T, class F>
+auto BindReceiver(F function) {
+  if constexpr (std::is_member_function_pointer_v<F>) {
+    return ReceiverAdapter<T, F, typename Signature<F>::Params>::Make(function);
+  } else {
+    return function;
+  }
+}
+
+// An overload of a callable; instance members take their receiver as the
+// first parameter.
+template <bool kInstance, class F, class... D>
+Overload MakeOverload(std::string name, F function, std::tuple<D...> defaults) {
+  using Split = SplitSelf<kInstance, typename Signature<F>::Params>;
+  using Call = Invoker<F, std::tuple<D...>, typename Split::Self, typename Split::Params>;
+  Overload overload;
+  overload.name = std::move(name);
+  overload.describe = &Call::Describe;
+  overload.min_args = Call::MinArgs();
+  overload.max_args = Call::kInputs;
+  overload.run = &Call::Run;
+  overload.score = &Call::Score;
+  overload.callable = std::make_shared<const typename Call::Callable>(
+      typename Call::Callable{std::move(function), std::move(defaults)});
+  return overload;
+}
+
+}  // namespace detail
+}  // namespace scripting

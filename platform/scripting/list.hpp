@@ -1,0 +1,109 @@
+#pragma once
+
+// Native lists (std::vector) reach Lua as handles to the native container:
+// indexed from 0 like the native side, with Count/Length, and entries that
+// may be none. Lua tables are accepted where a list is expected.
+
+#include <string>
+#include <typeinfo>
+
+#include "platform/scripting/convert_class.hpp"
+
+namespace scripting {
+namespace detail {
+
+// Registers the list type of T on first use (list_type.hpp).
+template <class T>
+const TypeInfo* ListTypeOf();
+
+template <class T>
+std::string ElementName() {
+  if constexpr (std::is_same_v<T, bool>) {
+    return "boolean";
+  } else if constexpr (std::is_integral_v<T>) {
+    return std::string(std::is_signed_v<T> ? "int" : "uint") + std::to_string(sizeof(T) * 8);
+  } else if constexpr (std::is_same_v<T, float>) {
+    return "float";
+  } else if constexpr (std::is_same_v<T, double>) {
+    return "double";
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return "string";
+  } else if constexpr (kIsNativeClass<T>) {
+    const TypeInfo* type = TypeOf<T>();
+    return type != nullptr ? type->FullName() : typeid(T).name();
+  } else {
+    return typeid(T).name();
+  }
+}
+
+template <class T>
+std::vector<T> ListFromTable(lua_State* L, int idx) {
+  idx = lua_absindex(L, idx);
+  std::vector<T> list;
+  auto size = static_cast<lua_Integer>(lua_rawlen(L, idx));
+  list.reserve(static_cast<std::size_t>(size));
+  for (lua_Integer i = 1; i <= size; ++i) {
+    lua_rawgeti(L, idx, i);
+    try {
+      auto storage = Converter<T>::Get(L, -1);
+      list.push_back(TakeValue<T>(storage));
+    } catch (const ArgError& error) {
+      lua_pop(L, 1);
+      throw ArgError("element " + std::to_string(i) + ": " + error.what());
+    }
+    lua_pop(L, 1);
+  }
+  return list;
+}
+
+template <class T>
+requires(!std::is_same_v<T, std::uint8_t>) struct Converter<std::vector<T>> {
+  using List = std::vector<T>;
+  static constexpr bool kNullable = false;
+  using Storage = List;
+  static int Score(lua_State* L, int idx) noexcept {
+    return lua_type(L, idx) == LUA_TTABLE ? kListFromTable : ScoreObject<List>(L, idx, false);
+  }
+  static List Get(lua_State* L, int idx) {
+    if (lua_type(L, idx) == LUA_TTABLE) {
+      return ListFromTable<T>(L, idx);
+    }
+    return *GetObject<List>(L, idx, false).object;
+  }
+  static void Push(lua_State* L, Context& context, List value) {
+    StageShared<List>(L, context, std::make_shared<List>(std::move(value)), true);
+  }
+  static std::string Name() { return "List<" + ElementName<T>() + ">"; }
+};
+
+// A shared list: scripts and native code see the same container.
+template <class T>
+struct Converter<std::shared_ptr<std::vector<T>>> {
+  using List = std::vector<T>;
+  static constexpr bool kNullable = true;
+  using Storage = std::shared_ptr<List>;
+  static int Score(lua_State* L, int idx) noexcept {
+    return lua_type(L, idx) == LUA_TTABLE ? kListFromTable : ScoreObject<List>(L, idx, true);
+  }
+  static Storage Get(lua_State* L, int idx) {
+    if (lua_type(L, idx) == LUA_TTABLE) {
+      return std::make_shared<List>(ListFromTable<T>(L, idx));
+    }
+    ObjectArg<List> list = GetObject<List>(L, idx, true);
+    return list.box == nullptr ? nullptr : Storage(list.box->strong, list.object);
+  }
+  static void Push(lua_State* L, Context& context, const Storage& value) {
+    StageShared<List>(L, context, value, true);
+  }
+  static std::string Name() { return Converter<List>::Name(); }
+};
+
+}  // namespace detail
+
+template <class T>
+struct TypeSlot<std::vector<T>> {
+  static inline const TypeInfo* info = nullptr;
+  static const TypeInfo* Get() { return info != nullptr ? info : detail::ListTypeOf<T>(); }
+};
+
+}  // namespace scripting

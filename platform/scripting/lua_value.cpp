@@ -1,0 +1,344 @@
+#include "platform/scripting/lua_value.hpp"
+
+namespace scripting {
+
+namespace detail {
+
+// Turns an error into its text with the Lua traceback, as the lua program does.
+int MessageHandler(lua_State* L) {
+  const char* message = lua_tostring(L, 1);
+  if (message == nullptr) {
+    if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING) {
+      message = lua_tostring(L, -1);
+    } else {
+      message = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+    }
+  }
+  luaL_traceback(L, L, message, 1);
+  return 1;
+}
+
+namespace {
+
+// Pushes the staged arguments of a native call in place of their placeholders,
+// then calls: a memory error while pushing is caught by the caller's pcall.
+int PushStagedAndCall(lua_State* L) {
+  Context& context = Context::Of(L);
+  std::size_t base = context.pending_base;
+  int offset = context.pending_offset;
+  for (std::size_t i = base; i < context.stage.size(); ++i) {
+    Staged& staged = context.stage[i];
+    PushStaged(L, context, staged);
+    lua_replace(L, staged.slot - offset);
+  }
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+std::string ErrorText(lua_State* L, int idx) {
+  if (lua_type(L, idx) == LUA_TSTRING) {
+    std::size_t size = 0;
+    const char* text = lua_tolstring(L, idx, &size);
+    return std::string(text, size);
+  }
+  return std::string("(error object is a ") + luaL_typename(L, idx) + " value)";
+}
+
+LuaType TypeOfReference(int lua_type) {
+  switch (lua_type) {
+    case LUA_TTABLE:
+      return LuaType::Table;
+    case LUA_TFUNCTION:
+      return LuaType::Function;
+    case LUA_TTHREAD:
+      return LuaType::Thread;
+    case LUA_TLIGHTUSERDATA:
+      return LuaType::LightUserdata;
+    default:
+      return LuaType::Userdata;
+  }
+}
+
+}  // namespace
+
+Ref::~Ref() {
+  if (ref == LUA_NOREF || ref == LUA_REFNIL) {
+    return;
+  }
+  if (std::this_thread::get_id() == anchor->owner) {
+    if (anchor->state == nullptr) {
+      return;
+    }
+    if (lua_checkstack(anchor->state, 2)) {
+      luaL_unref(anchor->state, LUA_REGISTRYINDEX, ref);
+      return;
+    }
+  }
+  try {
+    std::lock_guard lock(anchor->mutex);
+    if (!anchor->closed) {
+      anchor->foreign_releases.push_back(ref);
+    }
+  } catch (...) {
+    // Out of memory: the registry slot stays taken until the state closes.
+  }
+}
+
+void NativeCall::InvokeStagedOrFail(int args, int results) {
+  if (context_->stage.size() != stage_base_) {
+    lua_pushcfunction(L_, PushStagedAndCall);
+    lua_rotate(L_, top_ + 2, 1);
+    context_->pending_base = stage_base_;
+    context_->pending_offset = top_ + 1;
+    if (lua_pcall(L_, args + 1, results, top_ + 1) == LUA_OK) {
+      return;
+    }
+  }
+  throw LuaError(ErrorText(L_, -1));
+}
+
+int NativeCall::ResultCount() const noexcept {
+  return lua_gettop(L_) - (top_ + 1);
+}
+
+LuaResults NativeCall::Results() const {
+  std::vector<LuaValue> values;
+  int count = ResultCount();
+  values.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    values.push_back(LuaValue::Capture(L_, FirstResult() + i));
+  }
+  return LuaResults(std::move(values));
+}
+
+const Ref& CallableReference(const LuaValue& value) {
+  const Ref* ref = value.Reference();
+  if (ref == nullptr) {
+    throw LuaError("attempt to call a " + LuaTypeName(value.Type()) + " value");
+  }
+  return *ref;
+}
+
+std::string LuaTypeName(LuaType type) {
+  switch (type) {
+    case LuaType::Nil:
+      return "nil";
+    case LuaType::Boolean:
+      return "boolean";
+    case LuaType::Integer:
+    case LuaType::Number:
+      return "number";
+    case LuaType::String:
+      return "string";
+    case LuaType::Table:
+      return "table";
+    case LuaType::Function:
+      return "function";
+    case LuaType::Thread:
+      return "thread";
+    default:
+      return "userdata";
+  }
+}
+
+int GetFieldThunk(lua_State* L) {
+  const auto* key = static_cast<const std::string_view*>(lua_touserdata(L, 2));
+  lua_pushlstring(L, key->data(), key->size());
+  lua_gettable(L, 1);
+  return 1;
+}
+
+int SetFieldThunk(lua_State* L) {
+  const auto* key = static_cast<const std::string_view*>(lua_touserdata(L, 2));
+  lua_pushlstring(L, key->data(), key->size());
+  lua_insert(L, 3);
+  lua_settable(L, 1);
+  return 0;
+}
+
+}  // namespace detail
+
+LuaType LuaValue::Type() const noexcept {
+  switch (value_.index()) {
+    case 1:
+      return LuaType::Boolean;
+    case 2:
+      return LuaType::Integer;
+    case 3:
+      return LuaType::Number;
+    case 4:
+      return LuaType::String;
+    case 5:
+      return std::get<5>(value_)->type;
+    default:
+      return LuaType::Nil;
+  }
+}
+
+bool LuaValue::ToBoolean() const noexcept {
+  if (const bool* b = std::get_if<bool>(&value_)) {
+    return *b;
+  }
+  return value_.index() != 0;
+}
+
+std::optional<std::int64_t> LuaValue::Integer() const noexcept {
+  if (const auto* i = std::get_if<std::int64_t>(&value_)) {
+    return *i;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> LuaValue::Number() const noexcept {
+  if (const auto* i = std::get_if<std::int64_t>(&value_)) {
+    return static_cast<double>(*i);
+  }
+  if (const auto* d = std::get_if<double>(&value_)) {
+    return *d;
+  }
+  return std::nullopt;
+}
+
+const void* LuaValue::Identity() const noexcept {
+  const detail::Ref* ref = Reference();
+  return ref == nullptr ? nullptr : ref->identity;
+}
+
+const detail::Ref* LuaValue::Reference() const noexcept {
+  const auto* ref = std::get_if<std::shared_ptr<detail::Ref>>(&value_);
+  return ref == nullptr ? nullptr : ref->get();
+}
+
+bool operator==(const LuaValue& a, const LuaValue& b) noexcept {
+  const detail::Ref* ra = a.Reference();
+  const detail::Ref* rb = b.Reference();
+  if (ra != nullptr || rb != nullptr) {
+    return ra != nullptr && rb != nullptr && ra->identity == rb->identity && ra->anchor == rb->anchor;
+  }
+  return a.value_ == b.value_;
+}
+
+LuaValue LuaValue::Capture(lua_State* L, int idx) {
+  LuaValue value;
+  switch (lua_type(L, idx)) {
+    case LUA_TNONE:
+    case LUA_TNIL:
+      break;
+    case LUA_TBOOLEAN:
+      value.value_ = lua_toboolean(L, idx) != 0;
+      break;
+    case LUA_TNUMBER:
+      if (lua_isinteger(L, idx)) {
+        value.value_ = static_cast<std::int64_t>(lua_tointeger(L, idx));
+      } else {
+        value.value_ = static_cast<double>(lua_tonumber(L, idx));
+      }
+      break;
+    case LUA_TSTRING: {
+      std::size_t size = 0;
+      const char* text = lua_tolstring(L, idx, &size);
+      value.value_ = std::string(text, size);
+      break;
+    }
+    default: {
+      auto ref = std::make_shared<detail::Ref>(
+          detail::Context::Of(L).anchor, detail::TypeOfReference(lua_type(L, idx)), lua_topointer(L, idx));
+      ref->ref = detail::ProtectedRef(L, idx);
+      value.value_ = std::move(ref);
+      break;
+    }
+  }
+  return value;
+}
+
+void LuaValue::Push(lua_State* L, detail::Context& context) const {
+  switch (value_.index()) {
+    case 1:
+      lua_pushboolean(L, std::get<1>(value_));
+      return;
+    case 2:
+      lua_pushinteger(L, std::get<2>(value_));
+      return;
+    case 3:
+      lua_pushnumber(L, std::get<3>(value_));
+      return;
+    case 4:
+      lua_pushnil(L);
+      context.Stage(lua_gettop(L)).text = std::get<4>(value_);
+      return;
+    case 5: {
+      const detail::Ref& ref = *std::get<5>(value_);
+      if (ref.anchor->context != &context || ref.anchor->state == nullptr) {
+        throw LuaError("a Lua value of another environment");
+      }
+      lua_rawgeti(L, LUA_REGISTRYINDEX, ref.ref);
+      return;
+    }
+    default:
+      lua_pushnil(L);
+      return;
+  }
+}
+
+const LuaValue& LuaResults::operator[](std::size_t index) const noexcept {
+  static const LuaValue nil;
+  return index < values_.size() ? values_[index] : nil;
+}
+
+std::optional<std::vector<LuaValue>> LuaResults::List() const {
+  if (values_.empty()) {
+    return std::nullopt;
+  }
+  return values_;
+}
+
+LuaTable::LuaTable(LuaValue table) {
+  if (table.IsNil()) {
+    return;
+  }
+  if (!table.IsTable()) {
+    throw LuaError("a table was expected");
+  }
+  state_ = std::make_shared<State>();
+  state_->table = std::move(table);
+}
+
+const LuaValue& LuaTable::Value() const noexcept {
+  static const LuaValue nil;
+  return state_ ? state_->table : nil;
+}
+
+LuaValue LuaTable::Get(std::string_view key) const {
+  if (!state_) {
+    throw LuaError("field '" + std::string(key) + "' of a null table");
+  }
+  const detail::Ref& ref = *state_->table.Reference();
+  detail::NativeCall call(*ref.anchor, 3);
+  lua_State* L = call.State();
+  lua_pushcfunction(L, detail::GetFieldThunk);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref.ref);
+  lua_pushlightuserdata(L, &key);
+  call.Invoke(2, 1);
+  return LuaValue::Capture(L, call.FirstResult());
+}
+
+const LuaValue& LuaTable::Method(std::string_view name) const {
+  static const LuaValue nil;
+  if (!state_) {
+    return nil;
+  }
+  auto it = state_->methods.find(name);
+  if (it != state_->methods.end()) {
+    return it->second;
+  }
+  LuaValue method = Get(name);
+  return state_->methods.emplace(std::string(name), std::move(method)).first->second;
+}
+
+void LuaTable::ClearMethodCache() const {
+  if (state_) {
+    state_->methods.clear();
+  }
+}
+
+}  // namespace scripting

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+
+#include "shell/host_options.hpp"
+
+namespace Brem {
+
+// Runs a project the way bremhost does: reads the project file, changes into
+// the project's folder, configures keys and application facts, builds the
+// boot root (framework components, then the program's Lua and timer
+// components and the entry object), and runs frames until the scripts quit,
+// a signal arrives or a limit of the options is reached. The entrance
+// procedure runs the script start-up sequence and then hands every frame to
+// the scripts.
+//
+// Returns the process exit status: 0 after a clean stop, 1 when the project
+// cannot be loaded or the scripts fail to start (a main script that is
+// missing, does not compile or raises, a bundle that cannot be read).
+int RunHost(const HostOptions& options, const std::filesystem::path& default_project);
+
+}  // namespace Brem

@@ -1,0 +1,152 @@
+#include "lua_host/lua_component.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lua_host_support.hpp"
+
+namespace {
+
+using lua_host_test::LuaHostFixture;
+
+constexpr const char* kMain = "game_lua/brem_lua/main";
+
+// Records every call of the start-up globals with the frame it came in.
+constexpr const char* kCountingMain = R"(
+calls = {}
+loads = 0
+local function frame() return Engine.Time.frameCount end
+function ClientLoad(component)
+  loads = loads + 1
+  calls[#calls + 1] = "load" .. loads .. "@" .. frame()
+  return loads >= 3
+end
+function ClientInit()
+  calls[#calls + 1] = "init@" .. frame()
+end
+function Calls() return table.concat(calls, " ") end
+)";
+
+TEST(LuaComponentTest, StartUpCallsClientLoadOnceAFrameUntilTrueThenClientInit) {
+  LuaHostFixture host;
+  host.WriteScript(kMain, kCountingMain);
+  host.Step();  // frame 1
+  host.Lua().StartRoutine(host.Lua().Initialize());
+  // The first step ran inside the start call: main script and first ClientLoad.
+  EXPECT_EQ(host.Eval<std::string>("return Calls()"), "load1@1");
+  EXPECT_TRUE(host.Lua().IsInitialize());
+  host.Step();
+  EXPECT_EQ(host.Eval<std::string>("return Calls()"), "load1@1 load2@2");
+  EXPECT_TRUE(host.Lua().IsInitialize());
+  host.Step();
+  EXPECT_EQ(host.Eval<std::string>("return Calls()"), "load1@1 load2@2 load3@3 init@3");
+  EXPECT_FALSE(host.Lua().IsInitialize());
+  EXPECT_FALSE(host.Lua().StartupError().has_value());
+}
+
+TEST(LuaComponentTest, WithoutClientLoadClientInitRunsAtOnce) {
+  LuaHostFixture host;
+  host.WriteScript(kMain, "inited = false\nfunction ClientInit() inited = true end");
+  host.Lua().StartRoutine(host.Lua().Initialize());
+  EXPECT_TRUE(host.Eval<bool>("return inited"));
+  EXPECT_FALSE(host.Lua().IsInitialize());
+}
+
+TEST(LuaComponentTest, StartUpFailuresAreReported) {
+  struct Case {
+    const char* main;
+    bool initialize_after;
+    const char* error;
+  };
+  const Case cases[] = {
+      {nullptr, false, "was not found"},
+      {"this is not lua", false, "failed: "},
+      {"function ClientLoad() error('no assets') end", true, "ClientLoad failed: "},
+  };
+  for (const auto& c : cases) {
+    LuaHostFixture host;
+    if (c.main != nullptr) {
+      host.WriteScript(kMain, c.main);
+    }
+    host.Lua().StartRoutine(host.Lua().Initialize());
+    host.Step(2);
+    EXPECT_EQ(host.Lua().IsInitialize(), c.initialize_after) << c.error;
+    ASSERT_TRUE(host.Lua().StartupError().has_value()) << c.error;
+    EXPECT_NE(host.Lua().StartupError()->find(c.error), std::string::npos) << *host.Lua().StartupError();
+  }
+}
+
+TEST(LuaComponentTest, ClientLoadErrorCarriesChunkLineAndTraceback) {
+  LuaHostFixture host;
+  host.WriteScript(kMain, "function ClientLoad()\n  error('no assets')\nend");
+  host.Lua().StartRoutine(host.Lua().Initialize());
+  const std::string& error = *host.Lua().StartupError();
+  EXPECT_NE(error.find("game_lua/brem_lua/main:2: no assets"), std::string::npos) << error;
+  EXPECT_NE(error.find("stack traceback"), std::string::npos) << error;
+}
+
+TEST(LuaComponentTest, DoStringGivesNoneOneOrAListAndErrorText) {
+  LuaHostFixture host;
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(host.Lua().DoString("local x = 1", "chunk")));
+  const auto seven = host.Lua().DoString("return 7", "chunk");
+  ASSERT_TRUE(std::holds_alternative<scripting::LuaValue>(seven));
+  EXPECT_EQ(std::get<scripting::LuaValue>(seven).As<int>(), 7);
+  const auto pair = host.Lua().DoString("return 1, 2", "chunk");
+  ASSERT_TRUE(std::holds_alternative<std::vector<scripting::LuaValue>>(pair));
+  EXPECT_EQ(std::get<std::vector<scripting::LuaValue>>(pair).size(), 2u);
+  const auto broken = host.Lua().DoString("return +", "chunk");
+  ASSERT_TRUE(std::holds_alternative<scripting::LuaValue>(broken));
+  EXPECT_NE(std::get<scripting::LuaValue>(broken).As<std::string>().find("chunk"), std::string::npos);
+  EXPECT_EQ(host.Log()->Count(framework::LogLevel::Error), 0u);
+}
+
+TEST(LuaComponentTest, SubscribeStoresAHandlerOnceAndUnsubscribeDropsTheId) {
+  LuaHostFixture host;
+  const auto handler = Brem::LuaComponent::Handler::Make([](const scripting::LuaValue&) {});
+  host.Lua().Subscribe(5, handler);
+  host.Lua().Subscribe(5, handler);
+  EXPECT_EQ(host.Lua().SubscriptionCount(5), 1u);
+  host.Lua().UnSubscribe(5, handler);
+  host.Lua().UnSubscribe(6, handler);
+  EXPECT_EQ(host.Lua().SubscriptionCount(5), 0u);
+}
+
+TEST(LuaComponentTest, CleanupRunsByTheUnscaledInterval) {
+  LuaHostFixture host;
+  host.World().SetTimeScale(0.0f);
+  host.Lua().m_UnloadUnusedAssetsInterval = 0.0f;
+  host.Step(3, 0.5f);
+  EXPECT_EQ(host.Lua().m_LastOperationElapse, 0.0f);
+  host.Lua().m_UnloadUnusedAssetsInterval = -1.0f;
+  host.Step(3, 0.5f);
+  EXPECT_EQ(host.Lua().m_LastOperationElapse, 1.5f);
+  host.Lua().m_UnloadUnusedAssetsInterval = 2.0f;
+  host.Step(1, 0.5f);
+  EXPECT_EQ(host.Lua().m_LastOperationElapse, 0.0f);
+}
+
+TEST(LuaComponentTest, ApplicationNotificationsAndHotReloadReachTheGlobals) {
+  LuaHostFixture host;
+  host.Eval<bool>(R"(
+    seen = {}
+    function OnApplicationFocus(f) seen[#seen + 1] = "focus:" .. tostring(f) end
+    function OnApplicationPause(p) seen[#seen + 1] = "pause:" .. tostring(p) end
+    function luahotload(path) seen[#seen + 1] = "reload:" .. path end
+    return true)");
+  host.World().SetApplicationFocus(false);
+  host.World().SetApplicationPause(true);
+  host.Lua().HotReLoad("game/x");
+  EXPECT_EQ(host.Eval<std::string>("return table.concat(seen, ' ')"), "focus:false pause:true reload:game/x");
+}
+
+TEST(LuaComponentTest, MissingBundleRaisesAndEmptiesTheTable) {
+  LuaHostFixture host(false);
+  host.Lua().DecodeLuaBytes(Brem::ScriptBundle::Write({{"Lua/a.lua", {'1'}}}));
+  EXPECT_THROW(host.Lua().DecodeLuaBytes(std::nullopt), std::invalid_argument);
+  EXPECT_TRUE(host.Lua().LuaBytesTable().empty());
+  host.Lua().DecodeLuaBytes(std::vector<std::uint8_t>{});
+  EXPECT_TRUE(host.Lua().LuaBytesTable().empty());
+}
+
+}  // namespace

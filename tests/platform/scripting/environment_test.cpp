@@ -1,0 +1,211 @@
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/platform/scripting/test_types.hpp"
+
+namespace scripting_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::optional<std::vector<std::uint8_t>> Bytes(const std::string& text) {
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+TEST_F(BindingTest, GlobalsByNameAndByDottedPath) {
+  env_->DoString("UIClass = {Login = {title = 'login'}}; count = 3", "globals");
+  EXPECT_EQ(env_->GetGlobal("count").As<int>(), 3);
+  EXPECT_EQ(env_->GetPath("UIClass.Login.title").As<std::string>(), "login");
+  EXPECT_TRUE(env_->GetPath("UIClass.Login").IsTable());
+  EXPECT_TRUE(env_->GetPath("UIClass.Missing.title").IsNil());
+  EXPECT_TRUE(env_->GetPath("count.x").IsNil());
+  EXPECT_TRUE(env_->GetGlobal("nothing").IsNil());
+  env_->SetGlobal("greeting", std::string("hi"));
+  env_->SetGlobal("answer", 42);
+  EXPECT_EQ(Eval("return greeting .. answer").As<std::string>(), "hi42");
+}
+
+TEST_F(BindingTest, ChunksReturnNoneOneOrManyResults) {
+  EXPECT_TRUE(env_->DoString("local x = 1", "none").None());
+  EXPECT_FALSE(env_->DoString("local x = 1", "none").List().has_value());
+  auto one = env_->DoString("return 7", "one");
+  ASSERT_EQ(one.Size(), 1u);
+  EXPECT_EQ(one.As<int>(), 7);
+  auto many = env_->DoString("return 1, 2", "many");
+  ASSERT_TRUE(many.List().has_value());
+  EXPECT_EQ(many.List()->size(), 2u);
+  EXPECT_EQ(many.As<int>(1), 2);
+  // A nil result is still a result.
+  EXPECT_EQ(env_->DoString("return nil", "nil").Size(), 1u);
+}
+
+TEST_F(BindingTest, ChunkErrorsCarryMessageAndTraceback) {
+  std::string error = ErrorOf("local function f() error('broken') end\nf()");
+  EXPECT_THAT(error, StartsWith("test:1: broken"));
+  EXPECT_THAT(error, HasSubstr("stack traceback:"));
+  EXPECT_THAT(error, HasSubstr("in local 'f'"));
+  EXPECT_THAT(ErrorOf("return +"), HasSubstr("test:1: unexpected symbol"));
+  EXPECT_THAT(ErrorOf("error({})"), HasSubstr("(error object is a table value)"));
+}
+
+TEST_F(BindingTest, ByteChunksRunAsText) {
+  std::string code = "return 'from bytes'";
+  std::vector<std::uint8_t> bytes(code.begin(), code.end());
+  EXPECT_EQ(env_->DoBytes(bytes, "bytes").As<std::string>(), "from bytes");
+}
+
+TEST_F(BindingTest, BinaryChunksLoadOnlyWhereAllowed) {
+  std::string dumped = Eval("return string.dump(function() return 5 end)").As<std::string>();
+  std::vector<std::uint8_t> bytes(dumped.begin(), dumped.end());
+  EXPECT_THROW(env_->DoBytes(bytes, "binary"), scripting::LuaError);
+  EXPECT_THAT(ErrorOf("return assert(load(string.dump(function() end), 'b', 'b'))"),
+              HasSubstr("binary chunk"));
+
+  scripting::EnvironmentOptions options;
+  options.allow_binary_chunks = true;
+  scripting::LuaEnvironment trusted(options);
+  EXPECT_EQ(trusted.DoBytes(bytes, "binary").As<int>(), 5);
+  // Text chunks stay text even when binary ones are allowed.
+  EXPECT_THROW(trusted.DoString(dumped, "binary"), scripting::LuaError);
+}
+
+TEST_F(BindingTest, LoadKeepsItsEnvironmentArgument) {
+  EXPECT_EQ(Eval("return load('return x', 'c', 't', {x = 4})()").As<int>(), 4);
+  EXPECT_EQ(Eval("y = 6; return load('return y')()").As<int>(), 6);
+}
+
+TEST_F(BindingTest, CallingGlobalsSkipsAbsentOnes) {
+  env_->DoString("function add(a, b) return a + b end; notfunction = 3", "def");
+  EXPECT_EQ(env_->Call("add", 2, 3).As<int>(), 5);
+  EXPECT_TRUE(env_->Call("absent", 1).None());
+  EXPECT_TRUE(env_->Call("notfunction").None());
+  EXPECT_TRUE(env_->DoString("function nothing() end", "def").None());
+  EXPECT_TRUE(env_->Call("nothing").None());
+}
+
+struct TruthCase {
+  const char* value;
+  bool truthy;
+};
+
+class TruthTest : public BindingTest, public ::testing::WithParamInterface<TruthCase> {};
+
+TEST_P(TruthTest, ReadAsBooleanIsLuaTruthiness) {
+  env_->DoString(std::string("function ClientLoad() return ") + GetParam().value + " end", "load");
+  EXPECT_EQ(env_->Call("ClientLoad").ToBoolean(), GetParam().truthy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TruthTest,
+                         ::testing::Values(TruthCase{"true", true}, TruthCase{"false", false},
+                                           TruthCase{"nil", false}, TruthCase{"", false},
+                                           TruthCase{"0", true}, TruthCase{"''", true},
+                                           TruthCase{"{}", true}));
+
+TEST_F(BindingTest, LoadersReceiveTheModuleNameUnchanged) {
+  std::vector<std::string> asked;
+  env_->AddLoader([&](const std::string& name) -> std::optional<std::vector<std::uint8_t>> {
+    asked.push_back(name);
+    if (name == "game_lua/brem_lua/main") {
+      return Bytes("return {name = ...}");
+    }
+    return std::nullopt;
+  });
+  env_->AddLoader([&](const std::string& name) -> std::optional<std::vector<std::uint8_t>> {
+    asked.push_back("second " + name);
+    return name == "a.b" ? Bytes("return 'dotted'") : std::nullopt;
+  });
+  EXPECT_EQ(Eval("return require('game_lua/brem_lua/main').name").As<std::string>(),
+            "game_lua/brem_lua/main");
+  EXPECT_EQ(Eval("return require('a.b')").As<std::string>(), "dotted");
+  // Loaded once, then served from package.loaded.
+  EXPECT_EQ(Eval("return require('a.b')").As<std::string>(), "dotted");
+  EXPECT_THAT(asked, ElementsAre("game_lua/brem_lua/main", "a.b", "second a.b"));
+  EXPECT_THAT(ErrorOf("require('missing')"), HasSubstr("no loader of the host provides 'missing'"));
+}
+
+TEST_F(BindingTest, LoaderFailuresReachTheRequiringScript) {
+  env_->AddLoader([](const std::string&) -> std::optional<std::vector<std::uint8_t>> {
+    throw std::runtime_error("envelope key is wrong");
+  });
+  auto results = env_->DoString("return pcall(require, 'enveloped')", "require");
+  EXPECT_FALSE(results.As<bool>(0));
+  EXPECT_EQ(results.As<std::string>(1), "envelope key is wrong");
+}
+
+TEST_F(BindingTest, LoadedModulesReportSyntaxErrorsWithTheirName) {
+  env_->AddLoader([](const std::string&) { return Bytes("return +"); });
+  EXPECT_THAT(ErrorOf("require('broken/module')"), HasSubstr("error loading module 'broken/module'"));
+  EXPECT_THAT(ErrorOf("require('broken/module')"), HasSubstr("broken/module:1:"));
+}
+
+TEST(LuaEnvironment, FilesOnTheLuaPathsCannotReplaceModules) {
+  RegisterTestTypes();
+  auto folder = std::filesystem::temp_directory_path() / "brem_scripting_paths";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "shadow.lua") << "return 'from a file'";
+  std::ofstream(folder / "socket.lua") << "return 'fake socket'";
+  ::setenv("LUA_PATH", (folder.string() + "/?.lua").c_str(), 1);
+  ::setenv("LUA_PATH_5_4", (folder.string() + "/?.lua").c_str(), 1);
+  ::setenv("LUA_CPATH", (folder.string() + "/?.so").c_str(), 1);
+  scripting::LuaEnvironment env;
+  ::unsetenv("LUA_PATH");
+  ::unsetenv("LUA_PATH_5_4");
+  ::unsetenv("LUA_CPATH");
+
+  EXPECT_TRUE(
+      env.DoString("return package.loadlib == nil and package.path == '' and package.cpath == ''", "paths")
+          .As<bool>());
+  EXPECT_EQ(env.DoString("return #package.searchers", "paths").As<int>(), 2);
+  auto results = env.DoString("return pcall(require, 'shadow')", "paths");
+  EXPECT_FALSE(results.As<bool>(0));
+  EXPECT_EQ(env.DoString("return type(require('socket'))", "paths").As<std::string>(), "table");
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(BindingTest, BuiltInModulesComeBeforeCustomLoaders) {
+  env_->AddLoader([](const std::string&) { return Bytes("return 'loader'"); });
+  auto results = env_->DoString(R"(
+    local core = require("socket.core")
+    local socket = require("socket")
+    return type(core.tcp), socket == core, socket._VERSION, type(socket.bind)
+  )",
+                                "socket");
+  EXPECT_EQ(results.As<std::string>(0), "function");
+  EXPECT_TRUE(results.As<bool>(1));
+  EXPECT_THAT(results.As<std::string>(2), StartsWith("LuaSocket"));
+  EXPECT_EQ(results.As<std::string>(3), "function");
+}
+
+int OpenAnswer(lua_State* L) {
+  lua_pushinteger(L, 42);
+  return 1;
+}
+
+TEST(LuaEnvironment, RegisteredBuiltInModulesJoinNewEnvironments) {
+  RegisterTestTypes();
+  scripting::RegisterBuiltinModule("brem.answer", OpenAnswer);
+  scripting::LuaEnvironment env;
+  EXPECT_EQ(env.DoString("return require('brem.answer')", "builtin").As<int>(), 42);
+}
+
+TEST(LuaEnvironment, PrintAndWarningsGoToTheLogHook) {
+  RegisterTestTypes();
+  std::vector<std::pair<scripting::LogLevel, std::string>> records;
+  scripting::LuaEnvironment env({.log = [&](scripting::LogLevel level, std::string_view message) {
+    records.emplace_back(level, std::string(message));
+  }});
+  env.DoString("print('a', 1, nil, true); warn('careful', ' now')", "log");
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].first, scripting::LogLevel::Info);
+  EXPECT_EQ(records[0].second, "a\t1\tnil\ttrue");
+  EXPECT_EQ(records[1].first, scripting::LogLevel::Warning);
+  EXPECT_EQ(records[1].second, "careful now");
+}
+
+}  // namespace
+}  // namespace scripting_test

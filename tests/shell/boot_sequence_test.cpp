@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/framework/game_entry.hpp"
+#include "shell/game.hpp"
+#include "shell/procedure_lua.hpp"
+#include "shell_support.hpp"
+
+namespace {
+
+using shell_test::BootFixture;
+
+constexpr const char* kTracingMain = R"(
+local function say(text) print("say " .. text .. "@" .. Engine.Time.frameCount) end
+local loads = 0
+function ClientLoad(component) loads = loads + 1; say("load" .. loads); return loads >= 3 end
+function ClientInit() say("init") end
+function ClientEnter(procedure, owner) say("enter") end
+function ClientUpdate(owner, elapsed, realElapsed) say("update") end
+function ClientLeave(owner, isShutdown) say("leave:" .. tostring(isShutdown)) end
+function ClientDestroy() say("destroy") end
+function OnApplicationQuit() say("quit") end
+)";
+
+TEST(BootSequenceTest, FramesFromTheMainScriptToTheMainLoop) {
+  BootFixture boot(kTracingMain);
+  boot.Step(5);
+  // The machine enters its entrance at the end of frame 1; the start-up
+  // routine resumes after the updates, so the procedure that polls it moves on
+  // one frame after ClientInit.
+  EXPECT_EQ(boot.Printed(), "load1@1 load2@2 load3@3 init@3 enter@4 update@5");
+}
+
+TEST(BootSequenceTest, QuitRunsLeaveDestroyAndQuitInOrderAtTheFrameEnd) {
+  BootFixture boot(kTracingMain);
+  boot.Step(5);
+  boot.Eval<bool>("Brem.Game.Quit() return true");
+  // The request is carried out at the end of the next frame, which still runs
+  // its update.
+  EXPECT_FALSE(boot.Step());
+  EXPECT_EQ(boot.Printed(), "load1@1 load2@2 load3@3 init@3 enter@4 update@5 update@6 leave:true@6 destroy@6 quit@6");
+}
+
+TEST(BootSequenceTest, GameRegistryIsFilledBeforeTheEntranceAndReadOnlyForScripts) {
+  EXPECT_EQ(Brem::Game::Lua.Get(), nullptr);
+  BootFixture boot("");
+  boot.Step();
+  EXPECT_EQ(Brem::Game::Lua.Get(), &boot.Lua());
+  EXPECT_NE(Brem::Game::Procedure.Get(), nullptr);
+  EXPECT_TRUE(boot.Eval<bool>("return Brem.Game.Lua == Brem.Game.Lua and Brem.Game.Lua.IsInitialize == false"));
+  EXPECT_THROW(boot.Eval<bool>("Brem.Game.Lua = nil return true"), std::exception);
+  EXPECT_EQ(boot.Eval<std::string>("return Brem.Game.LuaPath .. Brem.Game.ABExt"), "Lua.dat");
+}
+
+TEST(ProcedureLuaTest, WithoutClientEnterUpdatesAreForwardedAndLookupsRepeat) {
+  BootFixture boot(R"(
+    updates = 0
+    function ClientUpdate() updates = updates + 1 end
+  )");
+  boot.Step(4);  // ProcedureLua entered in frame 2 (no ClientLoad), updated in 3 and 4
+  EXPECT_EQ(boot.Eval<int>("return updates"), 2);
+  boot.Eval<bool>(R"(
+    entered = 0
+    function ClientEnter() entered = entered + 1 end
+    return true)");
+  auto* procedure = Brem::Game::Procedure->GetProcedure<Brem::ProcedureLua>();
+  procedure->ChangeLuaState(*Brem::Game::Procedure->ProcedureFsm());
+  EXPECT_EQ(boot.Eval<int>("return entered"), 1);
+}
+
+TEST(ProcedureLuaTest, WithClientEnterTheFirstLookupServesLaterEntries) {
+  BootFixture boot(R"(
+    log = {}
+    function ClientEnter() log[#log + 1] = "enter1" end
+    function ClientLeave(owner, shutdown) log[#log + 1] = "leave1:" .. tostring(shutdown) end
+  )");
+  boot.Step(3);
+  boot.Eval<bool>(R"(
+    function ClientEnter() log[#log + 1] = "enter2" end
+    function ClientLeave() log[#log + 1] = "leave2" end
+    return true)");
+  boot.Eval<bool>("Brem.Game.Procedure.CurrentProcedure:ChangeLuaState(Brem.Game.Procedure.ProcedureFsm) return true");
+  EXPECT_EQ(boot.Eval<std::string>("return table.concat(log, ' ')"), "enter1 leave1:false enter1");
+}
+
+TEST(ProcedureLuaTest, ReferencesAreDroppedEvenWhenClientDestroyRaises) {
+  BootFixture boot("function ClientEnter() end\nfunction ClientDestroy() error('destroy broke') end");
+  boot.Step(3);
+  std::shared_ptr<Brem::ProcedureLua> procedure;
+  for (const auto& state : Brem::Game::Procedure->ProcedureFsm()->GetAllStates()) {
+    if (auto lua = std::dynamic_pointer_cast<Brem::ProcedureLua>(state)) {
+      procedure = lua;
+    }
+  }
+  ASSERT_NE(procedure, nullptr);
+  Brem::Game::Quit();
+  boot.Step(2);
+  EXPECT_TRUE(procedure->luaOnEnter.IsNil());
+  EXPECT_TRUE(procedure->luaonDestroy.IsNil());
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// Runs the real bremhost and brempack programs of this build.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+// Tests run in the build folder; the programs are in app/.
+Outcome RunProgram(const std::string& arguments) {
+  const std::string command = "app/" + arguments + " 2>&1";
+  Outcome outcome;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return outcome;
+  }
+  std::array<char, 4096> buffer{};
+  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+    outcome.output.append(buffer.data(), n);
+  }
+  const int status = ::pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+class BremhostTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("brem_bremhost_" + std::to_string(::getpid()) + "_" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  void Write(const fs::path& relative, const std::string& text) const {
+    fs::create_directories((folder_ / relative).parent_path());
+    std::ofstream(folder_ / relative) << text;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(BremhostTest, RunsTheDemoUntilItQuits) {
+  const Outcome outcome = RunProgram("bremhost --step 0.016 --frames 2000");
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  for (const char* line : {"ClientLoad step 3 of 3", "ClientInit:", "event 1 arrived: type 7",
+                           "scaled timer", "unscaled timer", "asking to quit", "leaving the main loop (shutdown: true)",
+                           "main loop destroyed", "application quits"}) {
+    EXPECT_NE(outcome.output.find(line), std::string::npos) << line << "\n" << outcome.output;
+  }
+}
+
+TEST_F(BremhostTest, RunsAPackageModeProjectFromASealedBundle) {
+  Write("scripts/game_lua/brem_lua/main.lua",
+        "local m = require('game_lua/brem_lua/helper')\n"
+        "function ClientInit() print('package says ' .. m.word) Brem.Game.Quit() end\n");
+  Write("scripts/game_lua/brem_lua/helper.lua", "return { word = 'hello' }\n");
+  Write("game/project.json", R"({"base": {"editorResourceMode": false}, "scripts": {"bundle": "scripts.dat"}})");
+  const Outcome pack = RunProgram("brempack bundle " + (folder_ / "scripts").string() + " -o " +
+                           (folder_ / "game/scripts.dat").string() + " --seal");
+  ASSERT_EQ(pack.status, 0) << pack.output;
+  const Outcome outcome = RunProgram("bremhost " + (folder_ / "game").string() + " --step 0.02 --frames 100");
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("package says hello"), std::string::npos) << outcome.output;
+}
+
+TEST_F(BremhostTest, AScriptErrorIsReportedWithChunkLineAndTracebackAndFails) {
+  Write("Product/Lua/game_lua/brem_lua/main.lua", "function ClientLoad()\n  local t = nil\n  return t.field\nend\n");
+  Write("project.json", "{}");
+  const Outcome outcome = RunProgram("bremhost " + folder_.string() + " --step 0.02 --frames 100");
+  EXPECT_EQ(outcome.status, 1) << outcome.output;
+  EXPECT_NE(outcome.output.find("game_lua/brem_lua/main:3:"), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("stack traceback"), std::string::npos) << outcome.output;
+}
+
+TEST_F(BremhostTest, AProjectThatNeverQuitsStopsAtTheFrameLimit) {
+  Write("Product/Lua/game_lua/brem_lua/main.lua", "function ClientUpdate() end\n");
+  Write("project.json", "{}");
+  const Outcome outcome = RunProgram("bremhost " + (folder_ / "project.json").string() + " --step 0.02 --frames 30");
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+}
+
+TEST_F(BremhostTest, BadCommandLinesAndProjectsAreRefused) {
+  EXPECT_EQ(RunProgram("bremhost --frames zero").status, 2);
+  const Outcome missing = RunProgram("bremhost " + (folder_ / "nothing").string() + " --frames 1");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.output.find("cannot open project file"), std::string::npos) << missing.output;
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "tools/lua_exports.hpp"
+
+#include <optional>
+#include <string>
+
+#include "platform/engine/callback.hpp"
+#include "platform/scripting/class_builder.hpp"
+#include "platform/scripting/lua_value.hpp"
+#include "tools/tools.hpp"
+
+namespace Brem {
+
+namespace {
+
+// The environment may be gone by the time a lookup completes; its callback is
+// then dropped.
+bool EnvironmentAlive(const scripting::LuaValue& function) {
+  const auto* reference = function.Reference();
+  return reference != nullptr && reference->anchor && reference->anchor->state != nullptr;
+}
+
+void GetIpAddressForScript(const std::string& host, const std::optional<scripting::LuaValue>& callback) {
+  if (!callback || callback->IsNil()) {
+    Tools::GetIpAddress(host);
+    return;
+  }
+  if (!callback->IsFunction()) {
+    throw std::invalid_argument("GetIpAddress: the callback must be a function or nil");
+  }
+  Tools::GetIpAddress(host, [function = *callback](std::optional<boost::asio::ip::address> address) {
+    if (!EnvironmentAlive(function)) {
+      return;
+    }
+    if (address) {
+      function.Call(address->to_string());
+    } else {
+      function.Call(scripting::LuaValue());
+    }
+  });
+}
+
+}  // namespace
+
+void RegisterToolsExports() {
+  scripting::StaticClass("Brem.Tools")
+      .Static("MD5_File", &Tools::MD5_File)
+      .Static("MD5_bytes", [](const std::string& str) { return Tools::MD5_bytes(str); })
+      .Static("MD5_16bit", [](const std::string& str) { return Tools::MD5_16bit(str); })
+      .Static("WalkDirectory",
+              [](const std::string& dirpath, const std::string& suffix,
+                 const engine::Callback<bool(const std::string&)>& action) {
+                Tools::WalkDirectory(dirpath, suffix, [&action](const std::string& path) { return action(path); });
+              })
+      .Static("HasWriteAccessToFolder", &Tools::HasWriteAccessToFolder)
+      .Static("GetInternetAbility", &Tools::GetInternetAbility)
+      .Static("IsInternetReachable", &Tools::IsInternetReachable)
+      .Static("IsWifi", &Tools::IsWifi)
+      .Static("GetIpAddress", &GetIpAddressForScript, scripting::Defaults(std::optional<scripting::LuaValue>()))
+      .Static("FindType", [](const std::string& name) { return Tools::FindType(name); })
+      .Static("FindShader", &Tools::FindShader)
+      .Static("HandheldVibrate", &Tools::HandheldVibrate);
+}
+
+}  // namespace Brem
