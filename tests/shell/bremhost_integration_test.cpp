@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -91,6 +93,42 @@ TEST_F(BremhostTest, AProjectThatNeverQuitsStopsAtTheFrameLimit) {
   Write("project.json", "{}");
   const Outcome outcome = RunProgram("bremhost " + (folder_ / "project.json").string() + " --step 0.02 --frames 30");
   EXPECT_EQ(outcome.status, 0) << outcome.output;
+}
+
+TEST_F(BremhostTest, ATerminationSignalIsAQuitRequest) {
+  Write("Product/Lua/game_lua/brem_lua/main.lua",
+        "function ClientUpdate() if not said then said = true print('running') end end\n"
+        "function ClientLeave(owner, shutdown) print('leave ' .. tostring(shutdown)) end\n"
+        "function OnApplicationQuit() print('quit seen') end\n");
+  Write("project.json", "{}");
+  const fs::path log = folder_ / "out.log";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string project = folder_.string();
+    const std::string log_path = log.string();
+    ::execl("app/bremhost", "bremhost", project.c_str(), "--fps", "200", "--seconds", "20", "--log-file",
+            log_path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Wait until the scripts run, then ask the host to stop.
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("running") != std::string::npos) {
+      break;
+    }
+    ::usleep(25000);
+  }
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("leave true"), std::string::npos) << text;
+  EXPECT_NE(text.find("quit seen"), std::string::npos) << text;
 }
 
 TEST_F(BremhostTest, BadCommandLinesAndProjectsAreRefused) {

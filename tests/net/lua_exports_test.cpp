@@ -1,0 +1,53 @@
+#include "net/lua_exports.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/scripting/environment.hpp"
+
+namespace {
+
+class NetExportsTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { Brem::RegisterNetExports(); }
+  template <class T>
+  T Eval(std::string_view code) {
+    return env_.DoString(code, "=test").As<T>();
+  }
+  scripting::LuaEnvironment env_;
+};
+
+TEST_F(NetExportsTest, ScriptsSeeTheCryptHelpersUnderTheirNames) {
+  EXPECT_EQ(Eval<int>("return Brem.Crypt.BDKRHash32('abc')"), 1677554);
+  EXPECT_EQ(Eval<int>("return Brem.Crypt.BDKRHash32(nil)"), 0);
+  EXPECT_EQ(Eval<std::string>("return Brem.Crypt.EnMD5('')"), "D41D8CD98F00B204E9800998ECF8427E");
+  EXPECT_TRUE(Eval<bool>(R"lua(
+    local plain = "print('héllo')"
+    local sealed = Brem.Crypt.EncryptLuaScripts(plain)
+    return sealed:sub(1, 9) == Brem.Crypt.LuaHeadName and Brem.Crypt.DecryptLuaScripts(sealed) == plain)lua"));
+  EXPECT_EQ(Eval<std::string>("return Brem.Crypt.XorEncryptDecrypt('\\0\\0\\0\\0\\0', 3, 2, 'AB')"),
+            std::string("\0\0\0AB", 5));
+}
+
+TEST_F(NetExportsTest, HeaderAndKeysAreSetThroughTheClassTable) {
+  EXPECT_TRUE(Eval<bool>(R"lua(
+    local old = Brem.Crypt.LuaHeadName
+    Brem.Crypt.LuaHeadName = "_other_"
+    local ok = Brem.Crypt.LuaHeadName == "_other_"
+    Brem.Crypt.LuaHeadName = old
+    return ok)lua"));
+  EXPECT_THROW(Eval<bool>("Brem.Crypt.LuaHeadName = '' return true"), std::exception);
+  EXPECT_THROW(Eval<bool>("Brem.Crypt.ABPassWord = 'x' return true"), std::exception);
+}
+
+TEST_F(NetExportsTest, HttpPayloadsAndEscaping) {
+  EXPECT_EQ(Eval<int>("return #Brem.HttpUtils.MarshalHttpData('')"), 20);
+  EXPECT_EQ(Eval<std::string>(R"lua(
+    local body = Brem.HttpUtils.MarshalHttpData('{"a":1}')
+    return Brem.HttpUtils.UnmarshalHttpData(body:sub(5)))lua"),
+            "{\"a\":1}");
+  EXPECT_EQ(Eval<std::string>("return Brem.WebUtility.EscapeString('a b~é')"), "a%20b~%C3%A9");
+}
+
+}  // namespace

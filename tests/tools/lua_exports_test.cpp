@@ -1,0 +1,55 @@
+#include "tools/lua_exports.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/framework/main_thread_queue.hpp"
+#include "platform/scripting/environment.hpp"
+
+namespace {
+
+class ToolsExportsTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { Brem::RegisterToolsExports(); }
+  template <class T>
+  T Eval(std::string_view code) {
+    return env_.DoString(code, "=test").As<T>();
+  }
+  scripting::LuaEnvironment env_;
+};
+
+TEST_F(ToolsExportsTest, HashesAndFiles) {
+  EXPECT_EQ(Eval<int>("return #Brem.Tools.MD5_16bit('abc')"), 16);
+  EXPECT_NE(Eval<std::string>("return Brem.Tools.MD5_File('/nonexistent/file')").size(), 32u);
+  EXPECT_FALSE(Eval<bool>("return Brem.Tools.HasWriteAccessToFolder('/nonexistent/folder')"));
+}
+
+TEST_F(ToolsExportsTest, FindTypeGivesTheClassTable) {
+  EXPECT_TRUE(Eval<bool>("return Brem.Tools.FindType('Brem.Tools') == Brem.Tools"));
+  EXPECT_TRUE(Eval<bool>("return Brem.Tools.FindType('No.Such.Type') == nil"));
+}
+
+TEST_F(ToolsExportsTest, ALiteralAddressCallsBackAtOnce) {
+  EXPECT_EQ(Eval<std::string>(R"lua(
+    local got
+    Brem.Tools.GetIpAddress("127.0.0.1", function(address) got = address end)
+    return got)lua"),
+            "127.0.0.1");
+}
+
+TEST_F(ToolsExportsTest, ANameLookupCallsBackOnTheMainThreadQueue) {
+  Eval<bool>(R"lua(
+    done = false
+    Brem.Tools.GetIpAddress("localhost", function(address) done = true; got = address end)
+    return true)lua");
+  for (int i = 0; i < 500 && !Eval<bool>("return done"); ++i) {
+    framework::MainThreadQueue::Instance().Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(Eval<bool>("return done and (got == '127.0.0.1' or got == '::1')"));
+}
+
+}  // namespace
