@@ -124,8 +124,8 @@ int RunList(std::span<const std::string_view> args) {
     if (!data) {
       std::cout << name << "\t(no bytes)\n";
     } else {
-      std::cout << name << "\t" << data->size() << " bytes" << (Brem::Crypt::IsSealed(*data) ? ", sealed" : "")
-                << "\n";
+      std::cout << name << "\t" << data->size() << " bytes"
+                << (Brem::Crypt::IsSealed(*data) ? ", sealed" : "") << "\n";
     }
   }
   if (!failure.empty()) {

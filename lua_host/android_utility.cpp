@@ -19,7 +19,8 @@ const android::PackageAssets& Helper() {
   }
   if (!helper) {
     throw std::runtime_error(
-        "[AndroidPlugin]Error on Android Plugin. Check if Android.jar file exist in your Plugins/Android/libs? DLL "
+        "[AndroidPlugin]Error on Android Plugin. Check if Android.jar file exist in your "
+        "Plugins/Android/libs? DLL "
         "mode also not support.");
   }
   return *helper;
@@ -27,9 +28,13 @@ const android::PackageAssets& Helper() {
 
 }  // namespace
 
-bool AndroidUtility::IsAssetExists(std::string_view path) { return Helper().isAssetExists(path); }
+bool AndroidUtility::IsAssetExists(std::string_view path) {
+  return Helper().isAssetExists(path);
+}
 
-std::string AndroidUtility::GetAssetString(std::string_view path) { return Helper().getAssetString(path); }
+std::string AndroidUtility::GetAssetString(std::string_view path) {
+  return Helper().getAssetString(path);
+}
 
 std::vector<std::uint8_t> AndroidUtility::GetAssetBytes(std::string_view path) {
   return Helper().getAssetBytes(path);

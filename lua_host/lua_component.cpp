@@ -96,9 +96,13 @@ ScriptFile LuaComponent::GetScripts(std::string_view fn) {
   return bytes;
 }
 
-ScriptResult LuaComponent::CallScript(std::string_view fileName) { return LuaLoader::CallScript(fileName); }
+ScriptResult LuaComponent::CallScript(std::string_view fileName) {
+  return LuaLoader::CallScript(fileName);
+}
 
-ScriptFile LuaComponent::LoadScript(std::string_view fileName) { return LuaLoader::LoadScript(fileName); }
+ScriptFile LuaComponent::LoadScript(std::string_view fileName) {
+  return LuaLoader::LoadScript(fileName);
+}
 
 void LuaComponent::HotReLoad(std::string_view releativePath) {
   if (m_Lua) {
@@ -158,7 +162,8 @@ void LuaComponent::DecodeLuaBytes(const std::optional<std::vector<std::uint8_t>>
 
 void LuaComponent::Update() {
   m_LastOperationElapse += GetWorld().GetTime().unscaled_delta_time;
-  if (m_Lua && m_UnloadUnusedAssetsInterval >= 0.0f && m_LastOperationElapse >= m_UnloadUnusedAssetsInterval) {
+  if (m_Lua && m_UnloadUnusedAssetsInterval >= 0.0f &&
+      m_LastOperationElapse >= m_UnloadUnusedAssetsInterval) {
     m_Lua->Cleanup();
     m_LastOperationElapse = 0.0f;
   }

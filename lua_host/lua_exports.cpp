@@ -30,7 +30,9 @@ std::any ToAny(ScriptResult result) {
 
 using OptionalBytes = std::optional<std::vector<std::uint8_t>>;
 
-OptionalBytes Copy(const ScriptBytes& bytes) { return bytes ? OptionalBytes(*bytes) : std::nullopt; }
+OptionalBytes Copy(const ScriptBytes& bytes) {
+  return bytes ? OptionalBytes(*bytes) : std::nullopt;
+}
 
 void RegisterLuaComponent() {
   scripting::Class<LuaComponent>("Brem.LuaComponent")
@@ -40,18 +42,18 @@ void RegisterLuaComponent() {
       .Property("IsInitialize", &LuaComponent::IsInitialize)
       .Method("Initialize", &LuaComponent::Initialize)
       .Method("GetScripts", [](LuaComponent& self, const std::string& fn) { return self.GetScripts(fn); })
-      .Method("CallScript",
-              [](LuaComponent& self, const std::string& fileName) { return ToAny(self.CallScript(fileName)); })
-      .Method("LoadScript", [](LuaComponent& self, const std::string& fileName) { return self.LoadScript(fileName); })
+      .Method("CallScript", [](LuaComponent& self,
+                               const std::string& fileName) { return ToAny(self.CallScript(fileName)); })
+      .Method("LoadScript",
+              [](LuaComponent& self, const std::string& fileName) { return self.LoadScript(fileName); })
       .Method("HotReLoad", [](LuaComponent& self, const std::string& path) { self.HotReLoad(path); })
       .Method("Subscribe", &LuaComponent::Subscribe)
       .Method("UnSubscribe", &LuaComponent::UnSubscribe)
       .Method("Fire", &LuaComponent::Fire)
-      .Method("DoString",
-              [](LuaComponent& self, const std::string& code, const std::string& file) {
-                return ToAny(self.DoString(code, file));
-              })
-      .Method("LoadLuaByte", [](LuaComponent& self, const std::string& name) { return Copy(self.LoadLuaByte(name)); })
+      .Method("DoString", [](LuaComponent& self, const std::string& code,
+                             const std::string& file) { return ToAny(self.DoString(code, file)); })
+      .Method("LoadLuaByte",
+              [](LuaComponent& self, const std::string& name) { return Copy(self.LoadLuaByte(name)); })
       .Method("DecodeLuaBytes", &LuaComponent::DecodeLuaBytes);
 }
 
@@ -59,10 +61,8 @@ void RegisterLoader() {
   scripting::StaticClass("Brem.LuaLoader")
       .Static("LoadScript", [](const std::string& path) { return LuaLoader::LoadScript(path); })
       .Static("CallScript", [](const std::string& path) { return ToAny(LuaLoader::CallScript(path)); })
-      .Static("DoString",
-              [](const std::vector<std::uint8_t>& script, const std::string& file, bool bAdd) {
-                return ToAny(LuaLoader::DoString(script, file, bAdd));
-              })
+      .Static("DoString", [](const std::vector<std::uint8_t>& script, const std::string& file,
+                             bool bAdd) { return ToAny(LuaLoader::DoString(script, file, bAdd)); })
       .Static("IsPersistentExist", [](const std::string& path) { return LuaLoader::IsPersistentExist(path); })
       .Static("LoadPersistent", [](const std::string& path) { return LuaLoader::LoadPersistent(path); })
       .Static("IsStreamingExists", [](const std::string& path) { return LuaLoader::IsStreamingExists(path); })

@@ -25,7 +25,9 @@ bool EditorResourceMode() {
   return base != nullptr && base->EditorResourceMode();
 }
 
-bool OnAndroid() { return engine::Application::Facts()->platform == engine::RuntimePlatform::Android; }
+bool OnAndroid() {
+  return engine::Application::Facts()->platform == engine::RuntimePlatform::Android;
+}
 
 std::filesystem::path PersistentFile(std::string_view path) {
   return engine::JoinInside(engine::Application::Facts()->persistent_data_path, path);
@@ -143,7 +145,9 @@ LuaLoader::RunReport& LastReport() {
 
 }  // namespace
 
-const LuaLoader::RunReport& LuaLoader::LastRun() noexcept { return LastReport(); }
+const LuaLoader::RunReport& LuaLoader::LastRun() noexcept {
+  return LastReport();
+}
 
 ScriptResult LuaLoader::CallScript(std::string_view relativePath) {
   auto* lua = framework::GameEntry::GetComponent<LuaComponent>();
@@ -158,7 +162,8 @@ ScriptResult LuaLoader::CallScript(std::string_view relativePath) {
   return DoString(*bytes, relativePath, false);
 }
 
-ScriptResult LuaLoader::DoString(const std::vector<std::uint8_t>& script, std::string_view file, bool /*bAdd*/) {
+ScriptResult LuaLoader::DoString(const std::vector<std::uint8_t>& script, std::string_view file,
+                                 bool /*bAdd*/) {
   LastReport() = RunReport{};
   auto* lua = framework::GameEntry::GetComponent<LuaComponent>();
   if (lua == nullptr || lua->Env() == nullptr) {

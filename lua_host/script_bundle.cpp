@@ -16,7 +16,8 @@ class Reader {
 
   std::uint8_t Byte() {
     if (AtEnd()) {
-      throw std::runtime_error("script bundle: unexpected end of data at offset " + std::to_string(position_));
+      throw std::runtime_error("script bundle: unexpected end of data at offset " +
+                               std::to_string(position_));
     }
     return bytes_[position_++];
   }
@@ -30,7 +31,8 @@ class Reader {
       value |= static_cast<std::uint64_t>(byte & 0x7f) << (7 * group);
       if ((byte & 0x80) == 0) {
         if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-          throw std::runtime_error("script bundle: name length out of range at offset " + std::to_string(start));
+          throw std::runtime_error("script bundle: name length out of range at offset " +
+                                   std::to_string(start));
         }
         return static_cast<std::uint32_t>(value);
       }

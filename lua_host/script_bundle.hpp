@@ -28,7 +28,8 @@ class ScriptBundle {
   static void Read(std::span<const std::uint8_t> bytes, Table& table);
 
   // One record per entry, in the order given.
-  static std::vector<std::uint8_t> Write(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries);
+  static std::vector<std::uint8_t> Write(
+      const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries);
 };
 
 }  // namespace Brem

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "net/crypt_error.hpp"
+#include "net/hex.hpp"
 #include "net/text_encoding.hpp"
 
 namespace Brem {
@@ -19,19 +20,6 @@ void CheckKey(std::string_view name, const std::string& key) {
     throw CryptError("crypt setting \"" + std::string(name) +
                      "\" must be 16, 24 or 32 characters long, not " + std::to_string(key.size()));
   }
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
 }
 
 std::string TextMember(const nlohmann::ordered_json& section, const char* name, std::string fallback) {
@@ -58,8 +46,8 @@ AesIv CryptSettings::ParseIv(std::string_view hex) {
     throw CryptError("crypt setting \"iv\" must be 32 hexadecimal digits");
   }
   for (std::size_t i = 0; i < iv.size(); ++i) {
-    const int high = HexDigit(hex[2 * i]);
-    const int low = HexDigit(hex[2 * i + 1]);
+    const int high = HexDigitValue(hex[2 * i]);
+    const int low = HexDigitValue(hex[2 * i + 1]);
     if (high < 0 || low < 0) {
       throw CryptError("crypt setting \"iv\" must be 32 hexadecimal digits");
     }

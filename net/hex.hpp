@@ -11,4 +11,7 @@ enum class HexCase { Upper, Lower };
 // Two digits per byte, no separators.
 std::string ToHex(ByteSpan bytes, HexCase letter_case);
 
+// The value of one hexadecimal digit of either case, or -1.
+int HexDigitValue(char c) noexcept;
+
 }  // namespace Brem

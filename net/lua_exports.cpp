@@ -17,7 +17,9 @@ namespace {
 // Byte arrays reach scripts as Lua strings, so the text and byte forms of an
 // operation are one export taking the string's bytes as they are. Operations
 // that change an array in place hand the changed copy back.
-Bytes Copy(const SharedBytes& bytes) { return bytes ? *bytes : Bytes{}; }
+Bytes Copy(const SharedBytes& bytes) {
+  return bytes ? *bytes : Bytes{};
+}
 
 void RegisterCrypt() {
   scripting::StaticClass("Brem.Crypt")
@@ -27,19 +29,21 @@ void RegisterCrypt() {
       .StaticProperty("ABPassWord", [] { return Crypt::ABPassWord(); })
       .StaticProperty("GlobalKey", [] { return Copy(Crypt::GlobalKey()); })
       .StaticProperty(
-          "NetMsgKey", [] { return Crypt::NetMsgKey(); }, [](const std::string& key) { Crypt::NetMsgKey(key); })
+          "NetMsgKey", [] { return Crypt::NetMsgKey(); },
+          [](const std::string& key) { Crypt::NetMsgKey(key); })
       .StaticProperty(
           "NetMsgKeyBytes", [] { return Copy(Crypt::NetMsgKeyBytes()); },
           [](const Bytes& key) { Crypt::NetMsgKeyBytes(key); })
-      .Static("AESEncrypt", [](const Bytes& data, const std::string& password) {
-        return Crypt::AESEncrypt(ByteSpan(data), password);
-      })
-      .Static("AESDecrypt",
-              [](const Bytes& data, const std::string& password) { return Crypt::AESDecrypt(data, password); })
+      .Static("AESEncrypt",
+              [](const Bytes& data, const std::string& password) {
+                return Crypt::AESEncrypt(ByteSpan(data), password);
+              })
+      .Static("AESDecrypt", [](const Bytes& data,
+                               const std::string& password) { return Crypt::AESDecrypt(data, password); })
       .Static("AesEncryptByMode", [](const Bytes& data, const Bytes& key,
                                      int mode) { return Crypt::AesEncryptByMode(ByteSpan(data), key, mode); })
-      .Static("AesDecryptByMode",
-              [](const Bytes& data, const Bytes& key, int mode) { return Crypt::AesDecryptByMode(data, key, mode); })
+      .Static("AesDecryptByMode", [](const Bytes& data, const Bytes& key,
+                                     int mode) { return Crypt::AesDecryptByMode(data, key, mode); })
       .Static("TextEncrypt2",
               [](Bytes data, const std::string& secretKey) { return Crypt::TextEncrypt2(data, secretKey); })
       .Static("TextDecrypt2",
@@ -60,22 +64,27 @@ void RegisterCrypt() {
       .Static("EncryptLuaScripts2", [](Bytes bytes) { return Crypt::EncryptLuaScripts2(bytes); })
       .Static("DecryptLuaScripts2", [](Bytes bytes) { return Crypt::DecryptLuaScripts2(std::move(bytes)); })
       .Static("EncryptLuaScriptsStr", [](const std::string& str) { return Crypt::EncryptLuaScriptsStr(str); })
-      .Static("DecryptLuaScriptsStr", [](const std::string& str) { return Crypt::DecryptLuaScriptsStr(str); });
+      .Static("DecryptLuaScriptsStr",
+              [](const std::string& str) { return Crypt::DecryptLuaScriptsStr(str); });
 }
 
 void RegisterHttp() {
   // A missing key (nil) means the network message key.
   scripting::StaticClass("Brem.HttpUtils")
-      .Static("MarshalHttpData",
-              [](const std::string& inData, const std::optional<Bytes>& key) {
-                return key ? HttpUtils::MarshalHttpData(inData, ByteSpan(*key)) : HttpUtils::MarshalHttpData(inData);
-              },
-              scripting::Defaults(std::optional<Bytes>()))
-      .Static("UnmarshalHttpData",
-              [](const Bytes& data, const std::optional<Bytes>& key) {
-                return key ? HttpUtils::UnmarshalHttpData(data, ByteSpan(*key)) : HttpUtils::UnmarshalHttpData(data);
-              },
-              scripting::Defaults(std::optional<Bytes>()))
+      .Static(
+          "MarshalHttpData",
+          [](const std::string& inData, const std::optional<Bytes>& key) {
+            return key ? HttpUtils::MarshalHttpData(inData, ByteSpan(*key))
+                       : HttpUtils::MarshalHttpData(inData);
+          },
+          scripting::Defaults(std::optional<Bytes>()))
+      .Static(
+          "UnmarshalHttpData",
+          [](const Bytes& data, const std::optional<Bytes>& key) {
+            return key ? HttpUtils::UnmarshalHttpData(data, ByteSpan(*key))
+                       : HttpUtils::UnmarshalHttpData(data);
+          },
+          scripting::Defaults(std::optional<Bytes>()))
       .Static("UnmarshalGameCfg", [](const Bytes& data) { return HttpUtils::UnmarshalGameCfg(data); });
   scripting::StaticClass("Brem.WebUtility")
       .Static("EscapeString", [](const std::string& text) { return WebUtility::EscapeString(text); })

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "net/hex.hpp"
 #include "net/text_encoding.hpp"
 
 namespace Brem {
@@ -13,26 +14,13 @@ bool IsUnreserved(unsigned char c) {
          c == '_' || c == '~';
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
 // The byte of a "%XX" escape at text[at], or -1.
 int EscapedByte(std::string_view text, std::size_t at) {
   if (at + 3 > text.size() || text[at] != '%') {
     return -1;
   }
-  const int high = HexValue(text[at + 1]);
-  const int low = HexValue(text[at + 2]);
+  const int high = HexDigitValue(text[at + 1]);
+  const int low = HexDigitValue(text[at + 2]);
   return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 

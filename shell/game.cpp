@@ -15,7 +15,9 @@ void Fill(engine::Handle<T>& entry) {
 
 }  // namespace
 
-void Game::Quit() { framework::GameEntry::Shutdown(framework::ShutdownType::Quit); }
+void Game::Quit() {
+  framework::GameEntry::Shutdown(framework::ShutdownType::Quit);
+}
 
 void Game::InitGameComponents() {
   Fill(Base);

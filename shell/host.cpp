@@ -35,7 +35,8 @@ std::optional<std::string> OptionalString(const framework::ProjectFile& project,
   return project.GetString(section, key, "");
 }
 
-engine::ApplicationConfig ReadApplicationConfig(const framework::ProjectFile& project, const HostOptions& options) {
+engine::ApplicationConfig ReadApplicationConfig(const framework::ProjectFile& project,
+                                                const HostOptions& options) {
   engine::ApplicationConfig config;
   constexpr std::string_view kApp = "application";
   if (const auto platform = OptionalString(project, kApp, "platform")) {

@@ -73,7 +73,8 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
     } else if (arg.starts_with("-")) {
       throw std::invalid_argument("unknown option " + arg);
     } else if (options.project) {
-      throw std::invalid_argument("more than one project given: " + options.project->string() + " and " + arg);
+      throw std::invalid_argument("more than one project given: " + options.project->string() + " and " +
+                                  arg);
     } else {
       options.project = arg;
     }

@@ -11,10 +11,10 @@ namespace Brem {
 // Command line of bremhost.
 struct HostOptions {
   std::optional<std::filesystem::path> project;  // folder or project file; none: the demo
-  std::optional<std::int64_t> frames;             // stop after N frames
-  std::optional<double> seconds;                  // stop after S seconds of frame time
-  std::optional<double> fps;                      // pace frames by the real clock
-  std::optional<double> step;                     // fixed frame time, fed without waiting
+  std::optional<std::int64_t> frames;            // stop after N frames
+  std::optional<double> seconds;                 // stop after S seconds of frame time
+  std::optional<double> fps;                     // pace frames by the real clock
+  std::optional<double> step;                    // fixed frame time, fed without waiting
   std::string log_level = "info";
   std::optional<std::filesystem::path> log_file;
   std::optional<std::string> device_id;

@@ -7,7 +7,9 @@
 
 namespace Brem {
 
-void ProcedureLua::ChangeLuaState(framework::Fsm& procedureOwner) { ChangeState<ProcedureLua>(procedureOwner); }
+void ProcedureLua::ChangeLuaState(framework::Fsm& procedureOwner) {
+  ChangeState<ProcedureLua>(procedureOwner);
+}
 
 void ProcedureLua::LookUpGlobals() {
   auto* lua = framework::GameEntry::GetComponent<LuaComponent>();

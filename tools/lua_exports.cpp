@@ -49,13 +49,15 @@ void RegisterToolsExports() {
       .Static("WalkDirectory",
               [](const std::string& dirpath, const std::string& suffix,
                  const engine::Callback<bool(const std::string&)>& action) {
-                Tools::WalkDirectory(dirpath, suffix, [&action](const std::string& path) { return action(path); });
+                Tools::WalkDirectory(dirpath, suffix,
+                                     [&action](const std::string& path) { return action(path); });
               })
       .Static("HasWriteAccessToFolder", &Tools::HasWriteAccessToFolder)
       .Static("GetInternetAbility", &Tools::GetInternetAbility)
       .Static("IsInternetReachable", &Tools::IsInternetReachable)
       .Static("IsWifi", &Tools::IsWifi)
-      .Static("GetIpAddress", &GetIpAddressForScript, scripting::Defaults(std::optional<scripting::LuaValue>()))
+      .Static("GetIpAddress", &GetIpAddressForScript,
+              scripting::Defaults(std::optional<scripting::LuaValue>()))
       .Static("FindType", [](const std::string& name) { return Tools::FindType(name); })
       .Static("FindShader", &Tools::FindShader)
       .Static("HandheldVibrate", &Tools::HandheldVibrate);

@@ -8,7 +8,9 @@
 
 namespace android {
 
-std::string_view AssetHelperClassName() noexcept { return BREM_ANDROID_ASSET_HELPER; }
+std::string_view AssetHelperClassName() noexcept {
+  return BREM_ANDROID_ASSET_HELPER;
+}
 
 PackageAssets::PackageAssets(std::filesystem::path root) : root_(std::move(root)) {}
 

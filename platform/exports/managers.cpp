@@ -7,13 +7,16 @@
 
 #include "platform/exports/groups.hpp"
 #include "platform/exports/support.hpp"
+#include "platform/framework/data_table_component.hpp"
 #include "platform/framework/debugger_component.hpp"
 #include "platform/framework/download_component.hpp"
 #include "platform/framework/entity_component.hpp"
+#include "platform/framework/file_system_component.hpp"
 #include "platform/framework/network_component.hpp"
 #include "platform/framework/object_pool_component.hpp"
 #include "platform/framework/resource_component.hpp"
 #include "platform/framework/scene_component.hpp"
+#include "platform/framework/sound_component.hpp"
 #include "platform/framework/ui_component.hpp"
 #include "platform/framework/web_request_component.hpp"
 #include "platform/scripting/class_builder.hpp"
@@ -54,6 +57,29 @@ void RegisterSceneManager() {
   ;
 }
 
+// The managers own their groups, tables and file systems outright, so scripts
+// reach them by name rather than holding them.
+void RegisterOwningManagers() {
+  ComponentClass<framework::SoundComponent>("Framework.SoundComponent")
+      .Base<FrameworkComponent>()
+      .Method("AddSoundGroup", &framework::SoundComponent::AddSoundGroup)
+      .Method("HasSoundGroup", [](const framework::SoundComponent& sound,
+                                  const std::string& name) { return sound.HasSoundGroup(name); })
+      .Property("SoundGroupCount", &framework::SoundComponent::SoundGroupCount);
+  ComponentClass<framework::DataTableComponent>("Framework.DataTableComponent")
+      .Base<FrameworkComponent>()
+      .Method("HasDataTable", [](const framework::DataTableComponent& tables,
+                                 const std::string& name) { return tables.HasDataTable(name); })
+      .Method("DestroyDataTable", [](framework::DataTableComponent& tables,
+                                     const std::string& name) { return tables.DestroyDataTable(name); })
+      .Property("Count", &framework::DataTableComponent::Count);
+  ComponentClass<framework::FileSystemComponent>("Framework.FileSystemComponent")
+      .Base<FrameworkComponent>()
+      .Method("HasFileSystem", [](const framework::FileSystemComponent& systems,
+                                  const std::string& root) { return systems.HasFileSystem(root); })
+      .Property("Count", &framework::FileSystemComponent::Count);
+}
+
 template <class T>
 void RegisterManagerType(std::string full_name) {
   ComponentClass<T>(std::move(full_name)).template Base<FrameworkComponent>();
@@ -64,6 +90,7 @@ void RegisterManagerType(std::string full_name) {
 void RegisterManagers() {
   RegisterResource();
   RegisterSceneManager();
+  RegisterOwningManagers();
   RegisterManagerType<framework::DebuggerComponent>("Framework.DebuggerComponent");
   RegisterManagerType<framework::DownloadComponent>("Framework.DownloadComponent");
   RegisterManagerType<framework::EntityComponent>("Framework.EntityComponent");

@@ -106,7 +106,9 @@ FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "a"
   }
 }
 
-FileSink::~FileSink() { std::fclose(file_); }
+FileSink::~FileSink() {
+  std::fclose(file_);
+}
 
 void FileSink::Write(LogLevel level, std::string_view message) {
   const std::string text = EscapeControl(message, false);
@@ -142,9 +144,13 @@ void CaptureSink::Clear() {
   records_.clear();
 }
 
-void Log::SetLevel(LogLevel level) noexcept { current_level.store(level); }
+void Log::SetLevel(LogLevel level) noexcept {
+  current_level.store(level);
+}
 
-LogLevel Log::Level() noexcept { return current_level.load(); }
+LogLevel Log::Level() noexcept {
+  return current_level.load();
+}
 
 void Log::AddSink(std::shared_ptr<LogSink> sink) {
   auto& state = State();

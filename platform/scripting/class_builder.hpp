@@ -242,7 +242,9 @@ class Class : public detail::StaticMembers<Class<T>> {
     if constexpr (detail::kIsEngineObject<T>) {
       TypeRegistry::AddAnyPusher(typeid(engine::Handle<T>), &PushHandle);
     }
-    if constexpr (std::is_copy_constructible_v<T>) {
+    // Engine objects travel as handles only; copying one (a component holding
+    // owners of its parts) would not even compile.
+    if constexpr (std::is_copy_constructible_v<T> && !detail::kIsEngineObject<T>) {
       TypeRegistry::AddAnyPusher(typeid(T), &PushCopy);
     }
     return type;

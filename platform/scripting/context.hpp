@@ -185,7 +185,7 @@ void PushClassTable(lua_State* L, Context& context, const TypeInfo* type);
 void PushHolderMetatable(lua_State* L);
 // Engine.IsNull(x): true for nil and for destroyed engine objects.
 int IsNull(lua_State* L);
-// Adjusts the standard libraries (require, load, print); see environment.cpp.
+// Adjusts the standard libraries (require, load, print); see libraries.cpp.
 void ConfigureLibraries(lua_State* L, Context& context,
                         const std::vector<std::pair<std::string, lua_CFunction>>& modules);
 

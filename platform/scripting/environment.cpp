@@ -47,11 +47,6 @@ std::vector<Placement> PlaceTypes() {
     }
     placements.push_back(std::move(placement));
   }
-  // Outer classes before the classes nested in them.
-  std::stable_sort(placements.begin(), placements.end(), [](const Placement& a, const Placement& b) {
-    return std::count(a.type->FullName().begin(), a.type->FullName().end(), '.') <
-           std::count(b.type->FullName().begin(), b.type->FullName().end(), '.');
-  });
   return placements;
 }
 

@@ -93,7 +93,8 @@ TEST(LuaLoaderTest, DamagedEnvelopeReachesTheCaller) {
 
 TEST(LuaLoaderTest, PackageModeServesTheBundle) {
   LuaHostFixture host(false);
-  host.Lua().DecodeLuaBytes(Brem::ScriptBundle::Write({{"Lua/game/a.lua", {'r', 'e', 't', 'u', 'r', 'n', ' ', '5'}}}));
+  host.Lua().DecodeLuaBytes(
+      Brem::ScriptBundle::Write({{"Lua/game/a.lua", {'r', 'e', 't', 'u', 'r', 'n', ' ', '5'}}}));
   EXPECT_EQ(Text(Brem::LuaLoader::LoadScript("game/a")), "return 5");
   EXPECT_EQ(host.Eval<int>("return require('game/a')"), 5);
 }

@@ -26,7 +26,9 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-Bytes Text(const std::string& text) { return {text.begin(), text.end()}; }
+Bytes Text(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 TEST(ScriptBundleTest, WriteThenReadGivesTheEntries) {
   const std::string long_name = "Lua/" + std::string(200, 'x') + ".lua";  // two length groups

@@ -39,7 +39,8 @@ TEST(BootSequenceTest, QuitRunsLeaveDestroyAndQuitInOrderAtTheFrameEnd) {
   // The request is carried out at the end of the next frame, which still runs
   // its update.
   EXPECT_FALSE(boot.Step());
-  EXPECT_EQ(boot.Printed(), "load1@1 load2@2 load3@3 init@3 enter@4 update@5 update@6 leave:true@6 destroy@6 quit@6");
+  EXPECT_EQ(boot.Printed(),
+            "load1@1 load2@2 load3@3 init@3 enter@4 update@5 update@6 leave:true@6 destroy@6 quit@6");
 }
 
 TEST(BootSequenceTest, GameRegistryIsFilledBeforeTheEntranceAndReadOnlyForScripts) {
@@ -48,9 +49,19 @@ TEST(BootSequenceTest, GameRegistryIsFilledBeforeTheEntranceAndReadOnlyForScript
   boot.Step();
   EXPECT_EQ(Brem::Game::Lua.Get(), &boot.Lua());
   EXPECT_NE(Brem::Game::Procedure.Get(), nullptr);
-  EXPECT_TRUE(boot.Eval<bool>("return Brem.Game.Lua == Brem.Game.Lua and Brem.Game.Lua.IsInitialize == false"));
+  EXPECT_TRUE(
+      boot.Eval<bool>("return Brem.Game.Lua == Brem.Game.Lua and Brem.Game.Lua.IsInitialize == false"));
   EXPECT_THROW(boot.Eval<bool>("Brem.Game.Lua = nil return true"), std::exception);
   EXPECT_EQ(boot.Eval<std::string>("return Brem.Game.LuaPath .. Brem.Game.ABExt"), "Lua.dat");
+  EXPECT_EQ(boot.Eval<std::string>(R"lua(
+    local missing = {}
+    for _, name in ipairs({"Base", "Config", "DataNode", "DataTable", "Debugger", "Download", "Entity", "Event",
+        "FileSystem", "Fsm", "Localization", "Network", "ObjectPool", "Procedure", "Resource", "Scene",
+        "Setting", "Sound", "UI", "WebRequest", "Lua", "Timer"}) do
+      if Engine.IsNull(Brem.Game[name]) then missing[#missing + 1] = name end
+    end
+    return table.concat(missing, " "))lua"),
+            "");
 }
 
 TEST(ProcedureLuaTest, WithoutClientEnterUpdatesAreForwardedAndLookupsRepeat) {
@@ -80,7 +91,8 @@ TEST(ProcedureLuaTest, WithClientEnterTheFirstLookupServesLaterEntries) {
     function ClientEnter() log[#log + 1] = "enter2" end
     function ClientLeave() log[#log + 1] = "leave2" end
     return true)");
-  boot.Eval<bool>("Brem.Game.Procedure.CurrentProcedure:ChangeLuaState(Brem.Game.Procedure.ProcedureFsm) return true");
+  boot.Eval<bool>(
+      "Brem.Game.Procedure.CurrentProcedure:ChangeLuaState(Brem.Game.Procedure.ProcedureFsm) return true");
   EXPECT_EQ(boot.Eval<std::string>("return table.concat(log, ' ')"), "enter1 leave1:false enter1");
 }
 

@@ -58,8 +58,8 @@ class BremhostTest : public testing::Test {
 TEST_F(BremhostTest, RunsTheDemoUntilItQuits) {
   const Outcome outcome = RunProgram("bremhost --step 0.016 --frames 2000");
   EXPECT_EQ(outcome.status, 0) << outcome.output;
-  for (const char* line : {"ClientLoad step 3 of 3", "ClientInit:", "event 1 arrived: type 7",
-                           "scaled timer", "unscaled timer", "asking to quit", "leaving the main loop (shutdown: true)",
+  for (const char* line : {"ClientLoad step 3 of 3", "ClientInit:", "event 1 arrived: type 7", "scaled timer",
+                           "unscaled timer", "asking to quit", "leaving the main loop (shutdown: true)",
                            "main loop destroyed", "application quits"}) {
     EXPECT_NE(outcome.output.find(line), std::string::npos) << line << "\n" << outcome.output;
   }
@@ -70,9 +70,10 @@ TEST_F(BremhostTest, RunsAPackageModeProjectFromASealedBundle) {
         "local m = require('game_lua/brem_lua/helper')\n"
         "function ClientInit() print('package says ' .. m.word) Brem.Game.Quit() end\n");
   Write("scripts/game_lua/brem_lua/helper.lua", "return { word = 'hello' }\n");
-  Write("game/project.json", R"({"base": {"editorResourceMode": false}, "scripts": {"bundle": "scripts.dat"}})");
+  Write("game/project.json",
+        R"({"base": {"editorResourceMode": false}, "scripts": {"bundle": "scripts.dat"}})");
   const Outcome pack = RunProgram("brempack bundle " + (folder_ / "scripts").string() + " -o " +
-                           (folder_ / "game/scripts.dat").string() + " --seal");
+                                  (folder_ / "game/scripts.dat").string() + " --seal");
   ASSERT_EQ(pack.status, 0) << pack.output;
   const Outcome outcome = RunProgram("bremhost " + (folder_ / "game").string() + " --step 0.02 --frames 100");
   EXPECT_EQ(outcome.status, 0) << outcome.output;
@@ -80,7 +81,8 @@ TEST_F(BremhostTest, RunsAPackageModeProjectFromASealedBundle) {
 }
 
 TEST_F(BremhostTest, AScriptErrorIsReportedWithChunkLineAndTracebackAndFails) {
-  Write("Product/Lua/game_lua/brem_lua/main.lua", "function ClientLoad()\n  local t = nil\n  return t.field\nend\n");
+  Write("Product/Lua/game_lua/brem_lua/main.lua",
+        "function ClientLoad()\n  local t = nil\n  return t.field\nend\n");
   Write("project.json", "{}");
   const Outcome outcome = RunProgram("bremhost " + folder_.string() + " --step 0.02 --frames 100");
   EXPECT_EQ(outcome.status, 1) << outcome.output;
@@ -91,7 +93,8 @@ TEST_F(BremhostTest, AScriptErrorIsReportedWithChunkLineAndTracebackAndFails) {
 TEST_F(BremhostTest, AProjectThatNeverQuitsStopsAtTheFrameLimit) {
   Write("Product/Lua/game_lua/brem_lua/main.lua", "function ClientUpdate() end\n");
   Write("project.json", "{}");
-  const Outcome outcome = RunProgram("bremhost " + (folder_ / "project.json").string() + " --step 0.02 --frames 30");
+  const Outcome outcome =
+      RunProgram("bremhost " + (folder_ / "project.json").string() + " --step 0.02 --frames 30");
   EXPECT_EQ(outcome.status, 0) << outcome.output;
 }
 

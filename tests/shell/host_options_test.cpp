@@ -9,8 +9,9 @@ namespace {
 using Brem::HostOptions;
 
 TEST(HostOptionsTest, ReadsEveryOption) {
-  const auto options = HostOptions::Parse({"games/x", "--frames", "12", "--seconds", "2.5", "--step", "0.016",
-                                           "--log-level", "debug", "--log-file", "x.log", "--device-id", "bot-7"});
+  const auto options =
+      HostOptions::Parse({"games/x", "--frames", "12", "--seconds", "2.5", "--step", "0.016", "--log-level",
+                          "debug", "--log-file", "x.log", "--device-id", "bot-7"});
   EXPECT_EQ(options.project, std::filesystem::path("games/x"));
   EXPECT_EQ(options.frames, 12);
   EXPECT_EQ(options.seconds, 2.5);
@@ -22,10 +23,11 @@ TEST(HostOptionsTest, ReadsEveryOption) {
 }
 
 TEST(HostOptionsTest, RefusesBadCommandLines) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--frames"},          {"--frames", "0"},        {"--frames", "1.5"},   {"--seconds", "-1"},
-      {"--step", "nan"},     {"--fps", "abc"},         {"--bogus"},           {"a", "b"},
-      {"--device-id", ""},   {"--fps", "30", "--step", "0.1"}};
+  const std::vector<std::vector<std::string>> bad = {{"--frames"},        {"--frames", "0"},
+                                                     {"--frames", "1.5"}, {"--seconds", "-1"},
+                                                     {"--step", "nan"},   {"--fps", "abc"},
+                                                     {"--bogus"},         {"a", "b"},
+                                                     {"--device-id", ""}, {"--fps", "30", "--step", "0.1"}};
   for (const auto& args : bad) {
     EXPECT_THROW(HostOptions::Parse(args), std::invalid_argument) << testing::PrintToString(args);
   }

@@ -104,6 +104,9 @@ TEST_F(ToolsFilesTest, WriteProbeFailsForMissingFolderAndFile) {
 }
 
 TEST_F(ToolsFilesTest, FailedWriteRemovesTheProbe) {
+  // Other tests of this binary start the I/O worker thread; a plain fork would
+  // copy its held locks into the child.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const fs::path folder = root_ / "a" / "b";
   // A file-size limit of zero makes the write fail after the probe exists.
   const auto probe_in_child = [&] {
