@@ -32,7 +32,11 @@ template <class T>
 scripting::Class<T> ComponentClass(std::string full_name) {
   scripting::Class<T> type(std::move(full_name));
   AddComponentMatcher(type.Type(), [](const engine::Component& component) {
-    return dynamic_cast<const T*>(&component) != nullptr;
+    if constexpr (std::is_base_of_v<T, engine::Component>) {
+      return true;
+    } else {
+      return dynamic_cast<const T*>(&component) != nullptr;
+    }
   });
   return type;
 }
