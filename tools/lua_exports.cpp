@@ -60,6 +60,7 @@ void RegisterToolsExports() {
               scripting::Defaults(std::optional<scripting::LuaValue>()))
       .Static("FindType", [](const std::string& name) { return Tools::FindType(name); })
       .Static("FindShader", &Tools::FindShader)
+      .Static("CreateArrayInstance", &Tools::CreateArrayInstance)
       .Static("HandheldVibrate", &Tools::HandheldVibrate);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -126,6 +127,11 @@ class Tools {
   // The engine shader of that name, looked up once per name (a miss too, which
   // is logged once).
   static std::shared_ptr<engine::Shader> FindShader(const std::string& shaderName);
+
+  // ITEMCOUNT elements of ITEMTYPE at their defaults: zero values for value
+  // types (vectors, colours) and enumerations, none for classes. Raises
+  // std::invalid_argument for no type or a negative count.
+  static std::vector<std::any> CreateArrayInstance(const scripting::TypeInfo* itemType, std::int32_t itemCount);
 
   // An empty hook for scripts.
   static void HandheldVibrate() {}

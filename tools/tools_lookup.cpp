@@ -41,3 +41,23 @@ std::shared_ptr<engine::Shader> Tools::FindShader(const std::string& shaderName)
 }
 
 }  // namespace Brem
+
+namespace Brem {
+
+std::vector<std::any> Tools::CreateArrayInstance(const scripting::TypeInfo* itemType, std::int32_t itemCount) {
+  if (itemType == nullptr) {
+    throw std::invalid_argument("CreateArrayInstance: no item type");
+  }
+  if (itemCount < 0) {
+    throw std::invalid_argument("CreateArrayInstance: negative item count " + std::to_string(itemCount));
+  }
+  std::any item;
+  if (itemType->Kind() == scripting::TypeKind::Value && itemType->Values().make_default != nullptr) {
+    item = itemType->Values().make_default();
+  } else if (itemType->Kind() == scripting::TypeKind::Enum) {
+    item = std::int64_t{0};
+  }
+  return std::vector<std::any>(static_cast<std::size_t>(itemCount), item);
+}
+
+}  // namespace Brem

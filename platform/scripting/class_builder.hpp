@@ -17,6 +17,7 @@
 // Registering a name twice adds an overload. Register before creating the Lua
 // environments that use the type.
 
+#include <any>
 #include <concepts>
 #include <new>
 #include <string>
@@ -136,6 +137,9 @@ class Class : public detail::StaticMembers<Class<T>> {
     };
     if constexpr (!std::is_trivially_destructible_v<T>) {
       ops.destroy = [](void* object) noexcept { static_cast<T*>(object)->~T(); };
+    }
+    if constexpr (std::is_default_constructible_v<T>) {
+      ops.make_default = []() -> std::any { return T(); };
     }
     this->type_->SetValueOps(ops);
     if constexpr (std::equality_comparable<T>) {

@@ -100,6 +100,8 @@ struct ValueOps {
   std::size_t align = 0;
   void (*copy)(void* destination, const void* source) noexcept = nullptr;
   void (*destroy)(void* object) noexcept = nullptr;
+  // A default-constructed value, for arrays made by type at run time.
+  std::any (*make_default)() = nullptr;
 };
 
 // What a registration declares, in declaration order.

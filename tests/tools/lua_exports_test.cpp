@@ -32,6 +32,15 @@ TEST_F(ToolsExportsTest, FindTypeGivesTheClassTable) {
   EXPECT_TRUE(Eval<bool>("return Brem.Tools.FindType('No.Such.Type') == nil"));
 }
 
+TEST_F(ToolsExportsTest, CreateArrayInstanceGivesDefaultsByType) {
+  EXPECT_TRUE(Eval<bool>(R"lua(
+    local tools = Brem.Tools.CreateArrayInstance(Brem.Tools, 3)
+    local empty = Brem.Tools.CreateArrayInstance(Brem.Tools, 0)
+    return tools.Count == 3 and tools[0] == nil and tools[2] == nil and empty.Length == 0)lua"));
+  EXPECT_THROW(Eval<bool>("return Brem.Tools.CreateArrayInstance(Brem.Tools, -1)"), std::exception);
+  EXPECT_THROW(Eval<bool>("return Brem.Tools.CreateArrayInstance(nil, 1)"), std::exception);
+}
+
 TEST_F(ToolsExportsTest, ALiteralAddressCallsBackAtOnce) {
   EXPECT_EQ(Eval<std::string>(R"lua(
     local got

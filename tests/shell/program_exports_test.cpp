@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "shell_support.hpp"
+
+namespace {
+
+using shell_test::BootFixture;
+
+TEST(ProgramExportsTest, ArraysOfValueTypesAndEnumerationsStartAtTheirDefaults) {
+  BootFixture boot("");
+  boot.Step();
+  EXPECT_TRUE(boot.Eval<bool>(R"lua(
+    local vectors = Brem.Tools.CreateArrayInstance(Engine.Vector3, 2)
+    local languages = Brem.Tools.CreateArrayInstance(Framework.Language, 1)
+    return vectors.Count == 2 and vectors[1] == Engine.Vector3.zero and languages[0] == 0)lua"));
+}
+
+TEST(ProgramExportsTest, TimersAndEventsFromScriptsEndWithTheEnvironment) {
+  BootFixture boot(R"lua(
+    function ClientInit()
+      Brem.Game.Timer:Add(10000, 0, function() return 10 end)
+      Brem.Game.Timer:AddUnscaled(10000, 0, function() return 10 end)
+      Brem.LuaCallStatic.AddEvent(Brem.LuaSendEventArgs.EventId, function() end)
+    end
+    function ClientUpdate() Brem.LuaCallStatic.FireEvent(1, nil, {}) Brem.Game.Quit() end
+  )lua");
+  int frames = 0;
+  while (boot.Step() && frames < 10) {
+    ++frames;
+  }
+  EXPECT_TRUE(boot.World().HasQuit());
+}
+
+}  // namespace
