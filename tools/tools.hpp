@@ -131,7 +131,8 @@ class Tools {
   // ITEMCOUNT elements of ITEMTYPE at their defaults: zero values for value
   // types (vectors, colours) and enumerations, none for classes. Raises
   // std::invalid_argument for no type or a negative count.
-  static std::vector<std::any> CreateArrayInstance(const scripting::TypeInfo* itemType, std::int32_t itemCount);
+  static std::vector<std::any> CreateArrayInstance(const scripting::TypeInfo* itemType,
+                                                   std::int32_t itemCount);
 
   // An empty hook for scripts.
   static void HandheldVibrate() {}

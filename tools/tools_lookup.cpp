@@ -44,7 +44,8 @@ std::shared_ptr<engine::Shader> Tools::FindShader(const std::string& shaderName)
 
 namespace Brem {
 
-std::vector<std::any> Tools::CreateArrayInstance(const scripting::TypeInfo* itemType, std::int32_t itemCount) {
+std::vector<std::any> Tools::CreateArrayInstance(const scripting::TypeInfo* itemType,
+                                                 std::int32_t itemCount) {
   if (itemType == nullptr) {
     throw std::invalid_argument("CreateArrayInstance: no item type");
   }

@@ -29,7 +29,7 @@ class Callback<R(Args...)> {
 
   // A callback whose identity is its own: equal only to its copies.
   template <class F>
-    requires std::is_invocable_r_v<R, F&, Args...>
+  requires std::is_invocable_r_v<R, F&, Args...>
   static Callback Make(F&& function) {
     Callback callback;
     callback.function_ = std::make_shared<const Function>(std::forward<F>(function));

@@ -12,7 +12,8 @@ namespace engine {
 
 namespace detail {
 
-std::string DescribeFailure(const Component& component, std::string_view notification, std::string_view what) {
+std::string DescribeFailure(const Component& component, std::string_view notification,
+                            std::string_view what) {
   std::string message(component.TypeName());
   message += '.';
   message += notification;
@@ -147,9 +148,13 @@ RoutineHandle GameObject::StartRoutine(Routine routine) {
   return world_->Routines().Start(std::move(routine), *this, nullptr);
 }
 
-void GameObject::StopRoutine(const RoutineHandle& routine) { world_->Routines().Stop(routine); }
+void GameObject::StopRoutine(const RoutineHandle& routine) {
+  world_->Routines().Stop(routine);
+}
 
-void GameObject::StopAllRoutines() { world_->Routines().StopAll(*this); }
+void GameObject::StopAllRoutines() {
+  world_->Routines().StopAll(*this);
+}
 
 bool GameObject::SendMessage(std::string_view method, const std::string& argument) {
   bool delivered = false;
@@ -167,6 +172,8 @@ bool GameObject::SendMessage(std::string_view method, const std::string& argumen
   return delivered;
 }
 
-void GameObject::Destroy() { world_->Destroy(*this); }
+void GameObject::Destroy() {
+  world_->Destroy(*this);
+}
 
 }  // namespace engine

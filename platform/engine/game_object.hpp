@@ -39,8 +39,7 @@ class GameObject final : public Object {
   // Adding a Transform type replaces the transform, keeping its placement and
   // hierarchy (a UI object turns its transform into a rectangle this way).
   template <class T, class... Args>
-    requires std::is_base_of_v<Component, T>
-  T& AddComponent(Args&&... args) {
+  requires std::is_base_of_v<Component, T> T& AddComponent(Args&&... args) {
     auto component = std::make_shared<T>(std::forward<Args>(args)...);
     T& result = *component;
     Attach(std::move(component));

@@ -47,11 +47,11 @@ template <class T>
 class Handle {
  public:
   Handle() = default;
-  Handle(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  Handle(std::nullptr_t) {}                                      // NOLINT(google-explicit-constructor)
   Handle(const std::shared_ptr<T>& object) : object_(object) {}  // NOLINT(google-explicit-constructor)
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Handle(const Handle<U>& other) : object_(other.Lock()) {}  // NOLINT(google-explicit-constructor)
+  requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
+      : object_(other.Lock()) {}  // NOLINT(google-explicit-constructor)
 
   // The object, or null when it is gone or destroyed.
   std::shared_ptr<T> Lock() const noexcept {
