@@ -194,8 +194,9 @@ template <class F, class... D, class Self, class... P>
 struct Invoker<F, std::tuple<D...>, Self, TypeList<P...>> {
   using R = typename Signature<F>::Result;
   static constexpr bool kHasSelf = !std::is_void_v<Self>;
-  static constexpr bool kOut[] = {ParamTraits<P>::kOut..., false};
-  static constexpr bool kNullable[] = {(ParamTraits<P>::kOut || ParamTraits<P>::kNullable)..., false};
+  static constexpr bool kOut[sizeof...(P) + 1] = {ParamTraits<P>::kOut..., false};
+  static constexpr bool kNullable[sizeof...(P) + 1] = {(ParamTraits<P>::kOut || ParamTraits<P>::kNullable)...,
+                                                       false};
   static constexpr int kOuts = (0 + ... + (ParamTraits<P>::kOut ? 1 : 0));
   static constexpr int kInputs = static_cast<int>(sizeof...(P)) - kOuts;
   static constexpr int kDefaults = static_cast<int>(sizeof...(D));
