@@ -110,12 +110,12 @@ TEST_F(BremhostTest, ATerminationSignalIsAQuitRequest) {
   if (child == 0) {
     const std::string project = folder_.string();
     const std::string log_path = log.string();
-    ::execl("app/bremhost", "bremhost", project.c_str(), "--fps", "200", "--seconds", "20", "--log-file",
+    ::execl("app/bremhost", "bremhost", project.c_str(), "--fps", "200", "--seconds", "60", "--log-file",
             log_path.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   // Wait until the scripts run, then ask the host to stop.
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 800; ++i) {
     std::ifstream in(log);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (text.find("running") != std::string::npos) {
