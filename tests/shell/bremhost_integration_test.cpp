@@ -134,6 +134,26 @@ TEST_F(BremhostTest, ATerminationSignalIsAQuitRequest) {
   EXPECT_NE(text.find("quit seen"), std::string::npos) << text;
 }
 
+TEST_F(BremhostTest, BrempackSealsAndOpensWithAKeyFileWithoutShowingIt) {
+  const std::string key = "0123456789abcdef";
+  Write("keys.json", "{\"globalKey\": \"" + key + "\"}");
+  Write("a.lua", "print('sealed')\n");
+  const std::string keys = " --key-file " + (folder_ / "keys.json").string();
+  const std::string a = (folder_ / "a.lua").string();
+  const Outcome refused = RunProgram("brempack seal " + a + " -o " + a + keys);
+  EXPECT_EQ(refused.status, 2) << refused.output;
+  const Outcome sealed = RunProgram("brempack seal " + a + " -o " + a + ".dat" + keys);
+  ASSERT_EQ(sealed.status, 0) << sealed.output;
+  const Outcome opened = RunProgram("brempack open " + a + ".dat -o " + a + ".out" + keys);
+  ASSERT_EQ(opened.status, 0) << opened.output;
+  std::ifstream in(a + ".out");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "print('sealed')\n");
+  EXPECT_EQ((sealed.output + opened.output).find(key), std::string::npos);
+  // Another key cannot open it.
+  const Outcome wrong = RunProgram("brempack open " + a + ".dat -o " + a + ".bad");
+  EXPECT_EQ(wrong.status, 1) << wrong.output;
+}
+
 TEST_F(BremhostTest, BadCommandLinesAndProjectsAreRefused) {
   EXPECT_EQ(RunProgram("bremhost --frames zero").status, 2);
   const Outcome missing = RunProgram("bremhost " + (folder_ / "nothing").string() + " --frames 1");
