@@ -108,7 +108,8 @@ int Run(const HostOptions& options, const std::filesystem::path& default_project
   world.AddHook(engine::FramePhase::EndOfFrame, [&] {
     auto* component = framework::GameEntry::GetComponent<LuaComponent>();
     if (status == 0 && component != nullptr && component->StartupError()) {
-      framework::Log::Error("the scripts failed to start: " + *component->StartupError());
+      // The reason, with its traceback, was logged when it happened.
+      framework::Log::Error("bremhost: the scripts failed to start; stopping");
       status = 1;
       framework::GameEntry::Shutdown(framework::ShutdownType::Quit);
     }
