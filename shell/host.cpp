@@ -87,6 +87,7 @@ int Run(const HostOptions& options, const std::filesystem::path& default_project
 
   engine::World world(engine::WorldOptions{options.step ? engine::ClockMode::Fed : engine::ClockMode::Real});
   engine::World::InstallQuitSignalHandlers();
+  engine::World::InstallSuspendSignalHandler();
 
   // Built inactive, so every component exists before the first creation
   // notification.

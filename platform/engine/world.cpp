@@ -27,6 +27,12 @@ extern "C" void OnQuitSignal(int /*signal*/) {
   quit_signal.store(true, std::memory_order_relaxed);
 }
 
+std::atomic<bool> suspend_signal{false};
+
+extern "C" void OnSuspendSignal(int /*signal*/) {
+  suspend_signal.store(true, std::memory_order_relaxed);
+}
+
 // 1/scale per axis; an axis scaled to zero has no inverse and maps to zero.
 Vector3 InverseScale(Vector3 scale) noexcept {
   return {scale.x != 0.0f ? 1.0f / scale.x : 0.0f, scale.y != 0.0f ? 1.0f / scale.y : 0.0f,
@@ -420,6 +426,7 @@ bool World::Step(float delta_seconds) {
 
   phase_ = FramePhase::FrameStart;
   CheckQuitSignal();
+  CheckSuspendSignal();
   RunHooks(FramePhase::FrameStart);
   phase_ = FramePhase::Start;
   StartPending();
@@ -568,6 +575,24 @@ void World::InstallQuitSignalHandlers() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+}
+
+void World::InstallSuspendSignalHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnSuspendSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
+void World::CheckSuspendSignal() {
+  if (!suspend_signal.exchange(false, std::memory_order_relaxed)) {
+    return;
+  }
+  SetApplicationPause(true);
+  // SIGSTOP cannot be caught: the process stops here until it is continued.
+  ::raise(SIGSTOP);
+  SetApplicationPause(false);
 }
 
 void World::RaiseQuitSignal() noexcept {

@@ -148,6 +148,10 @@ class World {
   static void InstallQuitSignalHandlers();
   // For tests and hosts that raise the flag themselves; async-signal-safe.
   static void RaiseQuitSignal() noexcept;
+  // SIGTSTP (the terminal's suspend key) only sets a flag; the next frame
+  // start tells every component the application pauses, stops the process,
+  // and once it is continued tells them it resumes.
+  static void InstallSuspendSignalHandler();
   void SetQuitSignalHandler(std::function<void()> handler) { quit_signal_handler_ = std::move(handler); }
 
   // --- Internals shared with scene objects and routines ------------------
@@ -178,6 +182,7 @@ class World {
   void DestroyPending();
   void CompactUpdateList();
   void CheckQuitSignal();
+  void CheckSuspendSignal();
   void CarryOutQuit();
   struct PendingAttach {
     GameObject* object;

@@ -98,40 +98,75 @@ TEST_F(BremhostTest, AProjectThatNeverQuitsStopsAtTheFrameLimit) {
   EXPECT_EQ(outcome.status, 0) << outcome.output;
 }
 
-TEST_F(BremhostTest, ATerminationSignalIsAQuitRequest) {
-  Write("Product/Lua/game_lua/brem_lua/main.lua",
-        "function ClientUpdate() if not said then said = true print('running') end end\n"
-        "function ClientLeave(owner, shutdown) print('leave ' .. tostring(shutdown)) end\n"
-        "function OnApplicationQuit() print('quit seen') end\n");
-  Write("project.json", "{}");
-  const fs::path log = folder_ / "out.log";
+// Starts bremhost on PROJECT by the real clock, logging to LOG.
+pid_t StartHost(const fs::path& project, const fs::path& log) {
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
-    const std::string project = folder_.string();
+    const std::string project_path = project.string();
     const std::string log_path = log.string();
-    ::execl("app/bremhost", "bremhost", project.c_str(), "--fps", "200", "--seconds", "60", "--log-file",
+    ::execl("app/bremhost", "bremhost", project_path.c_str(), "--fps", "200", "--seconds", "60", "--log-file",
             log_path.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  // Wait until the scripts run, then ask the host to stop.
+  return child;
+}
+
+std::string ReadLog(const fs::path& log) {
+  std::ifstream in(log);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Waits (up to 20 s) until the log holds TEXT.
+bool WaitForLog(const fs::path& log, const std::string& text) {
   for (int i = 0; i < 800; ++i) {
-    std::ifstream in(log);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.find("running") != std::string::npos) {
-      break;
+    if (ReadLog(log).find(text) != std::string::npos) {
+      return true;
     }
     ::usleep(25000);
   }
+  return false;
+}
+
+constexpr const char* kSignalMain =
+    "function ClientUpdate() if not said then said = true print('running') end end\n"
+    "function ClientLeave(owner, shutdown) print('leave ' .. tostring(shutdown)) end\n"
+    "function OnApplicationPause(paused) print('pause ' .. tostring(paused)) end\n"
+    "function OnApplicationQuit() print('quit seen') end\n";
+
+TEST_F(BremhostTest, ATerminationSignalIsAQuitRequest) {
+  Write("Product/Lua/game_lua/brem_lua/main.lua", kSignalMain);
+  Write("project.json", "{}");
+  const fs::path log = folder_ / "out.log";
+  const pid_t child = StartHost(folder_, log);
+  ASSERT_GE(child, 0);
+  EXPECT_TRUE(WaitForLog(log, "running"));
   ::kill(child, SIGTERM);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::ifstream in(log);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = ReadLog(log);
   EXPECT_NE(text.find("leave true"), std::string::npos) << text;
   EXPECT_NE(text.find("quit seen"), std::string::npos) << text;
+}
+
+TEST_F(BremhostTest, TheSuspendKeyPausesAndContinuingResumes) {
+  Write("Product/Lua/game_lua/brem_lua/main.lua", kSignalMain);
+  Write("project.json", "{}");
+  const fs::path log = folder_ / "out.log";
+  const pid_t child = StartHost(folder_, log);
+  ASSERT_GE(child, 0);
+  EXPECT_TRUE(WaitForLog(log, "running"));
+  ::kill(child, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  EXPECT_TRUE(WIFSTOPPED(status));
+  EXPECT_NE(ReadLog(log).find("pause true"), std::string::npos);
+  ::kill(child, SIGCONT);
+  EXPECT_TRUE(WaitForLog(log, "pause false"));
+  ::kill(child, SIGTERM);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(BremhostTest, BrempackSealsAndOpensWithAKeyFileWithoutShowingIt) {
@@ -147,7 +182,8 @@ TEST_F(BremhostTest, BrempackSealsAndOpensWithAKeyFileWithoutShowingIt) {
   const Outcome opened = RunProgram("brempack open " + a + ".dat -o " + a + ".out" + keys);
   ASSERT_EQ(opened.status, 0) << opened.output;
   std::ifstream in(a + ".out");
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "print('sealed')\n");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            "print('sealed')\n");
   EXPECT_EQ((sealed.output + opened.output).find(key), std::string::npos);
   // Another key cannot open it.
   const Outcome wrong = RunProgram("brempack open " + a + ".dat -o " + a + ".bad");

@@ -64,6 +64,14 @@ function ClientDestroy()
   say("main loop destroyed")
 end
 
+function OnApplicationPause(paused)
+  say(paused and "paused (the process is suspended)" or "resumed")
+end
+
+function OnApplicationFocus(hasFocus)
+  say(hasFocus and "focus gained" or "focus lost")
+end
+
 function OnApplicationQuit()
   say("application quits")
 end
