@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "lua_host/android_utility.hpp"
 #include "lua_host_support.hpp"
 #include "net/crypt.hpp"
+#include "platform/android/package_assets.hpp"
+#include "platform/engine/application.hpp"
 
 namespace {
 
@@ -107,6 +110,47 @@ TEST(LuaLoaderTest, DoStringLogsFailuresWithTheChunkName) {
   EXPECT_TRUE(host.Log()->Contains(framework::LogLevel::Error, "DoString failed.game/bad- "));
   EXPECT_TRUE(host.Log()->Contains(framework::LogLevel::Error, "game/bad:2: boom"));
   EXPECT_TRUE(host.Log()->Contains(framework::LogLevel::Error, "stack traceback"));
+}
+
+}  // namespace
+
+namespace {
+
+// On the Android platform the streaming source is the package, read through
+// the asset helper class.
+class AndroidSourceTest : public testing::Test {
+ protected:
+  void UseAndroid(const LuaHostFixture& host) {
+    engine::ApplicationConfig config;
+    config.platform = engine::RuntimePlatform::Android;
+    config.persistent_data_path = host.Persistent();
+    config.streaming_assets_path = host.Streaming();
+    config.device_id = "test-device";
+    engine::Application::Configure(config);
+  }
+  void TearDown() override { android::ClassBridge::Clear(); }
+};
+
+TEST_F(AndroidSourceTest, WithoutTheHelperClassTheReadFailsWithThePluginMessage) {
+  LuaHostFixture host;
+  UseAndroid(host);
+  try {
+    Brem::LuaLoader::LoadScript("game/a");
+    FAIL();
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("[AndroidPlugin]Error on Android Plugin."), std::string::npos);
+  }
+}
+
+TEST_F(AndroidSourceTest, PackageAssetsServeTheStreamingSource) {
+  LuaHostFixture host;
+  UseAndroid(host);
+  host.Write("package/Lua/game/a.dat", "return 'from the package'");
+  android::ClassBridge::RegisterAssets(std::string(android::AssetHelperClassName()),
+                                       host.Folder() / "package");
+  EXPECT_EQ(Text(Brem::LuaLoader::LoadScript("game/a")), "return 'from the package'");
+  EXPECT_EQ(Brem::AndroidUtility::GetAssetString("Lua/game/a.dat"), "return 'from the package'");
+  EXPECT_THROW(Brem::AndroidUtility::IsAssetExists("../outside"), std::invalid_argument);
 }
 
 }  // namespace
