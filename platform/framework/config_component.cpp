@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/framework/data_lines.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
 
@@ -38,26 +39,15 @@ bool ConfigComponent::AddConfig(std::string_view name, std::string value) {
 }
 
 bool ConfigComponent::ParseData(std::string_view text) {
-  std::size_t line_number = 0;
-  while (!text.empty()) {
-    ++line_number;
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-    }
-    if (line.empty() || line.front() == '#') {
-      continue;
-    }
+  return ForEachDataLine(text, [this](std::string_view line, std::size_t line_number) {
     const auto tab = line.find('\t');
     if (tab == std::string_view::npos || !AddConfig(line.substr(0, tab), std::string(line.substr(tab + 1)))) {
       Log::Warning(
           Format("Can not parse config line {0}: no name and tab, or a duplicate name.", line_number));
       return false;
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 bool ConfigComponent::HasConfig(std::string_view name) const {

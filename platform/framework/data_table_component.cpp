@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/framework/data_lines.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
 
@@ -12,18 +13,7 @@ bool DataTable::AddDataRow(int id, Row fields) {
 }
 
 bool DataTable::ParseData(std::string_view text) {
-  std::size_t line_number = 0;
-  while (!text.empty()) {
-    ++line_number;
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-    }
-    if (line.empty() || line.front() == '#') {
-      continue;
-    }
+  return ForEachDataLine(text, [this](std::string_view line, std::size_t line_number) {
     Row fields;
     std::size_t start = 0;
     while (true) {
@@ -48,8 +38,8 @@ bool DataTable::ParseData(std::string_view text) {
                           line_number, id));
       return false;
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 const DataTable::Row* DataTable::GetDataRow(int id) const {
