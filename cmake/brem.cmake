@@ -17,7 +17,9 @@ endfunction()
 
 # brem_tests(FOLDER DEPS ...): the unit tests of a folder are every *_test.cpp in
 # tests/<folder>; files named *_integration_test.cpp (tests that start real peers)
-# go to a second binary labelled "integration".
+# go to a second binary labelled "integration". The folder's *_support.cpp files
+# build once and serve both binaries; every test program links the shared
+# support of tests/support.
 function(brem_tests folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   string(REPLACE "/" "_" stem "${folder}")
@@ -29,15 +31,24 @@ function(brem_tests folder)
   if(integration)
     list(REMOVE_ITEM unit ${integration})
   endif()
+  set(deps ${ARG_DEPS} brem_test_support GTest::gmock GTest::gtest)
+  if(support)
+    set(support_target "${stem}_test_support")
+    add_library(${support_target} OBJECT ${support})
+    target_compile_options(${support_target} PRIVATE ${BREM_WARNINGS})
+    target_include_directories(${support_target} PRIVATE "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${support_target} PUBLIC ${deps})
+    list(PREPEND deps ${support_target})
+  endif()
   foreach(kind unit integration)
     if(NOT ${kind})
       continue()
     endif()
     set(target "${stem}_${kind}_tests")
-    add_executable(${target} ${${kind}} ${support})
+    add_executable(${target} ${${kind}})
     target_compile_options(${target} PRIVATE ${BREM_WARNINGS})
     target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${deps} GTest::gtest_main)
     gtest_discover_tests(${target}
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
       PROPERTIES LABELS ${kind} ENVIRONMENT "BREM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"

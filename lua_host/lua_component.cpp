@@ -29,11 +29,22 @@ void RouteLog(scripting::LogLevel level, std::string_view message) {
 
 }  // namespace
 
+LuaComponent::LuaComponent(ScriptLocations locations) : locations_(std::move(locations)) {}
+
+const ScriptSources& LuaComponent::Sources() const {
+  if (!sources_) {
+    throw std::logic_error("the Lua component has not been created in a scene");
+  }
+  return *sources_;
+}
+
 void LuaComponent::OnAwake() {
+  sources_.emplace(locations_, lua_bytes_table_);
   scripting::EnvironmentOptions options;
   options.log = RouteLog;
   m_Lua = std::make_unique<scripting::LuaEnvironment>(std::move(options));
   m_Lua->AddLoader([this](const std::string& name) { return GetScripts(name); });
+  LuaLoader::Serve(this);
   is_initialize_ = true;
 }
 
@@ -89,7 +100,7 @@ engine::Routine LuaComponent::Initialize() {
 }
 
 ScriptFile LuaComponent::GetScripts(std::string_view fn) {
-  ScriptFile bytes = LuaLoader::LoadScript(fn);
+  ScriptFile bytes = LoadScript(fn);
   if (!bytes) {
     framework::Log::Error("not find " + std::string(fn));
   }
@@ -101,7 +112,7 @@ ScriptResult LuaComponent::CallScript(std::string_view fileName) {
 }
 
 ScriptFile LuaComponent::LoadScript(std::string_view fileName) {
-  return LuaLoader::LoadScript(fileName);
+  return OpenScript(Sources(), fileName);
 }
 
 void LuaComponent::HotReLoad(std::string_view releativePath) {
@@ -188,6 +199,9 @@ void LuaComponent::OnApplicationQuit() {
 }
 
 void LuaComponent::OnDestroyed() {
+  if (LuaLoader::host_ == this) {
+    LuaLoader::Serve(nullptr);
+  }
   eventPool.clear();
   if (m_Lua) {
     m_Lua->FullCollect();

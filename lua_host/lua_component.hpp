@@ -10,7 +10,9 @@
 
 #include "lua_host/lua_loader.hpp"
 #include "lua_host/script_bundle.hpp"
+#include "lua_host/script_locations.hpp"
 #include "lua_host/script_result.hpp"
+#include "lua_host/script_sources.hpp"
 #include "platform/engine/callback.hpp"
 #include "platform/engine/routine.hpp"
 #include "platform/framework/framework_component.hpp"
@@ -26,6 +28,10 @@ class LuaComponent final : public framework::FrameworkComponent {
  public:
   using Handler = engine::Callback<void(const scripting::LuaValue&)>;
 
+  // LOCATIONS: where the scripts are; the sources are built from them when
+  // the component wakes.
+  explicit LuaComponent(ScriptLocations locations);
+
   std::string_view TypeName() const noexcept override { return "LuaComponent"; }
 
   // Unscaled seconds since the last clean-up.
@@ -35,6 +41,8 @@ class LuaComponent final : public framework::FrameworkComponent {
 
   // The environment; null before creation and after disposal.
   scripting::LuaEnvironment* Env() const noexcept { return m_Lua.get(); }
+  // The sources scripts are served from; valid from creation to destruction.
+  const ScriptSources& Sources() const;
   // True until the start-up sequence has finished.
   bool IsInitialize() const noexcept { return is_initialize_; }
 
@@ -48,7 +56,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   // boot procedure reports a bundle that cannot be read this way).
   void FailStartup(std::string why);
 
-  // LuaLoader.LoadScript, logging "not find <fn>" when it yields none.
+  // LoadScript, logging "not find <fn>" when it yields none.
   ScriptFile GetScripts(std::string_view fn);
   ScriptResult CallScript(std::string_view fileName);
   ScriptFile LoadScript(std::string_view fileName);
@@ -83,6 +91,8 @@ class LuaComponent final : public framework::FrameworkComponent {
   void OnDestroyed() override;
 
  private:
+  ScriptLocations locations_;
+  std::optional<ScriptSources> sources_;
   std::unique_ptr<scripting::LuaEnvironment> m_Lua;
   std::map<int, std::vector<Handler>> eventPool;
   bool is_initialize_ = true;

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "lua_host/script_result.hpp"
+#include "lua_host/script_sources.hpp"
 
 namespace Brem {
 
-using ScriptFile = std::optional<std::vector<std::uint8_t>>;
+class LuaComponent;
 
 // Finds a script's plain bytes by its relative path ("game_lua/brem_lua/main")
-// among four sources, first match wins: the persistent folder (downloaded
-// updates), the streaming source (scripts shipped in the package), then the
-// loose files of the work tree in editor resource mode or the decoded bundle
-// otherwise. Runs byte chunks in the Lua environment.
+// among the sources of the running Lua component, first match wins (see
+// ScriptSources), and runs byte chunks in its environment. Every operation but
+// ReadAllBytes raises when no Lua component is running.
 class LuaLoader {
  public:
   // Plain bytes of the script, or none (after the warning "File not exit:").
@@ -55,6 +55,18 @@ class LuaLoader {
     std::optional<std::string> error;
   };
   static const RunReport& LastRun() noexcept;
+
+ private:
+  friend class LuaComponent;
+  // The component whose sources and environment the loader serves; set while
+  // it is awake.
+  static void Serve(LuaComponent* host) noexcept;
+  static LuaComponent& Host();
+  static inline LuaComponent* host_ = nullptr;
 };
+
+// The plain bytes of the script at RELATIVE in SOURCES, or none (after the
+// warning "File not exit:"). Paths containing ".pb" skip the envelope opener.
+ScriptFile OpenScript(const ScriptSources& sources, std::string_view relativePath);
 
 }  // namespace Brem

@@ -148,6 +148,20 @@ void Crypt::Configure(const CryptSettings& settings) {
   NetKeySnapshot().store(std::move(net_key));
 }
 
+Crypt::State Crypt::Save() {
+  State state;
+  state.global_keys_ = GlobalSnapshot().load();
+  state.net_key_ = NetKeySnapshot().load();
+  state.header_ = HeaderSnapshot().load();
+  return state;
+}
+
+void Crypt::Restore(const State& state) noexcept {
+  GlobalSnapshot().store(std::static_pointer_cast<const GlobalKeys>(state.global_keys_));
+  NetKeySnapshot().store(std::static_pointer_cast<const NetKey>(state.net_key_));
+  HeaderSnapshot().store(state.header_);
+}
+
 std::string Crypt::LuaHeadName() {
   return *HeaderSnapshot().load();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +23,18 @@ class Crypt {
   // Applies validated settings (keys and initialisation vector). Raises
   // CryptError on invalid settings, leaving the current ones in force.
   static void Configure(const CryptSettings& settings);
+
+  // The key material and header in force, and putting them back unchecked (a
+  // boot undoing its settings, a test).
+  class State {
+    friend class Crypt;
+    State() = default;
+    std::shared_ptr<const void> global_keys_;
+    std::shared_ptr<const void> net_key_;
+    std::shared_ptr<const std::string> header_;
+  };
+  static State Save();
+  static void Restore(const State& state) noexcept;
 
   // Header that opens a sealed script file. Setting refuses the empty text
   // (every file would count as sealed) and non-ASCII text (which never matches

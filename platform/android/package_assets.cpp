@@ -48,6 +48,17 @@ void ClassBridge::Clear() {
   assets_.reset();
 }
 
+ClassBridge::Registration ClassBridge::Current() {
+  std::lock_guard lock(mutex_);
+  return {class_name_, assets_};
+}
+
+void ClassBridge::Restore(Registration registration) noexcept {
+  std::lock_guard lock(mutex_);
+  class_name_ = std::move(registration.class_name);
+  assets_ = std::move(registration.assets);
+}
+
 std::shared_ptr<const PackageAssets> ClassBridge::OpenAssets(std::string_view class_name) {
   std::lock_guard lock(mutex_);
   if (!assets_ || class_name != class_name_) {

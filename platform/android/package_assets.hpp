@@ -38,6 +38,13 @@ class ClassBridge {
  public:
   static void RegisterAssets(std::string class_name, std::filesystem::path root);
   static void Clear();
+  // What is registered, and putting it back (a boot undoing its settings).
+  struct Registration {
+    std::string class_name;
+    std::shared_ptr<const PackageAssets> assets;
+  };
+  static Registration Current();
+  static void Restore(Registration registration) noexcept;
   // The helper registered under CLASS_NAME, or null.
   static std::shared_ptr<const PackageAssets> OpenAssets(std::string_view class_name);
 

@@ -205,6 +205,16 @@ void Application::SetReachability(NetworkReachability reachability) {
   CurrentFacts() = std::move(changed);
 }
 
+std::shared_ptr<const ApplicationFacts> Application::SavedFacts() noexcept {
+  std::lock_guard lock(FactsMutex());
+  return CurrentFacts();
+}
+
+void Application::RestoreFacts(std::shared_ptr<const ApplicationFacts> facts) noexcept {
+  std::lock_guard lock(FactsMutex());
+  CurrentFacts() = std::move(facts);
+}
+
 void Application::OpenURL(std::string_view url) {
   ReportInfo("OpenURL: " + std::string(url));
 }

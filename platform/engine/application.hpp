@@ -106,6 +106,11 @@ class Application {
   // The current facts; configured from the defaults on first use.
   static std::shared_ptr<const ApplicationFacts> Facts();
   static void SetReachability(NetworkReachability reachability);
+  // The facts in force without resolving any (null before the first
+  // configuration or read), and putting such a value back: a boot undoing
+  // its settings.
+  static std::shared_ptr<const ApplicationFacts> SavedFacts() noexcept;
+  static void RestoreFacts(std::shared_ptr<const ApplicationFacts> facts) noexcept;
 
   // Opening a URL is the platform's business; a headless host only reports it
   // (never through a shell).

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "lua_host_support.hpp"
+#include "tests/support/boot_fixture.hpp"
 #include "platform/framework/reference_pool.hpp"
 
 namespace {
 
-using lua_host_test::LuaHostFixture;
+using test_support::BootFixture;
 
 TEST(EventBridgeTest, PostedEventsArriveAtTheNextUpdateInOrder) {
-  LuaHostFixture host;
+  BootFixture host(BootFixture::ScriptsOnly());
   host.Step();
   host.Eval<bool>(R"(
     got = {}
@@ -29,7 +29,7 @@ TEST(EventBridgeTest, PostedEventsArriveAtTheNextUpdateInOrder) {
 }
 
 TEST(EventBridgeTest, RecordsComeBackClearedAndTheSameFunctionUnsubscribes) {
-  LuaHostFixture host;
+  BootFixture host(BootFixture::ScriptsOnly());
   host.Eval<bool>(R"(
     count = 0
     function OnEvent(sender, e) count = count + 1; kept = e end
@@ -50,7 +50,7 @@ TEST(EventBridgeTest, RecordsComeBackClearedAndTheSameFunctionUnsubscribes) {
 }
 
 TEST(EventBridgeTest, AHandlerErrorIsLoggedAndDeliveryGoesOn) {
-  LuaHostFixture host;
+  BootFixture host(BootFixture::ScriptsOnly());
   host.Eval<bool>(R"(
     reached = false
     Brem.LuaCallStatic.AddEvent(Brem.LuaSendEventArgs.EventId, function() error("handler broke") end)
@@ -59,7 +59,7 @@ TEST(EventBridgeTest, AHandlerErrorIsLoggedAndDeliveryGoesOn) {
     return true)");
   host.Step();
   EXPECT_TRUE(host.Eval<bool>("return reached"));
-  EXPECT_TRUE(host.Log()->Contains(framework::LogLevel::Error, "handler broke"));
+  EXPECT_TRUE(host.Log().Contains(framework::LogLevel::Error, "handler broke"));
 }
 
 }  // namespace

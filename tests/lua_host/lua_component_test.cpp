@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "lua_host_support.hpp"
+#include "tests/support/boot_fixture.hpp"
 
 namespace {
 
-using lua_host_test::LuaHostFixture;
+using test_support::BootFixture;
 
 constexpr const char* kMain = "game_lua/brem_lua/main";
 
@@ -29,7 +29,7 @@ function Calls() return table.concat(calls, " ") end
 )";
 
 TEST(LuaComponentTest, StartUpCallsClientLoadOnceAFrameUntilTrueThenClientInit) {
-  LuaHostFixture host;
+  BootFixture host(BootFixture::ScriptsOnly());
   host.WriteScript(kMain, kCountingMain);
   host.Step();  // frame 1
   host.Lua().StartRoutine(host.Lua().Initialize());
@@ -46,7 +46,7 @@ TEST(LuaComponentTest, StartUpCallsClientLoadOnceAFrameUntilTrueThenClientInit) 
 }
 
 TEST(LuaComponentTest, WithoutClientLoadClientInitRunsAtOnce) {
-  LuaHostFixture host;
+  BootFixture host(BootFixture::ScriptsOnly());
   host.WriteScript(kMain, "inited = false\nfunction ClientInit() inited = true end");
   host.Lua().StartRoutine(host.Lua().Initialize());
   EXPECT_TRUE(host.Eval<bool>("return inited"));
@@ -65,7 +65,7 @@ TEST(LuaComponentTest, StartUpFailuresAreReported) {
       {"function ClientLoad() error('no assets') end", true, "ClientLoad failed: "},
   };
   for (const auto& c : cases) {
-    LuaHostFixture host;
+    BootFixture host(BootFixture::ScriptsOnly());
     if (c.main != nullptr) {
       host.WriteScript(kMain, c.main);
     }
@@ -78,7 +78,7 @@ TEST(LuaComponentTest, StartUpFailuresAreReported) {
 }
 
 TEST(LuaComponentTest, ClientLoadErrorCarriesChunkLineAndTraceback) {
-  LuaHostFixture host;
+  BootFixture host(BootFixture::ScriptsOnly());
   host.WriteScript(kMain, "function ClientLoad()\n  error('no assets')\nend");
   host.Lua().StartRoutine(host.Lua().Initialize());
   const std::string& error = *host.Lua().StartupError();
@@ -87,7 +87,7 @@ TEST(LuaComponentTest, ClientLoadErrorCarriesChunkLineAndTraceback) {
 }
 
 TEST(LuaComponentTest, DoStringGivesNoneOneOrAListAndErrorText) {
-  LuaHostFixture host;
+  BootFixture host(BootFixture::ScriptsOnly());
   EXPECT_TRUE(std::holds_alternative<std::monostate>(host.Lua().DoString("local x = 1", "chunk")));
   const auto seven = host.Lua().DoString("return 7", "chunk");
   ASSERT_TRUE(std::holds_alternative<scripting::LuaValue>(seven));
@@ -98,11 +98,11 @@ TEST(LuaComponentTest, DoStringGivesNoneOneOrAListAndErrorText) {
   const auto broken = host.Lua().DoString("return +", "chunk");
   ASSERT_TRUE(std::holds_alternative<scripting::LuaValue>(broken));
   EXPECT_NE(std::get<scripting::LuaValue>(broken).As<std::string>().find("chunk"), std::string::npos);
-  EXPECT_EQ(host.Log()->Count(framework::LogLevel::Error), 0u);
+  EXPECT_EQ(host.Log().Count(framework::LogLevel::Error), 0u);
 }
 
 TEST(LuaComponentTest, SubscribeStoresAHandlerOnceAndUnsubscribeDropsTheId) {
-  LuaHostFixture host;
+  BootFixture host(BootFixture::ScriptsOnly());
   const auto handler = Brem::LuaComponent::Handler::Make([](const scripting::LuaValue&) {});
   host.Lua().Subscribe(5, handler);
   host.Lua().Subscribe(5, handler);
@@ -113,7 +113,7 @@ TEST(LuaComponentTest, SubscribeStoresAHandlerOnceAndUnsubscribeDropsTheId) {
 }
 
 TEST(LuaComponentTest, CleanupRunsByTheUnscaledInterval) {
-  LuaHostFixture host;
+  BootFixture host(BootFixture::ScriptsOnly());
   host.World().SetTimeScale(0.0f);
   host.Lua().m_UnloadUnusedAssetsInterval = 0.0f;
   host.Step(3, 0.5f);
@@ -127,7 +127,7 @@ TEST(LuaComponentTest, CleanupRunsByTheUnscaledInterval) {
 }
 
 TEST(LuaComponentTest, ApplicationNotificationsAndHotReloadReachTheGlobals) {
-  LuaHostFixture host;
+  BootFixture host(BootFixture::ScriptsOnly());
   host.Eval<bool>(R"(
     seen = {}
     function OnApplicationFocus(f) seen[#seen + 1] = "focus:" .. tostring(f) end
@@ -141,7 +141,7 @@ TEST(LuaComponentTest, ApplicationNotificationsAndHotReloadReachTheGlobals) {
 }
 
 TEST(LuaComponentTest, MissingBundleRaisesAndEmptiesTheTable) {
-  LuaHostFixture host(false);
+  BootFixture host(BootFixture::ScriptsOnly(false));
   host.Lua().DecodeLuaBytes(Brem::ScriptBundle::Write({{"Lua/a.lua", {'1'}}}));
   EXPECT_THROW(host.Lua().DecodeLuaBytes(std::nullopt), std::invalid_argument);
   EXPECT_TRUE(host.Lua().LuaBytesTable().empty());

@@ -5,11 +5,11 @@
 #include "platform/framework/game_entry.hpp"
 #include "shell/game.hpp"
 #include "shell/procedure_lua.hpp"
-#include "shell_support.hpp"
+#include "tests/support/boot_fixture.hpp"
 
 namespace {
 
-using shell_test::BootFixture;
+using test_support::BootFixture;
 
 constexpr const char* kTracingMain = R"(
 local function say(text) print("say " .. text .. "@" .. Engine.Time.frameCount) end

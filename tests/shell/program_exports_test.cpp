@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "shell_support.hpp"
+#include "tests/support/boot_fixture.hpp"
 
 namespace {
 
-using shell_test::BootFixture;
+using test_support::BootFixture;
 
 TEST(ProgramExportsTest, ArraysOfValueTypesAndEnumerationsStartAtTheirDefaults) {
   BootFixture boot("");

@@ -1,0 +1,135 @@
+#include "lua_host/script_sources.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "lua_host/android_utility.hpp"
+#include "lua_host/script_paths.hpp"
+#include "platform/engine/safe_path.hpp"
+#include "platform/framework/log.hpp"
+#include "platform/framework/text_format.hpp"
+
+namespace Brem {
+
+namespace {
+
+// "Lua/<relative>", the form every source but the work tree uses.
+std::string PackedBase(std::string_view relative) {
+  return framework::Format("{0}/{1}", ScriptPaths::LuaPath, relative);
+}
+
+std::runtime_error ReadError(const std::filesystem::path& path) {
+  return std::runtime_error("cannot read file " + path.string() + ": " + std::strerror(errno));
+}
+
+// The file's bytes, or none when no regular file is there, in one open.
+std::optional<std::vector<std::uint8_t>> ReadIfPresent(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      return std::nullopt;
+    }
+    throw ReadError(path);
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    throw ReadError(path);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  std::uint8_t buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw ReadError(path);
+    }
+    if (n == 0) {
+      return bytes;
+    }
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+}
+
+}  // namespace
+
+ScriptFile ReadScriptFile(const std::filesystem::path& path) {
+  auto bytes = ReadIfPresent(path);
+  if (bytes && bytes->size() >= 3 && (*bytes)[0] == 0xEF && (*bytes)[1] == 0xBB && (*bytes)[2] == 0xBF) {
+    framework::Log::Info(framework::Format("检查到lua文件编码格式含有Bom,移除Bom -> {0}", path.string()));
+    bytes->erase(bytes->begin(), bytes->begin() + 3);
+  }
+  return bytes;
+}
+
+ScriptSources::ScriptSources(ScriptLocations locations, const ScriptBundle::Table& bundle)
+    : locations_(std::move(locations)), bundle_(bundle) {}
+
+std::string ScriptSources::ScriptPath(std::string_view relative) const {
+  std::string base = PackedBase(relative);
+  if (locations_.work_tree) {
+    return (*locations_.work_tree / base).string();
+  }
+  return base;
+}
+
+ScriptFile ScriptSources::Find(std::string_view relative) const {
+  const std::string base = PackedBase(relative);
+  const std::string packed = base + ScriptPaths::ABExt;
+  if (auto bytes = ReadPersistent(packed)) {
+    return bytes;
+  }
+  if (auto bytes = ReadStreaming(packed)) {
+    return bytes;
+  }
+  if (locations_.work_tree) {
+    return ReadScriptFile(engine::JoinInside(*locations_.work_tree, base + ".lua"));
+  }
+  const auto entry = bundle_.find(base + ".lua");
+  if (entry == bundle_.end() || entry->second == nullptr) {
+    return std::nullopt;
+  }
+  return *entry->second;
+}
+
+ScriptFile ScriptSources::ReadPersistent(std::string_view path) const {
+  return ReadScriptFile(engine::JoinInside(locations_.persistent, path));
+}
+
+ScriptFile ScriptSources::ReadStreaming(std::string_view path) const {
+  if (locations_.package_assets) {
+    // The asset store answers by name; there is no file to open once.
+    if (!AndroidUtility::IsAssetExists(path)) {
+      return std::nullopt;
+    }
+    return AndroidUtility::GetAssetBytes(path);
+  }
+  return ReadScriptFile(engine::JoinInside(locations_.streaming, path));
+}
+
+bool ScriptSources::HasPersistent(std::string_view path) const {
+  return std::filesystem::is_regular_file(engine::JoinInside(locations_.persistent, path));
+}
+
+bool ScriptSources::HasStreaming(std::string_view path) const {
+  if (locations_.package_assets) {
+    return AndroidUtility::IsAssetExists(path);
+  }
+  return std::filesystem::is_regular_file(engine::JoinInside(locations_.streaming, path));
+}
+
+}  // namespace Brem

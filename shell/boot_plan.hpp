@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "lua_host/script_locations.hpp"
+#include "net/crypt_settings.hpp"
+#include "platform/engine/application.hpp"
+#include "platform/framework/project_file.hpp"
+#include "shell/host_options.hpp"
+
+namespace Brem {
+
+// The procedure a boot enters first.
+enum class EntranceProcedure {
+  ScriptBoot,  // runs the scripts' start-up sequence, then the main loop
+  None,        // no procedure: the caller drives the Lua component itself (tests)
+};
+
+// Everything a boot needs, read once from the project file and the command
+// line. Every path in it is absolute, so nothing later depends on the
+// directory the process happened to start in.
+struct BootPlan {
+  std::filesystem::path project_folder;
+  std::filesystem::path project_file;
+  // Application and device facts; the persistent and streaming folders are set.
+  engine::ApplicationConfig application;
+  CryptSettings keys;
+  // The folder standing in for the application package's assets.
+  std::filesystem::path package_assets;
+  bool editor_mode = true;
+  // Where the scripts come from: the work tree in editor mode, the bundle in
+  // package mode.
+  ScriptLocations scripts;
+  // Seconds between the Lua binding's clean-ups (0 every frame, negative never).
+  float lua_cleanup_interval = 60.0f;
+  EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
+};
+
+// Reads the plan. Throws std::runtime_error for settings the host cannot run
+// with (a package-mode project without a bundle, bad keys, a member of the
+// wrong type).
+BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& options);
+
+}  // namespace Brem

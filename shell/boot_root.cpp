@@ -1,0 +1,44 @@
+#include "shell/boot_root.hpp"
+
+#include "lua_host/lua_component.hpp"
+#include "platform/framework/base_component.hpp"
+#include "platform/framework/framework_root.hpp"
+#include "platform/framework/procedure_component.hpp"
+#include "shell/game.hpp"
+#include "shell/procedure_lua.hpp"
+#include "shell/procedure_script_boot.hpp"
+#include "timer/timer_component.hpp"
+
+namespace Brem {
+
+namespace {
+
+void AddProcedures(framework::ProcedureComponent& procedures, const BootPlan& plan) {
+  switch (plan.entrance) {
+    case EntranceProcedure::ScriptBoot:
+      procedures.AddProcedure<ProcedureScriptBoot>(plan.scripts.bundle);
+      procedures.AddProcedure<ProcedureLua>();
+      procedures.SetEntranceProcedure<ProcedureScriptBoot>();
+      break;
+    case EntranceProcedure::None:
+      break;
+  }
+}
+
+}  // namespace
+
+engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
+  engine::GameObject& root = world.CreateGameObject("Brem");
+  root.SetActive(false);
+  framework::BuildFramework(root);
+  root.GetComponent<framework::BaseComponent>()->SetEditorResourceMode(plan.editor_mode);
+  AddProcedures(*root.GetComponent<framework::ProcedureComponent>(), plan);
+  auto& lua = root.AddComponent<LuaComponent>(plan.scripts);
+  lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;
+  root.AddComponent<TimerComponent>();
+  root.AddComponent<Game>();
+  root.SetActive(true);
+  return root;
+}
+
+}  // namespace Brem

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/world.hpp"
+#include "shell/boot_plan.hpp"
+
+namespace Brem {
+
+// Builds the boot root of WORLD from PLAN and activates it: the framework's
+// components, the procedures and their entrance, the Lua and timer
+// components, then the entry object Game, which fills its registry before its
+// first update. The root is built inactive, so every component exists before
+// the first creation notification. The plan's settings must be applied.
+engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan);
+
+}  // namespace Brem

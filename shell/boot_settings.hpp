@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "shell/boot_plan.hpp"
+
+namespace Brem {
+
+// A boot plan's process-wide settings while they are in force. When it goes,
+// what was there before comes back: the working directory, the application
+// facts, the keys and the package's assets.
+class AppliedBootPlan {
+ public:
+  AppliedBootPlan(AppliedBootPlan&&) noexcept;
+  AppliedBootPlan& operator=(AppliedBootPlan&&) noexcept;
+  AppliedBootPlan(const AppliedBootPlan&) = delete;
+  AppliedBootPlan& operator=(const AppliedBootPlan&) = delete;
+  ~AppliedBootPlan();
+
+ private:
+  friend AppliedBootPlan ApplyBootPlan(const BootPlan& plan);
+  struct Previous;
+  explicit AppliedBootPlan(std::unique_ptr<Previous> previous);
+
+  std::unique_ptr<Previous> previous_;
+};
+
+// The only writer of the process-wide settings of a boot: the working
+// directory, the application facts, the keys, the package's assets and the
+// scripts' exports. The exports are registered once per process and stay:
+// they are the same for every boot. On a failure nothing stays changed.
+[[nodiscard]] AppliedBootPlan ApplyBootPlan(const BootPlan& plan);
+
+}  // namespace Brem

@@ -1,0 +1,23 @@
+#include "tests/support/framework_root.hpp"
+
+#include "platform/framework/framework_root.hpp"
+
+namespace test_support {
+
+FrameworkRoot::FrameworkRoot(std::string device_id) : previous_facts_(engine::Application::SavedFacts()) {
+  engine::ApplicationConfig config;
+  config.persistent_data_path = folder_.Path();
+  config.streaming_assets_path = folder_.Path() / "streaming";
+  config.device_id = std::move(device_id);
+  engine::Application::Configure(config);
+  world_ = std::make_unique<engine::World>();
+  root_ = &world_->CreateGameObject("Framework");
+  framework::BuildFramework(*root_);
+}
+
+FrameworkRoot::~FrameworkRoot() {
+  world_.reset();
+  engine::Application::RestoreFacts(std::move(previous_facts_));
+}
+
+}  // namespace test_support

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/framework/log.hpp"
+
+namespace test_support {
+
+// Captures the framework log, every level, for the life of the guard; the
+// level in force before comes back when it goes.
+class LogCapture {
+ public:
+  struct Record {
+    framework::LogLevel level;
+    std::string message;
+  };
+
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<Record> Records() const;
+  // True when some record of the level contains the text.
+  bool Contains(framework::LogLevel level, std::string_view text) const;
+  std::size_t Count(framework::LogLevel level) const;
+  void Clear();
+
+ private:
+  class Sink;
+  std::shared_ptr<Sink> sink_;
+  framework::LogLevel previous_level_;
+};
+
+}  // namespace test_support
