@@ -20,26 +20,9 @@ void Game::Quit() {
 }
 
 void Game::InitGameComponents() {
-  Fill(Base);
-  Fill(Config);
-  Fill(DataNode);
-  Fill(DataTable);
-  Fill(Debugger);
-  Fill(Download);
-  Fill(Entity);
-  Fill(Event);
-  Fill(FileSystem);
-  Fill(Fsm);
-  Fill(Localization);
-  Fill(Network);
-  Fill(ObjectPool);
-  Fill(Procedure);
-  Fill(Resource);
-  Fill(Scene);
-  Fill(Setting);
-  Fill(Sound);
-  Fill(UI);
-  Fill(WebRequest);
+#define BREM_FILL_ENTRY(type, name) Fill(name);
+  BREM_FRAMEWORK_MANAGERS(BREM_FILL_ENTRY)
+#undef BREM_FILL_ENTRY
   Fill(Lua);
   Fill(Timer);
 }
@@ -49,26 +32,9 @@ void Game::InitCustomComponents() {
 }
 
 void Game::ClearComponents() {
-  Base.Reset();
-  Config.Reset();
-  DataNode.Reset();
-  DataTable.Reset();
-  Debugger.Reset();
-  Download.Reset();
-  Entity.Reset();
-  Event.Reset();
-  FileSystem.Reset();
-  Fsm.Reset();
-  Localization.Reset();
-  Network.Reset();
-  ObjectPool.Reset();
-  Procedure.Reset();
-  Resource.Reset();
-  Scene.Reset();
-  Setting.Reset();
-  Sound.Reset();
-  UI.Reset();
-  WebRequest.Reset();
+#define BREM_CLEAR_ENTRY(type, name) name.Reset();
+  BREM_FRAMEWORK_MANAGERS(BREM_CLEAR_ENTRY)
+#undef BREM_CLEAR_ENTRY
   Lua.Reset();
   Timer.Reset();
 }

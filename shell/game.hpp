@@ -5,26 +5,7 @@
 #include "lua_host/script_paths.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/object.hpp"
-#include "platform/framework/base_component.hpp"
-#include "platform/framework/config_component.hpp"
-#include "platform/framework/data_node_component.hpp"
-#include "platform/framework/data_table_component.hpp"
-#include "platform/framework/debugger_component.hpp"
-#include "platform/framework/download_component.hpp"
-#include "platform/framework/entity_component.hpp"
-#include "platform/framework/event_component.hpp"
-#include "platform/framework/file_system_component.hpp"
-#include "platform/framework/fsm_component.hpp"
-#include "platform/framework/localization_component.hpp"
-#include "platform/framework/network_component.hpp"
-#include "platform/framework/object_pool_component.hpp"
-#include "platform/framework/procedure_component.hpp"
-#include "platform/framework/resource_component.hpp"
-#include "platform/framework/scene_component.hpp"
-#include "platform/framework/setting_component.hpp"
-#include "platform/framework/sound_component.hpp"
-#include "platform/framework/ui_component.hpp"
-#include "platform/framework/web_request_component.hpp"
+#include "platform/framework/managers.hpp"
 
 namespace Brem {
 
@@ -45,26 +26,11 @@ class Game final : public engine::Component {
   // ProductPath resolved against the current directory.
   static std::filesystem::path EditorProductPath() { return ScriptPaths::EditorProductPath(); }
 
-  static inline engine::Handle<framework::BaseComponent> Base;
-  static inline engine::Handle<framework::ConfigComponent> Config;
-  static inline engine::Handle<framework::DataNodeComponent> DataNode;
-  static inline engine::Handle<framework::DataTableComponent> DataTable;
-  static inline engine::Handle<framework::DebuggerComponent> Debugger;
-  static inline engine::Handle<framework::DownloadComponent> Download;
-  static inline engine::Handle<framework::EntityComponent> Entity;
-  static inline engine::Handle<framework::EventComponent> Event;
-  static inline engine::Handle<framework::FileSystemComponent> FileSystem;
-  static inline engine::Handle<framework::FsmComponent> Fsm;
-  static inline engine::Handle<framework::LocalizationComponent> Localization;
-  static inline engine::Handle<framework::NetworkComponent> Network;
-  static inline engine::Handle<framework::ObjectPoolComponent> ObjectPool;
-  static inline engine::Handle<framework::ProcedureComponent> Procedure;
-  static inline engine::Handle<framework::ResourceComponent> Resource;
-  static inline engine::Handle<framework::SceneComponent> Scene;
-  static inline engine::Handle<framework::SettingComponent> Setting;
-  static inline engine::Handle<framework::SoundComponent> Sound;
-  static inline engine::Handle<framework::UIComponent> UI;
-  static inline engine::Handle<framework::WebRequestComponent> WebRequest;
+  // The framework's managers, in the order of the managers' table.
+#define BREM_GAME_ENTRY(type, name) static inline engine::Handle<framework::type> name;
+  BREM_FRAMEWORK_MANAGERS(BREM_GAME_ENTRY)
+#undef BREM_GAME_ENTRY
+  // The program's own components.
   static inline engine::Handle<LuaComponent> Lua;
   static inline engine::Handle<TimerComponent> Timer;
 
