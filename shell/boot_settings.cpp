@@ -6,6 +6,7 @@
 #include "net/crypt.hpp"
 #include "platform/android/package_assets.hpp"
 #include "platform/engine/application.hpp"
+#include "platform/engine/player_prefs.hpp"
 #include "platform/framework/log.hpp"
 #include "shell/lua_exports.hpp"
 
@@ -21,6 +22,7 @@ struct AppliedBootPlan::Previous {
     android::ClassBridge::Restore(std::move(package_assets));
     Crypt::Restore(keys);
     engine::Application::RestoreFacts(std::move(facts));
+    engine::PlayerPrefs::SetDefaultFile({});
     std::error_code ignored;
     std::filesystem::current_path(working_directory, ignored);
   }
@@ -45,6 +47,8 @@ AppliedBootPlan ApplyBootPlan(const BootPlan& plan) {
   framework::Log::Info("project " + plan.project_file.string());
   Crypt::Configure(plan.keys);
   engine::Application::Configure(plan.application);
+  // The preferences open from the persistent folder of the facts in force.
+  engine::PlayerPrefs::SetDefaultFile({});
   android::ClassBridge::RegisterAssets(std::string(android::AssetHelperClassName()), plan.package_assets);
   RegisterLuaExports();
   return applied;

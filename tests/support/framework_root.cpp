@@ -1,5 +1,6 @@
 #include "tests/support/framework_root.hpp"
 
+#include "platform/engine/player_prefs.hpp"
 #include "platform/framework/framework_root.hpp"
 
 namespace test_support {
@@ -10,6 +11,7 @@ FrameworkRoot::FrameworkRoot(std::string device_id) : previous_facts_(engine::Ap
   config.streaming_assets_path = folder_.Path() / "streaming";
   config.device_id = std::move(device_id);
   engine::Application::Configure(config);
+  engine::PlayerPrefs::SetDefaultFile({});
   world_ = std::make_unique<engine::World>();
   root_ = &world_->CreateGameObject("Framework");
   framework::BuildFramework(*root_);
@@ -18,6 +20,7 @@ FrameworkRoot::FrameworkRoot(std::string device_id) : previous_facts_(engine::Ap
 FrameworkRoot::~FrameworkRoot() {
   world_.reset();
   engine::Application::RestoreFacts(std::move(previous_facts_));
+  engine::PlayerPrefs::SetDefaultFile({});
 }
 
 }  // namespace test_support

@@ -12,7 +12,8 @@ namespace test_support {
 // The framework alone on a fed-clock world, for tests of the platform layers:
 // application facts over a temporary persistent folder (streaming folder
 // "streaming" inside it), the framework's components on a root named
-// "Framework". The facts in force before come back when it goes.
+// "Framework". The player preferences follow the facts; the facts in force
+// before come back when it goes.
 class FrameworkRoot {
  public:
   explicit FrameworkRoot(std::string device_id = "framework-tests");

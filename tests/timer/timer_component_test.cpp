@@ -12,6 +12,7 @@
 #include "platform/engine/world.hpp"
 #include "platform/framework/game_entry.hpp"
 #include "platform/framework/log.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace Brem {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(TimerComponentTest, DeleteAllInsideAHandlerStopsTheOldRunList) {
 }
 
 TEST_F(TimerComponentTest, RaisingHandlerIsLoggedAndTheFrameGoesOn) {
-  framework::ScopedLogCapture log;
+  test_support::LogCapture log;
   timer.Add(0, 0, Record('s', []() -> int {
               throw std::runtime_error("main.lua:7: attempt to call a nil value");
             }));
@@ -118,7 +119,7 @@ TEST_F(TimerComponentTest, RaisingHandlerIsLoggedAndTheFrameGoesOn) {
   timer.AddUnscaled(0, 0, Record('u'));
   Frames(6);
   EXPECT_EQ(runs, (std::vector<TimerRun>{{2, 's', 1}, {2, 's', 2}, {2, 'u', 1}}));
-  EXPECT_TRUE(log->Contains(framework::LogLevel::Error, "main.lua:7: attempt to call a nil value"));
+  EXPECT_TRUE(log.Contains(framework::LogLevel::Error, "main.lua:7: attempt to call a nil value"));
 }
 
 TEST_F(TimerComponentTest, ShutdownDropsEveryHandler) {

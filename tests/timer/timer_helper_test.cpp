@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/framework/log.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace Brem {
 namespace {
@@ -350,12 +351,12 @@ TEST_F(TimerHelperTest, DeletionsKeepTheOrderOfTheRest) {
 }
 
 TEST_F(TimerHelperTest, RaisingHandlerIsLoggedAndEndsWhileTheTickGoesOn) {
-  framework::ScopedLogCapture log;
+  test_support::LogCapture log;
   const std::int32_t failing = helper.add(
       0, 0, Do([](int) -> int { throw std::runtime_error("boom\nstack traceback:\n\tmain.lua:3"); }));
   const std::int32_t after = helper.add(0, 0, Record(20));
   Steps(1);
-  EXPECT_TRUE(log->Contains(framework::LogLevel::Error, "boom\nstack traceback:\n\tmain.lua:3"));
+  EXPECT_TRUE(log.Contains(framework::LogLevel::Error, "boom\nstack traceback:\n\tmain.lua:3"));
   EXPECT_FALSE(helper.mapSnTimer.contains(failing));
   EXPECT_EQ(fired, (std::vector<Fired>{{1, failing}, {1, after}}));
   EXPECT_EQ(helper.Count(), 1);

@@ -1,28 +1,22 @@
 #include "platform/android/package_assets.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
+
+#include "tests/support/temp_folder.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class PackageAssetsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("brem_package_" + std::to_string(::getpid()));
-    fs::create_directories(root_ / "Lua");
-    std::ofstream(root_ / "Lua" / "a.lua.dat", std::ios::binary) << "bytes";
-  }
-  void TearDown() override {
-    android::ClassBridge::Clear();
-    fs::remove_all(root_);
-  }
-  fs::path root_;
+  void SetUp() override { folder_.Write("Lua/a.lua.dat", "bytes"); }
+  // The bridge is the process's; what the test registered goes with it.
+  void TearDown() override { android::ClassBridge::Restore(std::move(registration_)); }
+
+  test_support::TempFolder folder_;
+  const std::filesystem::path& root_ = folder_.Path();
+  android::ClassBridge::Registration registration_ = android::ClassBridge::Current();
 };
 
 TEST_F(PackageAssetsTest, ReadsFilesUnderTheRoot) {
@@ -40,13 +34,19 @@ TEST_F(PackageAssetsTest, RefusesPathsOutOfThePackage) {
   EXPECT_THROW(assets.getAssetBytes("/etc/hostname"), std::invalid_argument);
 }
 
-TEST_F(PackageAssetsTest, BridgeOpensOnlyTheRegisteredClass) {
+TEST_F(PackageAssetsTest, BridgeOpensOnlyTheRegisteredClassAndPutsBackWhatWasThere) {
+  android::ClassBridge::Clear();
   EXPECT_EQ(android::ClassBridge::OpenAssets("com.example.AndroidHelper"), nullptr);
   android::ClassBridge::RegisterAssets("com.example.AndroidHelper", root_);
   EXPECT_EQ(android::ClassBridge::OpenAssets("com.other.Helper"), nullptr);
   const auto assets = android::ClassBridge::OpenAssets("com.example.AndroidHelper");
   ASSERT_NE(assets, nullptr);
   EXPECT_TRUE(assets->isAssetExists("Lua/a.lua.dat"));
+
+  const auto saved = android::ClassBridge::Current();
+  android::ClassBridge::RegisterAssets("com.other.Helper", root_ / "Lua");
+  android::ClassBridge::Restore(saved);
+  EXPECT_EQ(android::ClassBridge::OpenAssets("com.example.AndroidHelper"), assets);
 }
 
 }  // namespace

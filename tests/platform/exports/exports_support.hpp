@@ -1,17 +1,20 @@
 #pragma once
 
 // A scripted host for the export tests: the exports and a few test types
-// registered, a fed-clock world with the framework booted on "Framework", and
-// one Lua environment.
+// registered, the framework booted on "Framework" with two test procedures,
+// and one Lua environment.
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/engine/world.hpp"
 #include "platform/framework/game_event_args.hpp"
 #include "platform/framework/procedure_base.hpp"
 #include "platform/scripting/scripting.hpp"
+#include "tests/support/framework_root.hpp"
+#include "tests/support/script_host.hpp"
 
 namespace exports::testing_support {
 
@@ -36,41 +39,25 @@ struct Counter {
   int value = 0;
 };
 
-// A fresh folder under the system's temporary folder, removed with the guard.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const noexcept { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-class ScriptHost {
+class ExportsHost {
  public:
   static constexpr const char* kDeviceId = "exports-tests";
 
-  ScriptHost();
-  ~ScriptHost();
+  ExportsHost();
 
-  engine::World& World() noexcept { return *world_; }
-  engine::GameObject& Root() noexcept { return *root_; }
-  scripting::LuaEnvironment& Lua() noexcept { return *lua_; }
-  const std::filesystem::path& PersistentFolder() const noexcept { return folder_.Path(); }
+  engine::World& World() noexcept { return framework_.World(); }
+  engine::GameObject& Root() noexcept { return framework_.Root(); }
+  scripting::LuaEnvironment& Lua() noexcept { return script_.Env(); }
+  const std::filesystem::path& PersistentFolder() const noexcept { return framework_.PersistentFolder(); }
 
-  scripting::LuaResults Run(std::string_view code);
+  scripting::LuaResults Run(std::string_view code) { return script_.Run(code); }
   // The message of the Lua error the code raises; fails the test when it
   // raises none.
-  std::string ErrorOf(std::string_view code);
+  std::string ErrorOf(std::string_view code) { return script_.ErrorOf(code); }
 
  private:
-  TempFolder folder_;
-  std::unique_ptr<engine::World> world_;
-  engine::GameObject* root_ = nullptr;
-  std::unique_ptr<scripting::LuaEnvironment> lua_;
+  test_support::FrameworkRoot framework_;
+  test_support::ScriptHost script_;
 };
 
 }  // namespace exports::testing_support

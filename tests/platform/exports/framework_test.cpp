@@ -22,13 +22,13 @@ namespace exports {
 namespace {
 
 using testing::HasSubstr;
-using testing_support::ScriptHost;
+using testing_support::ExportsHost;
 using testing_support::TestEvent;
 
 constexpr const char* kEvents = "local events = Framework.GameEntry.GetComponent(Framework.EventComponent)\n";
 
 TEST(EventPoolTest, QueuedFireReachesTheLuaHandlerAtTheNextUpdate) {
-  ScriptHost host;
+  ExportsHost host;
   scripting::LuaResults queued = host.Run(std::string(kEvents) + R"(
     received = {}
     sender = { tag = "me" }
@@ -53,7 +53,7 @@ TEST(EventPoolTest, QueuedFireReachesTheLuaHandlerAtTheNextUpdate) {
 }
 
 TEST(EventPoolTest, UnsubscribingWithTheSameFunctionStopsDelivery) {
-  ScriptHost host;
+  ExportsHost host;
   scripting::LuaResults results = host.Run(std::string(kEvents) + R"(
     calls = 0
     local function handler() calls = calls + 1 end
@@ -75,7 +75,7 @@ TEST(EventPoolTest, UnsubscribingWithTheSameFunctionStopsDelivery) {
 }
 
 TEST(EventPoolTest, RefusedCallsRaiseClearErrors) {
-  ScriptHost host;
+  ExportsHost host;
   host.Run(std::string(kEvents) + "function handler() end events:Subscribe(Test.TestEvent.EventId, handler)");
   EXPECT_THAT(host.ErrorOf(std::string(kEvents) + "events:Subscribe(Test.TestEvent.EventId, handler)"),
               HasSubstr("already"));
@@ -90,7 +90,7 @@ constexpr const char* kProcedures =
     "local fsm = procedures.ProcedureFsm\n";
 
 TEST(ProcedureTest, NamedValuesAndStateChangesFromLua) {
-  ScriptHost host;
+  ExportsHost host;
   host.World().Step(0.1f);  // the entrance is entered at the end of the first frame
   scripting::LuaResults results = host.Run(std::string(kProcedures) + R"(
     local first = procedures.CurrentProcedure
@@ -121,7 +121,7 @@ TEST(ProcedureTest, NamedValuesAndStateChangesFromLua) {
 }
 
 TEST(ProcedureTest, RefusedCallsRaiseClearErrors) {
-  ScriptHost host;
+  ExportsHost host;
   host.World().Step(0.1f);
   host.Run(std::string(kProcedures) + "fsm:SetInt64('gold', 7)");
   struct Case {
@@ -143,7 +143,7 @@ TEST(ProcedureTest, RefusedCallsRaiseClearErrors) {
 }
 
 TEST(ProcedureTest, MachineReadsAsDestroyedAfterTheFrameworkShutsDown) {
-  ScriptHost host;
+  ExportsHost host;
   host.World().Step(0.1f);
   host.Run(std::string(kProcedures) +
            "machine = fsm Framework.GameEntry.Shutdown(Framework.ShutdownType.None)");
@@ -160,7 +160,7 @@ struct EnumCase {
 class EnumTest : public testing::TestWithParam<EnumCase> {};
 
 TEST_P(EnumTest, MembersAreTheNativeValues) {
-  ScriptHost host;
+  ExportsHost host;
   scripting::LuaResults results =
       host.Run(std::string("local v = ") + GetParam().expression + " return v, math.type(v)");
   EXPECT_EQ(results.As<int>(0), GetParam().expected) << GetParam().expression;
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                  static_cast<int>(engine::NetworkReachability::ReachableViaCarrierDataNetwork)}));
 
 TEST(SettingTest, TypedValuesAreStoredAndSaved) {
-  ScriptHost host;
+  ExportsHost host;
   scripting::LuaResults results = host.Run(R"(
     local settings = Framework.GameEntry.GetComponent(Framework.SettingComponent)
     settings:SetBool("Brem.Setting.MusicMuted", true)
@@ -226,7 +226,7 @@ constexpr const char* kLocalization =
     "loc:AddRawString('greet', 'Hello {0}, you have {1:D3} points ({2:F2}, {3})')\n";
 
 TEST(LocalizationTest, GetStringFormatsTheScriptArguments) {
-  ScriptHost host;
+  ExportsHost host;
   scripting::LuaResults results = host.Run(std::string(kLocalization) + R"(
     return loc:GetString("greet", "Ann", 7, 3.14159, true), loc:GetString("greet"), loc:GetString("missing"),
            loc:HasRawString("greet"), loc:GetRawString("greet"), loc:ParseData("key\tvalue\n"), loc:GetString("key")
@@ -242,7 +242,7 @@ TEST(LocalizationTest, GetStringFormatsTheScriptArguments) {
 }
 
 TEST(LocalizationTest, LanguageIsWrittenThroughTheComponent) {
-  ScriptHost host;
+  ExportsHost host;
   host.Run(
       "Framework.GameEntry.GetComponent(Framework.LocalizationComponent).Language = "
       "Framework.Language.French");
@@ -255,7 +255,7 @@ TEST(LocalizationTest, LanguageIsWrittenThroughTheComponent) {
 }
 
 TEST(LocalizationTest, BadInputRaisesClearErrors) {
-  ScriptHost host;
+  ExportsHost host;
   std::string prefix = kLocalization;
   EXPECT_THAT(host.ErrorOf(prefix + "loc:GetString('greet', {})"),
               HasSubstr("format argument 1 of GetString is not a boolean, number or string"));
@@ -268,7 +268,7 @@ TEST(LocalizationTest, BadInputRaisesClearErrors) {
 }
 
 TEST(DataNodeTest, ValuesRoundTripByPath) {
-  ScriptHost host;
+  ExportsHost host;
   scripting::LuaResults results = host.Run(R"(
     local nodes = Framework.GameEntry.GetComponent(Framework.DataNodeComponent)
     local out = {}
@@ -295,7 +295,7 @@ TEST(DataNodeTest, ValuesRoundTripByPath) {
 }
 
 TEST(BaseComponentTest, GameSpeedAndPauseDriveTheTimeScale) {
-  ScriptHost host;
+  ExportsHost host;
   scripting::LuaResults results = host.Run(R"(
     local base = Framework.GameEntry.GetComponent(Framework.BaseComponent)
     base.GameSpeed = 0.5
@@ -315,14 +315,14 @@ TEST(BaseComponentTest, GameSpeedAndPauseDriveTheTimeScale) {
 }
 
 TEST(GameEntryTest, ShutdownWithQuitEndsTheFrameLoop) {
-  ScriptHost host;
+  ExportsHost host;
   host.Run("Framework.GameEntry.Shutdown(Framework.ShutdownType.Quit)");
   EXPECT_FALSE(host.World().Step(0.1f));
   EXPECT_TRUE(host.World().HasQuit());
 }
 
 TEST(GameEntryTest, GetComponentFindsRegisteredManagersOnly) {
-  ScriptHost host;
+  ExportsHost host;
   scripting::LuaResults results = host.Run(R"(
     local entry = Framework.GameEntry
     return entry.GetComponent(Framework.ResourceComponent).ResourceMode, entry.GetComponent(Engine.Transform)

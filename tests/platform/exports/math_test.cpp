@@ -13,7 +13,7 @@ namespace exports {
 namespace {
 
 using testing::HasSubstr;
-using testing_support::ScriptHost;
+using testing_support::ExportsHost;
 
 struct NumbersCase {
   const char* code;  // after "local V3, Q = Engine.Vector3, Engine.Quaternion"
@@ -23,7 +23,7 @@ struct NumbersCase {
 class MathNumbersTest : public testing::TestWithParam<NumbersCase> {};
 
 TEST_P(MathNumbersTest, GivesTheKnownValues) {
-  ScriptHost host;
+  ExportsHost host;
   const NumbersCase& c = GetParam();
   scripting::LuaResults results =
       host.Run(std::string("local V2, V3, V4, Q, C, R, M = Engine.Vector2, Engine.Vector3, Engine.Vector4, "
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {1, 1}}));
 
 TEST(MathValuesTest, CompareByValueAndPrint) {
-  ScriptHost host;
+  ExportsHost host;
   scripting::LuaResults results = host.Run(R"(
     local V3, Q = Engine.Vector3, Engine.Quaternion
     return V3(1, 2, 3) == V3(1, 2, 3), V3(1, 2, 3) ~= V3(1, 2, 4), Q.Euler(0, 90, 0) == Q.AngleAxis(90, V3.up),
@@ -101,13 +101,13 @@ TEST(MathValuesTest, CompareByValueAndPrint) {
 }
 
 TEST(MathValuesTest, StaticValuesAreFreshCopies) {
-  ScriptHost host;
+  ExportsHost host;
   // Changing a copy leaves the constant it came from alone.
   EXPECT_EQ(host.Run("local up = Engine.Vector3.up up.y = 5 return Engine.Vector3.up.y").As<double>(), 1.0);
 }
 
 TEST(MathValuesTest, BadArgumentsRaiseClearErrors) {
-  ScriptHost host;
+  ExportsHost host;
   EXPECT_THAT(host.ErrorOf("return Engine.Vector3(1, 2, 3) + 1"),
               HasSubstr("Engine.Vector3 expected, got number"));
   EXPECT_THAT(host.ErrorOf("return Engine.Vector3('a')"), HasSubstr("Engine.Vector3"));
@@ -118,7 +118,7 @@ TEST(MathValuesTest, BadArgumentsRaiseClearErrors) {
 }
 
 TEST(MathfTest, IntegersStayIntegers) {
-  ScriptHost host;
+  ExportsHost host;
   scripting::LuaResults results = host.Run(R"(
     local M = Engine.Mathf
     return math.type(M.Max(1, 2)), math.type(M.Max(1.5, 2)), M.Max(1.5, 2), M.Abs(-7), math.type(M.Abs(-7))
@@ -131,14 +131,14 @@ TEST(MathfTest, IntegersStayIntegers) {
 }
 
 TEST(RandomTest, DrawsFromTheEngineDefaultSource) {
-  ScriptHost host;
+  ExportsHost host;
   engine::Random expected(42);
   scripting::LuaResults results = host.Run("Engine.Random.InitState(42) return Engine.Random.Range(0, 100)");
   EXPECT_EQ(results.As<int>(), expected.Range(0, 100));
 }
 
 TEST(RandomTest, IntegerRangeExcludesTheMaxAndFloatRangeIncludesItsEnds) {
-  ScriptHost host;
+  ExportsHost host;
   scripting::LuaResults results = host.Run(R"(
     local R = Engine.Random
     R.InitState(3)

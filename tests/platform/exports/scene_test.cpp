@@ -11,10 +11,10 @@ namespace exports {
 namespace {
 
 using testing::HasSubstr;
-using testing_support::ScriptHost;
+using testing_support::ExportsHost;
 
 TEST(SceneTest, HierarchyBuiltFromLuaIsTheEngineHierarchy) {
-  ScriptHost host;
+  ExportsHost host;
   host.Run(R"(
     local V3 = Engine.Vector3
     local ship = Engine.GameObject("Ship")
@@ -55,7 +55,7 @@ TEST(SceneTest, HierarchyBuiltFromLuaIsTheEngineHierarchy) {
 }
 
 TEST(SceneTest, InstantiateClonesTheHierarchy) {
-  ScriptHost host;
+  ExportsHost host;
   scripting::LuaResults results = host.Run(R"(
     local original = Engine.GameObject("Tower")
     Engine.GameObject("Flag").transform:SetParent(original.transform)
@@ -73,7 +73,7 @@ TEST(SceneTest, InstantiateClonesTheHierarchy) {
 }
 
 TEST(SceneTest, TransformOperationsFromLua) {
-  ScriptHost host;
+  ExportsHost host;
   scripting::LuaResults results = host.Run(R"(
     local V3 = Engine.Vector3
     local t = Engine.GameObject("Mover").transform
@@ -99,7 +99,7 @@ TEST(SceneTest, TransformOperationsFromLua) {
 }
 
 TEST(SceneTest, DestroyedObjectTestsAsDestroyedAndRaisesOnUse) {
-  ScriptHost host;
+  ExportsHost host;
   host.Run(R"(
     doomed = Engine.GameObject("Doomed")
     doomed_transform = doomed.transform
@@ -123,7 +123,7 @@ TEST(SceneTest, DestroyedObjectTestsAsDestroyedAndRaisesOnUse) {
 }
 
 TEST(SceneTest, ComponentsAreFoundByTheirClassTables) {
-  ScriptHost host;
+  ExportsHost host;
   host.World().CreateGameObject("Child", &host.Root().GetTransform()).SetActive(false);
   scripting::LuaResults results = host.Run(R"(
     local root = Engine.GameObject.Find("Framework")
@@ -148,7 +148,7 @@ TEST(SceneTest, ComponentsAreFoundByTheirClassTables) {
 }
 
 TEST(SceneTest, LookupsRefuseWhatIsNoComponentType) {
-  ScriptHost host;
+  ExportsHost host;
   EXPECT_THAT(host.ErrorOf("Engine.GameObject('A'):GetComponent(Engine.Vector3)"),
               HasSubstr("GetComponent needs a component type, got Engine.Vector3"));
   EXPECT_THAT(host.ErrorOf("Engine.GameObject('A'):GetComponent(nil)"), HasSubstr("got nil"));
@@ -158,7 +158,7 @@ TEST(SceneTest, LookupsRefuseWhatIsNoComponentType) {
 }
 
 TEST(SceneTest, NativeRoutineStartedLaterByAScript) {
-  ScriptHost host;
+  ExportsHost host;
   host.Run(R"(
     counter = Test.Counter()
     routine = Test.Routines.Tick(counter, 3)
@@ -184,7 +184,7 @@ TEST(SceneTest, NativeRoutineStartedLaterByAScript) {
 }
 
 TEST(SceneTest, StoppedRoutineStopsCounting) {
-  ScriptHost host;
+  ExportsHost host;
   host.Run(R"(
     counter = Test.Counter()
     runner = Engine.GameObject("Runner")

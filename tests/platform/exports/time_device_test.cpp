@@ -12,7 +12,7 @@ namespace exports {
 namespace {
 
 using testing::HasSubstr;
-using testing_support::ScriptHost;
+using testing_support::ExportsHost;
 
 constexpr const char* kReadTime = R"(
   local T = Engine.Time
@@ -20,7 +20,7 @@ constexpr const char* kReadTime = R"(
 )";
 
 TEST(TimeTest, ReadsTheFedClockOfTheSteppedWorld) {
-  ScriptHost host;
+  ExportsHost host;
   host.World().Step(0.5f);
   host.World().Step(0.25f);
   scripting::LuaResults results = host.Run(kReadTime);
@@ -34,7 +34,7 @@ TEST(TimeTest, ReadsTheFedClockOfTheSteppedWorld) {
 }
 
 TEST(TimeTest, TimeScaleWrittenFromLuaScalesTheNextFrame) {
-  ScriptHost host;
+  ExportsHost host;
   host.World().Step(0.5f);
   host.Run("Engine.Time.timeScale = 2");
   host.World().Step(0.5f);
@@ -50,7 +50,7 @@ TEST(TimeTest, TimeScaleWrittenFromLuaScalesTheNextFrame) {
 }
 
 TEST(ApplicationTest, FactsComeFromTheConfiguredApplication) {
-  ScriptHost host;
+  ExportsHost host;
   auto facts = engine::Application::Facts();
   scripting::LuaResults results = host.Run(R"(
     local A, S, D = Engine.Application, Engine.SystemInfo, Engine.Screen
@@ -60,7 +60,7 @@ TEST(ApplicationTest, FactsComeFromTheConfiguredApplication) {
   )");
   EXPECT_EQ(results.As<std::string>(0), host.PersistentFolder().string());
   EXPECT_EQ(results.As<std::string>(1), (host.PersistentFolder() / "streaming").string());
-  EXPECT_EQ(results.As<std::string>(2), ScriptHost::kDeviceId);
+  EXPECT_EQ(results.As<std::string>(2), ExportsHost::kDeviceId);
   EXPECT_EQ(results.As<int>(3), static_cast<int>(facts->platform));
   EXPECT_EQ(results[4].ToBoolean(), facts->platform == engine::RuntimePlatform::LinuxPlayer);
   EXPECT_EQ(results.As<int>(5), facts->Reachability());
@@ -72,7 +72,7 @@ TEST(ApplicationTest, FactsComeFromTheConfiguredApplication) {
 }
 
 TEST(ApplicationTest, QuitIsCarriedOutAtTheEndOfTheFrame) {
-  ScriptHost host;
+  ExportsHost host;
   host.Run("Engine.Application.Quit()");
   EXPECT_FALSE(host.World().HasQuit());
   EXPECT_FALSE(host.World().Step(0.1f));
@@ -80,7 +80,7 @@ TEST(ApplicationTest, QuitIsCarriedOutAtTheEndOfTheFrame) {
 }
 
 TEST(PlayerPrefsTest, TypedValuesReachTheEnginePreferences) {
-  ScriptHost host;
+  ExportsHost host;
   scripting::LuaResults results = host.Run(R"(
     local P = Engine.PlayerPrefs
     P.SetInt("count", 3)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/framework/log.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace framework {
 namespace {
@@ -99,13 +100,13 @@ TEST(EventPool, FireNowDeliversAtOnce) {
 
 TEST(EventPool, NoSubscriberIsNoErrorAndRecordIsReleased) {
   ReferencePool::ClearAll();
-  ScopedLogCapture log;
+  test_support::LogCapture log;
   EventPool pool;
   pool.Fire({}, TestEventArgs::Create(1));
   pool.Update();
   pool.FireNow({}, TestEventArgs::Create(2));
   EXPECT_EQ(ReferencePool::UnusedCount<TestEventArgs>(), 1u) << "both records went back (one reused)";
-  EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
   EXPECT_THROW(pool.Fire({}, nullptr), EventError);
 }
 
@@ -150,7 +151,7 @@ TEST(EventPool, SubscribingAndUnsubscribingDuringDeliveryIsSafe) {
 
 TEST(EventPool, HandlerErrorIsLoggedAndDeliveryGoesOn) {
   ReferencePool::ClearAll();
-  ScopedLogCapture log;
+  test_support::LogCapture log;
   EventPool pool;
   Recorder recorder;
   pool.Subscribe(
@@ -162,8 +163,8 @@ TEST(EventPool, HandlerErrorIsLoggedAndDeliveryGoesOn) {
   pool.Fire({}, TestEventArgs::Create(2));
   pool.Update();
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"after:1", "after:2"}));
-  EXPECT_EQ(log->Count(LogLevel::Error), 2u);
-  EXPECT_TRUE(log->Contains(LogLevel::Error, "attempt to index a nil value\nstack traceback:"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "attempt to index a nil value\nstack traceback:"));
   EXPECT_EQ(ReferencePool::UnusedCount<TestEventArgs>(), 2u)
       << "records are released although a handler threw";
 }

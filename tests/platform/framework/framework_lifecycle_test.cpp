@@ -12,12 +12,14 @@
 #include "platform/framework/main_thread_queue.hpp"
 #include "platform/framework/procedure_component.hpp"
 #include "platform/framework/setting_component.hpp"
-#include "tests/platform/framework/framework_support.hpp"
+#include "tests/support/framework_root.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace framework {
 namespace {
 
-using testing_support::BootedFramework;
+using test_support::FrameworkRoot;
 using Journal = std::vector<std::string>;
 
 Journal* journal = nullptr;
@@ -82,7 +84,7 @@ class FrameworkLifecycle : public testing::Test {
  protected:
   void SetUp() override {
     journal = &entries;
-    framework = std::make_unique<BootedFramework>();
+    framework = std::make_unique<FrameworkRoot>();
     auto* procedures = framework->Root().GetComponent<ProcedureComponent>();
     procedures->AddProcedure<ProcedureLaunch>();
     main = &procedures->AddProcedure<ProcedureMain>();
@@ -95,7 +97,7 @@ class FrameworkLifecycle : public testing::Test {
   }
 
   Journal entries;
-  std::unique_ptr<BootedFramework> framework;
+  std::unique_ptr<FrameworkRoot> framework;
   ProcedureMain* main = nullptr;
 };
 
@@ -198,19 +200,19 @@ TEST_F(FrameworkLifecycle, MainThreadWorkRunsBeforeTheEventPoolDelivers) {
 }
 
 TEST(GameEntry, LookupIsByExactTypeAndRefusesASecondOfOneType) {
-  BootedFramework framework;
+  FrameworkRoot framework;
   EXPECT_EQ(GameEntry::GetComponent<BaseComponent>(), framework.Root().GetComponent<BaseComponent>());
   EXPECT_EQ(GameEntry::Components().size(), 20u);
   EXPECT_EQ(GameEntry::GetComponent<FrameworkComponent>(), nullptr) << "a base type does not match";
 
-  ScopedLogCapture log;
+  test_support::LogCapture log;
   auto& other = framework.World().CreateGameObject("Second").AddComponent<SettingComponent>();
   EXPECT_NE(GameEntry::GetComponent<SettingComponent>(), &other);
-  EXPECT_TRUE(log->Contains(LogLevel::Error, "already registered"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "already registered"));
 }
 
 TEST(BaseComponent, PauseAndResumeThroughTheTimeScale) {
-  BootedFramework framework;
+  FrameworkRoot framework;
   auto* base = GameEntry::GetComponent<BaseComponent>();
   base->SetGameSpeed(1.5f);
   base->PauseGame();
@@ -226,15 +228,18 @@ TEST(BaseComponent, PauseAndResumeThroughTheTimeScale) {
 }
 
 TEST(BaseComponent, LogHelperBecomesALogSink) {
-  BootedFramework framework;
+  FrameworkRoot framework;
   auto* base = GameEntry::GetComponent<BaseComponent>();
-  auto sink = std::make_shared<CaptureSink>();
+  struct Collected final : LogSink {
+    void Write(LogLevel /*level*/, std::string_view message) override { messages.emplace_back(message); }
+    std::vector<std::string> messages;
+  };
+  auto sink = std::make_shared<Collected>();
   base->SetLogHelper(sink);
   Log::Warning("through the helper");
   base->SetLogHelper(nullptr);
   Log::Warning("not any more");
-  EXPECT_TRUE(sink->Contains(LogLevel::Warning, "through the helper"));
-  EXPECT_FALSE(sink->Contains(LogLevel::Warning, "not any more"));
+  EXPECT_EQ(sink->messages, std::vector<std::string>{"through the helper"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/framework/log.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace framework {
 namespace {
@@ -132,15 +133,15 @@ TEST_F(FsmTest, ShutdownGoesOnPastAFailingState) {
     void OnLeave(Fsm&, bool) override { throw std::runtime_error("leave broke"); }
     void OnDestroy(Fsm&) override { throw std::runtime_error("destroy broke"); }
   };
-  ScopedLogCapture log;
+  test_support::LogCapture log;
   Journal own;
   auto other = std::make_shared<Recording>(own, "Other");
   auto machine = Fsm::Create("procedures", {std::make_shared<Failing>(), other});
   machine->Start<Failing>();
   machine->Shutdown();
   EXPECT_EQ(own, (Journal{"Other.init", "Other.destroy"}));
-  EXPECT_TRUE(log->Contains(LogLevel::Error, "leave broke"));
-  EXPECT_TRUE(log->Contains(LogLevel::Error, "destroy broke"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "leave broke"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "destroy broke"));
 }
 
 TEST_F(FsmTest, RefusedCalls) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/framework/log.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace framework {
 namespace {
@@ -80,13 +81,13 @@ TEST(LocalizationManager, DamagedFormatTextWarnsAndNeverThrows) {
   for (const char* text : damaged) {
     manager.AddRawString("Key." + std::to_string(n++), text);
   }
-  ScopedLogCapture log;
+  test_support::LogCapture log;
   n = 0;
   for (const char* text : damaged) {
     EXPECT_EQ(manager.GetString("Key." + std::to_string(n++), 1.5), text);
   }
-  EXPECT_EQ(log->Count(LogLevel::Warning), 4u);
-  EXPECT_TRUE(log->Contains(LogLevel::Warning, "Key.0"));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 4u);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Key.0"));
 }
 
 TEST(LocalizationManager, DefaultParser) {
@@ -95,11 +96,11 @@ TEST(LocalizationManager, DefaultParser) {
   EXPECT_EQ(manager.GetRawString("A"), "first line\nsecond");
   EXPECT_EQ(manager.GetRawString("B"), "tab\there");
 
-  ScopedLogCapture log;
+  test_support::LogCapture log;
   EXPECT_FALSE(manager.ParseData("C\tnew\nA\tduplicate\nD\tnever"));
   EXPECT_TRUE(manager.HasRawString("C")) << "entries before the refusal stay";
   EXPECT_FALSE(manager.HasRawString("D"));
-  EXPECT_TRUE(log->Contains(LogLevel::Warning,
+  EXPECT_TRUE(log.Contains(LogLevel::Warning,
                             "Can not add raw string with key 'A' which may be invalid or duplicate."));
   EXPECT_FALSE(manager.ParseData("no tab here"));
 }
@@ -120,10 +121,10 @@ TEST(LocalizationManager, PluggableParserGetsManagerTextAndUserData) {
   EXPECT_TRUE(manager.ParseData("key", std::string("value")));
   EXPECT_EQ(manager.GetRawString("key"), "value");
 
-  ScopedLogCapture log;
+  test_support::LogCapture log;
   manager.SetHelper(std::make_shared<Throwing>());
   EXPECT_FALSE(manager.ParseData("anything"));
-  EXPECT_TRUE(log->Contains(LogLevel::Warning, "broken parser"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "broken parser"));
 }
 
 }  // namespace

@@ -15,12 +15,14 @@
 #include "platform/framework/scene_component.hpp"
 #include "platform/framework/setting_component.hpp"
 #include "platform/framework/sound_component.hpp"
-#include "tests/platform/framework/framework_support.hpp"
+#include "tests/support/framework_root.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace framework {
 namespace {
 
-using testing_support::BootedFramework;
+using test_support::FrameworkRoot;
 
 class ManagerComponents : public testing::Test {
  protected:
@@ -30,7 +32,7 @@ class ManagerComponents : public testing::Test {
     EXPECT_NE(component, nullptr);
     return *component;
   }
-  BootedFramework framework;
+  FrameworkRoot framework;
 };
 
 TEST_F(ManagerComponents, SettingsLiveInThePersistentFolder) {
@@ -67,7 +69,7 @@ TEST_F(ManagerComponents, ConfigReadsTypedValues) {
   EXPECT_EQ(config.GetInt("Title", -1), -1) << "text that is no int gives the fallback";
   EXPECT_EQ(config.GetInt("Missing", 7), 7);
   EXPECT_FALSE(config.AddConfig("MaxLevel", "1"));
-  ScopedLogCapture log;
+  test_support::LogCapture log;
   EXPECT_FALSE(config.ParseData("NoTab\n"));
   EXPECT_EQ(config.Count(), 4u);
 }
@@ -97,7 +99,7 @@ TEST_F(ManagerComponents, DataTablesOfRowsById) {
   ASSERT_NE(items.GetDataRow(2), nullptr);
   EXPECT_EQ(*items.GetDataRow(2), (DataTable::Row{"Shield", "80"}));
   EXPECT_EQ(items.GetDataRow(3), nullptr);
-  ScopedLogCapture log;
+  test_support::LogCapture log;
   EXPECT_FALSE(items.ParseData("3\tBow\t50\n1\tDuplicate\t0\n4\tNever\t0"));
   EXPECT_TRUE(items.HasDataRow(3));
   EXPECT_FALSE(items.HasDataRow(4));

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "platform/framework/log.hpp"
-#include "tests/platform/framework/framework_support.hpp"
+#include "tests/support/framework_root.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace framework {
 namespace {
 
-using testing_support::TempFolder;
+using test_support::TempFolder;
 
 std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -42,11 +44,11 @@ class SettingStoreTest : public testing::Test {
 };
 
 TEST_F(SettingStoreTest, MissingFileStartsEmpty) {
-  ScopedLogCapture log;
+  test_support::LogCapture log;
   SettingStore store(file);
   store.Load();
   EXPECT_EQ(store.Count(), 0u);
-  EXPECT_EQ(log->Count(LogLevel::Warning), 0u);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
 }
 
 TEST_F(SettingStoreTest, ValuesSurviveSaveAndLoad) {
@@ -109,12 +111,12 @@ TEST_F(SettingStoreTest, DamagedFileIsReportedSetAsideAndTheStoreStartsEmpty) {
   };
   for (const auto& [what, text] : damaged) {
     WriteAll(file, text);
-    ScopedLogCapture log;
+    test_support::LogCapture log;
     SettingStore store(file);
     store.SetInt("Stale", 1);
     store.Load();
     EXPECT_EQ(store.Count(), 0u) << what;
-    EXPECT_TRUE(log->Contains(LogLevel::Warning, "is damaged")) << what;
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "is damaged")) << what;
     EXPECT_FALSE(std::filesystem::exists(file)) << what;
     const auto aside = SetAside(folder.Path());
     ASSERT_EQ(aside.size(), 1u) << what;
