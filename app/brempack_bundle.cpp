@@ -7,7 +7,8 @@
 #include "app/brempack_command.hpp"
 #include "lua_host/script_bundle.hpp"
 #include "net/crypt.hpp"
-#include "net/text_encoding.hpp"
+#include "platform/base/files.hpp"
+#include "platform/base/text_encoding.hpp"
 
 namespace brempack {
 
@@ -88,10 +89,10 @@ int RunBundle(std::span<const std::string_view> args) {
   if (options.seal) {
     Brem::Crypt::Configure(LoadCryptSettings(options.keys));
   }
-  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> entries;
+  std::vector<std::pair<std::string, base::Bytes>> entries;
   std::size_t sealed = 0;
   for (const auto& [relative, path] : FindScripts(options.folder)) {
-    Brem::Bytes bytes = Brem::StringBytes(ReadInput(path));
+    base::Bytes bytes = base::ReadFileBytes(path);
     // The loader hands ".pb" files (protocol descriptions) over unopened.
     if (options.seal && relative.find(".pb") == std::string::npos && !Brem::Crypt::IsSealed(bytes)) {
       bytes = Brem::Crypt::EncryptLuaScripts(std::move(bytes));
@@ -100,7 +101,7 @@ int RunBundle(std::span<const std::string_view> args) {
     entries.emplace_back("Lua/" + relative + ".lua", std::move(bytes));
   }
   const auto bundle = Brem::ScriptBundle::Write(entries);
-  WriteOutput(options.output, Brem::BytesString(bundle));
+  WriteOutput(options.output, base::BytesString(bundle));
   std::cout << "bundled " << entries.size() << " scripts (" << sealed << " sealed) from "
             << options.folder.string() << " -> " << options.output.string() << " (" << bundle.size()
             << " bytes)\n";
@@ -112,7 +113,7 @@ int RunList(std::span<const std::string_view> args) {
     throw UsageError("give exactly one FILE");
   }
   const fs::path file(args[0]);
-  const Brem::Bytes bytes = Brem::StringBytes(ReadInput(file));
+  const base::Bytes bytes = base::ReadFileBytes(file);
   Brem::ScriptBundle::Table table;
   std::string failure;
   try {

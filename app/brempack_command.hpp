@@ -43,7 +43,6 @@ Brem::CryptSettings LoadCryptSettings(const KeySource& source);
 
 // Writes BYTES to PATH through a temporary file and a rename.
 void WriteOutput(const std::filesystem::path& path, std::string_view bytes);
-std::string ReadInput(const std::filesystem::path& path);
 // Whether two paths name the same file (the second need not exist).
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 

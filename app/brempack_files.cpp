@@ -1,10 +1,8 @@
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "app/brempack_command.hpp"
 #include "net/crypt_error.hpp"
-#include "platform/engine/atomic_file.hpp"
+#include "platform/base/files.hpp"
 #include "platform/framework/project_file.hpp"
 
 namespace brempack {
@@ -23,25 +21,12 @@ Brem::CryptSettings LoadCryptSettings(const KeySource& source) {
   return Brem::CryptSettings::FromEnvironment();
 }
 
-std::string ReadInput(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw std::system_error(errno, std::generic_category(), "cannot read " + path.string());
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) {
-    throw std::system_error(errno, std::generic_category(), "cannot read " + path.string());
-  }
-  return std::move(bytes).str();
-}
-
 void WriteOutput(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
   if (!std::filesystem::is_directory(folder)) {
     throw std::runtime_error("output folder " + folder.string() + " does not exist");
   }
-  engine::WriteFileAtomically(path, bytes);
+  base::WriteFileAtomically(path, bytes);
 }
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {

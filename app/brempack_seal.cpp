@@ -2,7 +2,8 @@
 
 #include "app/brempack_command.hpp"
 #include "net/crypt.hpp"
-#include "net/text_encoding.hpp"
+#include "platform/base/files.hpp"
+#include "platform/base/text_encoding.hpp"
 
 namespace brempack {
 
@@ -63,14 +64,14 @@ EnvelopeOptions ParseEnvelopeOptions(std::span<const std::string_view> args) {
 int Transform(std::span<const std::string_view> args, bool seal) {
   const EnvelopeOptions options = ParseEnvelopeOptions(args);
   Brem::Crypt::Configure(LoadCryptSettings(options.keys));
-  Brem::Bytes bytes = Brem::StringBytes(ReadInput(options.input));
+  base::Bytes bytes = base::ReadFileBytes(options.input);
   if (seal && Brem::Crypt::IsSealed(bytes)) {
     throw std::runtime_error(options.input.string() + " is already sealed");
   }
   if (!seal && !Brem::Crypt::IsSealed(bytes)) {
     throw std::runtime_error(options.input.string() + " is not sealed (no envelope header)");
   }
-  Brem::Bytes result;
+  base::Bytes result;
   if (options.xor_form) {
     result =
         seal ? Brem::Crypt::EncryptLuaScripts2(bytes) : Brem::Crypt::DecryptLuaScripts2(std::move(bytes));
@@ -78,7 +79,7 @@ int Transform(std::span<const std::string_view> args, bool seal) {
     result = seal ? Brem::Crypt::EncryptLuaScripts(std::move(bytes))
                   : Brem::Crypt::DecryptLuaScripts(std::move(bytes));
   }
-  WriteOutput(options.output, Brem::BytesString(result));
+  WriteOutput(options.output, base::BytesString(result));
   std::cout << (seal ? "sealed " : "opened ") << options.input.string() << " -> " << options.output.string()
             << " (" << result.size() << " bytes)\n";
   return 0;

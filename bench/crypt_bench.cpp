@@ -33,9 +33,9 @@ double BestMs(int rounds, const std::function<void()>& work) {
   return best;
 }
 
-Brem::Bytes BareEcbDecrypt(const std::uint8_t* cipher, std::size_t size, const std::uint8_t* key) {
+base::Bytes BareEcbDecrypt(const std::uint8_t* cipher, std::size_t size, const std::uint8_t* key) {
   EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-  Brem::Bytes out(size + 16);
+  base::Bytes out(size + 16);
   int length = 0;
   int final_length = 0;
   if (context == nullptr || EVP_DecryptInit_ex(context, EVP_aes_128_ecb(), nullptr, key, nullptr) != 1 ||
@@ -60,17 +60,17 @@ int main(int argc, char** argv) {
   const std::size_t script_mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 4;
   const std::size_t bulk_mib = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 64;
   std::mt19937 random(1);
-  const auto fill = [&](Brem::Bytes& bytes) {
+  const auto fill = [&](base::Bytes& bytes) {
     for (auto& b : bytes) {
       b = static_cast<std::uint8_t>(random() % 95 + 32);  // printable, like a script
     }
   };
 
-  Brem::Bytes script(script_mib << 20);
+  base::Bytes script(script_mib << 20);
   fill(script);
-  const Brem::Bytes sealed = Brem::Crypt::EncryptLuaScripts(script);
+  const base::Bytes sealed = Brem::Crypt::EncryptLuaScripts(script);
   const std::size_t header = Brem::Crypt::LuaHeadName().size();
-  const Brem::SharedBytes key = Brem::Crypt::GlobalKey();
+  const base::SharedBytes key = Brem::Crypt::GlobalKey();
 
   std::size_t sink = 0;
   const double open = BestMs(20, [&] { sink += Brem::Crypt::DecryptLuaScripts(sealed).size(); });
@@ -82,10 +82,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  Brem::Bytes bulk(bulk_mib << 20);
+  base::Bytes bulk(bulk_mib << 20);
   fill(bulk);
-  Brem::Bytes copy(bulk.size());
-  const Brem::Bytes xor_key(Brem::Crypt::NetMsgKeyBytes()->begin(), Brem::Crypt::NetMsgKeyBytes()->end());
+  base::Bytes copy(bulk.size());
+  const base::Bytes xor_key(Brem::Crypt::NetMsgKeyBytes()->begin(), Brem::Crypt::NetMsgKeyBytes()->end());
   const double memcpy_ms = BestMs(10, [&] {
     std::memcpy(copy.data(), bulk.data(), bulk.size());
     sink += copy[sink % copy.size()];

@@ -7,7 +7,7 @@
 #include "net/crypt_error.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const Brem::ByteSpan input(data, size);
+  const base::ByteSpan input(data, size);
   try {
     Brem::Crypt::DecryptLuaScripts(input);
   } catch (const Brem::CryptError&) {
@@ -16,13 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Brem::Crypt::DecryptLuaScripts2(input);
   if (!Brem::Crypt::IsSealed(input)) {
     if (Brem::Crypt::DecryptLuaScripts(Brem::Crypt::EncryptLuaScripts(input)) !=
-        Brem::Bytes(input.begin(), input.end())) {
+        base::Bytes(input.begin(), input.end())) {
       std::abort();
     }
-    Brem::Bytes copy(input.begin(), input.end());
-    const Brem::Bytes sealed = Brem::Crypt::EncryptLuaScripts2(copy);
+    base::Bytes copy(input.begin(), input.end());
+    const base::Bytes sealed = Brem::Crypt::EncryptLuaScripts2(copy);
     if (sealed.size() > Brem::Crypt::LuaHeadName().size() &&
-        Brem::Crypt::DecryptLuaScripts2(sealed) != Brem::Bytes(input.begin(), input.end())) {
+        Brem::Crypt::DecryptLuaScripts2(sealed) != base::Bytes(input.begin(), input.end())) {
       std::abort();
     }
   }

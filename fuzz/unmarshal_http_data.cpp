@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)quiet;
-  const Brem::ByteSpan input(data, size);
+  const base::ByteSpan input(data, size);
   Brem::HttpUtils::UnmarshalHttpData(input);
   Brem::HttpUtils::UnmarshalGameCfg(input);
   if (size >= 1) {
     // The first byte picks a key length (some valid, some not).
-    Brem::HttpUtils::UnmarshalHttpData(input.subspan(1), Brem::Bytes(data[0] % 40, 0x5A));
+    Brem::HttpUtils::UnmarshalHttpData(input.subspan(1), base::Bytes(data[0] % 40, 0x5A));
   }
   return 0;
 }

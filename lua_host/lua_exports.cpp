@@ -10,6 +10,7 @@
 #include "lua_host/lua_event_bridge.hpp"
 #include "lua_host/lua_loader.hpp"
 #include "lua_host/lua_memory_leak_checker_helper.hpp"
+#include "platform/base/bytes.hpp"
 #include "platform/framework/reference_pool.hpp"
 #include "platform/scripting/class_builder.hpp"
 
@@ -28,7 +29,7 @@ std::any ToAny(ScriptResult result) {
   return {};
 }
 
-using OptionalBytes = std::optional<std::vector<std::uint8_t>>;
+using OptionalBytes = std::optional<base::Bytes>;
 
 OptionalBytes Copy(const ScriptBytes& bytes) {
   return bytes ? OptionalBytes(*bytes) : std::nullopt;

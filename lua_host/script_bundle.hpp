@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/bytes.hpp"
+
 namespace Brem {
 
-using ScriptBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+using ScriptBytes = base::SharedBytes;
 
 // The script bundle: records up to the end of the buffer, no header, no count.
 // Each record is a name (length in 7-bit groups, low group first, then UTF-8

@@ -35,7 +35,7 @@ const EVP_CIPHER* SelectCipher(std::size_t key_length, AesMode mode) {
 // EVP counts in int: long inputs go through in chunks of whole blocks.
 constexpr std::size_t kChunk = (INT_MAX / kAesBlockSize - 1) * kAesBlockSize;
 
-Bytes Transform(ByteSpan input, ByteSpan key, AesMode mode, const AesIv& iv, bool encrypt) {
+base::Bytes Transform(base::ByteSpan input, base::ByteSpan key, AesMode mode, const AesIv& iv, bool encrypt) {
   const EVP_CIPHER* cipher = SelectCipher(key.size(), mode);
   Context context(EVP_CIPHER_CTX_new());
   if (!context) {
@@ -44,7 +44,7 @@ Bytes Transform(ByteSpan input, ByteSpan key, AesMode mode, const AesIv& iv, boo
   if (EVP_CipherInit_ex(context.get(), cipher, nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1) {
     throw CryptError("AES: cannot initialise the cipher");
   }
-  Bytes out(input.size() + kAesBlockSize);
+  base::Bytes out(input.size() + kAesBlockSize);
   std::size_t written = 0;
   for (std::size_t at = 0; at < input.size(); at += kChunk) {
     const std::size_t length = std::min(kChunk, input.size() - at);
@@ -82,12 +82,12 @@ AesMode CheckAesMode(int mode) {
   }
 }
 
-Bytes AesEncrypt(ByteSpan plain, ByteSpan key, AesMode mode, const AesIv& iv) {
+base::Bytes AesEncrypt(base::ByteSpan plain, base::ByteSpan key, AesMode mode, const AesIv& iv) {
   CheckAesMode(static_cast<int>(mode));
   return Transform(plain, key, mode, iv, true);
 }
 
-Bytes AesDecrypt(ByteSpan cipher, ByteSpan key, AesMode mode, const AesIv& iv) {
+base::Bytes AesDecrypt(base::ByteSpan cipher, base::ByteSpan key, AesMode mode, const AesIv& iv) {
   CheckAesMode(static_cast<int>(mode));
   SelectCipher(key.size(), mode);
   if (cipher.empty() || cipher.size() % kAesBlockSize != 0) {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "net/bytes.hpp"
+#include "platform/base/bytes.hpp"
 
 namespace Brem {
 
@@ -20,7 +20,7 @@ AesMode CheckAesMode(int mode);
 // AES with PKCS7 padding; the key's length picks AES-128, -192 or -256. Each
 // call uses its own cipher context. Raises CryptError on a key of another
 // length, a cipher text that is not whole blocks, or bad padding.
-Bytes AesEncrypt(ByteSpan plain, ByteSpan key, AesMode mode, const AesIv& iv);
-Bytes AesDecrypt(ByteSpan cipher, ByteSpan key, AesMode mode, const AesIv& iv);
+base::Bytes AesEncrypt(base::ByteSpan plain, base::ByteSpan key, AesMode mode, const AesIv& iv);
+base::Bytes AesDecrypt(base::ByteSpan cipher, base::ByteSpan key, AesMode mode, const AesIv& iv);
 
 }  // namespace Brem

@@ -6,8 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "net/md5.hpp"
-#include "net/text_encoding.hpp"
+#include "platform/base/md5.hpp"
+#include "platform/base/text_encoding.hpp"
 
 namespace Brem {
 
@@ -15,21 +15,21 @@ namespace {
 
 struct GlobalKeys {
   std::string text;
-  Bytes bytes;
+  base::Bytes bytes;
   AesIv iv;
 };
 
 struct NetKey {
   std::string text;
-  Bytes bytes;
+  base::Bytes bytes;
 };
 
 std::shared_ptr<const GlobalKeys> MakeGlobalKeys(const CryptSettings& settings) {
   return std::make_shared<const GlobalKeys>(
-      GlobalKeys{settings.GlobalKey, AsciiBytes(settings.GlobalKey), settings.Iv});
+      GlobalKeys{settings.GlobalKey, base::AsciiBytes(settings.GlobalKey), settings.Iv});
 }
 
-std::shared_ptr<const NetKey> MakeNetKey(std::string text, Bytes bytes) {
+std::shared_ptr<const NetKey> MakeNetKey(std::string text, base::Bytes bytes) {
   return std::make_shared<const NetKey>(NetKey{std::move(text), std::move(bytes)});
 }
 
@@ -40,7 +40,7 @@ std::atomic<std::shared_ptr<const GlobalKeys>>& GlobalSnapshot() {
 
 std::atomic<std::shared_ptr<const NetKey>>& NetKeySnapshot() {
   static std::atomic<std::shared_ptr<const NetKey>> snapshot{
-      MakeNetKey(CryptSettings{}.NetMsgKey, AsciiBytes(CryptSettings{}.NetMsgKey))};
+      MakeNetKey(CryptSettings{}.NetMsgKey, base::AsciiBytes(CryptSettings{}.NetMsgKey))};
   return snapshot;
 }
 
@@ -52,7 +52,7 @@ std::atomic<std::shared_ptr<const std::string>>& HeaderSnapshot() {
 
 // The header test reads the file's first bytes as ASCII text, so a byte of
 // 0x80 or above compares as "?".
-bool StartsWithHeader(ByteSpan bytes, const std::string& header) {
+bool StartsWithHeader(base::ByteSpan bytes, const std::string& header) {
   return bytes.size() > header.size() &&
          std::equal(header.begin(), header.end(), bytes.begin(), [](char expected, std::uint8_t actual) {
            return expected == (actual < 0x80 ? static_cast<char>(actual) : '?');
@@ -109,30 +109,30 @@ void CheckedXor(std::uint8_t* data, std::size_t length, std::int64_t offset, std
   XorRun(data + first, static_cast<std::size_t>(count), key, key_length);
 }
 
-Bytes& TextXor(Bytes& data, std::string_view secret_key) {
-  const Bytes key = AsciiBytes(secret_key);
+base::Bytes& TextXor(base::Bytes& data, std::string_view secret_key) {
+  const base::Bytes key = base::AsciiBytes(secret_key);
   CheckedXor(data.data(), data.size(), 0, static_cast<std::int64_t>(data.size()), key.data(), key.size());
   return data;
 }
 
-Bytes Seal(ByteSpan body, const std::string& header) {
+base::Bytes Seal(base::ByteSpan body, const std::string& header) {
   const auto keys = GlobalSnapshot().load();
-  const Bytes cipher = AesEncrypt(body, keys->bytes, AesMode::ECB, keys->iv);
-  Bytes out;
+  const base::Bytes cipher = AesEncrypt(body, keys->bytes, AesMode::ECB, keys->iv);
+  base::Bytes out;
   out.reserve(header.size() + cipher.size());
   out.insert(out.end(), header.begin(), header.end());
   out.insert(out.end(), cipher.begin(), cipher.end());
   return out;
 }
 
-Bytes Open(ByteSpan bytes, std::size_t header_length) {
+base::Bytes Open(base::ByteSpan bytes, std::size_t header_length) {
   const auto keys = GlobalSnapshot().load();
   return AesDecrypt(bytes.subspan(header_length), keys->bytes, AesMode::ECB, keys->iv);
 }
 
-Bytes OpenXor(ByteSpan bytes, std::size_t header_length) {
+base::Bytes OpenXor(base::ByteSpan bytes, std::size_t header_length) {
   const auto keys = GlobalSnapshot().load();
-  Bytes body(bytes.begin() + static_cast<std::ptrdiff_t>(header_length), bytes.end());
+  base::Bytes body(bytes.begin() + static_cast<std::ptrdiff_t>(header_length), bytes.end());
   CheckedXor(body.data(), body.size(), 0, static_cast<std::int64_t>(body.size()), keys->bytes.data(),
              keys->bytes.size());
   return body;
@@ -143,7 +143,7 @@ Bytes OpenXor(ByteSpan bytes, std::size_t header_length) {
 void Crypt::Configure(const CryptSettings& settings) {
   settings.Validate();
   auto keys = MakeGlobalKeys(settings);
-  auto net_key = MakeNetKey(settings.NetMsgKey, AsciiBytes(settings.NetMsgKey));
+  auto net_key = MakeNetKey(settings.NetMsgKey, base::AsciiBytes(settings.NetMsgKey));
   GlobalSnapshot().store(std::move(keys));
   NetKeySnapshot().store(std::move(net_key));
 }
@@ -170,7 +170,7 @@ void Crypt::LuaHeadName(std::string_view header) {
   if (header.empty()) {
     throw std::invalid_argument("LuaHeadName must not be empty");
   }
-  if (!IsAscii(header)) {
+  if (!base::IsAscii(header)) {
     throw std::invalid_argument("LuaHeadName must be ASCII text");
   }
   HeaderSnapshot().store(std::make_shared<const std::string>(header));
@@ -180,9 +180,9 @@ std::string Crypt::ABPassWord() {
   return GlobalSnapshot().load()->text;
 }
 
-SharedBytes Crypt::GlobalKey() {
+base::SharedBytes Crypt::GlobalKey() {
   auto keys = GlobalSnapshot().load();
-  return SharedBytes(keys, &keys->bytes);
+  return base::SharedBytes(keys, &keys->bytes);
 }
 
 std::string Crypt::NetMsgKey() {
@@ -190,57 +190,60 @@ std::string Crypt::NetMsgKey() {
 }
 
 void Crypt::NetMsgKey(std::string_view key) {
-  NetKeySnapshot().store(MakeNetKey(std::string(key), AsciiBytes(key)));
+  NetKeySnapshot().store(MakeNetKey(std::string(key), base::AsciiBytes(key)));
 }
 
-SharedBytes Crypt::NetMsgKeyBytes() {
+base::SharedBytes Crypt::NetMsgKeyBytes() {
   auto key = NetKeySnapshot().load();
-  return SharedBytes(key, &key->bytes);
+  return base::SharedBytes(key, &key->bytes);
 }
 
-void Crypt::NetMsgKeyBytes(ByteSpan key) {
-  NetKeySnapshot().store(MakeNetKey(AsciiText(key), Bytes(key.begin(), key.end())));
+void Crypt::NetMsgKeyBytes(base::ByteSpan key) {
+  NetKeySnapshot().store(MakeNetKey(base::AsciiText(key), base::Bytes(key.begin(), key.end())));
 }
 
-Bytes Crypt::AESEncrypt(std::string_view Data, std::string_view password) {
-  return AESEncrypt(ByteSpan(reinterpret_cast<const std::uint8_t*>(Data.data()), Data.size()), password);
+base::Bytes Crypt::AESEncrypt(std::string_view Data, std::string_view password) {
+  return AESEncrypt(base::ByteSpan(reinterpret_cast<const std::uint8_t*>(Data.data()), Data.size()),
+                    password);
 }
 
-Bytes Crypt::AESEncrypt(ByteSpan toEncryptArray, std::string_view password) {
-  return AesEncrypt(toEncryptArray, AsciiBytes(password), AesMode::ECB, GlobalSnapshot().load()->iv);
+base::Bytes Crypt::AESEncrypt(base::ByteSpan toEncryptArray, std::string_view password) {
+  return AesEncrypt(toEncryptArray, base::AsciiBytes(password), AesMode::ECB, GlobalSnapshot().load()->iv);
 }
 
-Bytes Crypt::AESDecrypt(ByteSpan toEncryptArray, std::string_view password) {
-  return AesDecrypt(toEncryptArray, AsciiBytes(password), AesMode::ECB, GlobalSnapshot().load()->iv);
+base::Bytes Crypt::AESDecrypt(base::ByteSpan toEncryptArray, std::string_view password) {
+  return AesDecrypt(toEncryptArray, base::AsciiBytes(password), AesMode::ECB, GlobalSnapshot().load()->iv);
 }
 
-Bytes Crypt::AesEncryptByMode(std::string_view str, ByteSpan key, int mode) {
-  return AesEncryptByMode(ByteSpan(reinterpret_cast<const std::uint8_t*>(str.data()), str.size()), key, mode);
+base::Bytes Crypt::AesEncryptByMode(std::string_view str, base::ByteSpan key, int mode) {
+  return AesEncryptByMode(base::ByteSpan(reinterpret_cast<const std::uint8_t*>(str.data()), str.size()), key,
+                          mode);
 }
 
-Bytes Crypt::AesEncryptByMode(ByteSpan data, ByteSpan key, int mode) {
+base::Bytes Crypt::AesEncryptByMode(base::ByteSpan data, base::ByteSpan key, int mode) {
   return AesEncrypt(data, key, CheckAesMode(mode), GlobalSnapshot().load()->iv);
 }
 
-Bytes Crypt::AesDecryptByMode(ByteSpan data, ByteSpan key, int mode) {
+base::Bytes Crypt::AesDecryptByMode(base::ByteSpan data, base::ByteSpan key, int mode) {
   return AesDecrypt(data, key, CheckAesMode(mode), GlobalSnapshot().load()->iv);
 }
 
-Bytes& Crypt::TextEncrypt2(Bytes& data, std::string_view secretKey) {
+base::Bytes& Crypt::TextEncrypt2(base::Bytes& data, std::string_view secretKey) {
   return TextXor(data, secretKey);
 }
 
-Bytes& Crypt::TextDecrypt2(Bytes& data, std::string_view secretKey) {
+base::Bytes& Crypt::TextDecrypt2(base::Bytes& data, std::string_view secretKey) {
   return TextXor(data, secretKey);
 }
 
-Bytes& Crypt::XorEncryptDecrypt(Bytes& data, std::int64_t offset, std::int64_t size, ByteSpan key) {
+base::Bytes& Crypt::XorEncryptDecrypt(base::Bytes& data, std::int64_t offset, std::int64_t size,
+                                      base::ByteSpan key) {
   CheckedXor(data.data(), data.size(), offset, size, key.data(), key.size());
   return data;
 }
 
 void Crypt::XorEncryptDecrypt(std::span<std::uint8_t> data, std::int64_t offset, std::int64_t size,
-                              ByteSpan key) {
+                              base::ByteSpan key) {
   CheckedXor(data.data(), data.size(), offset, size, key.data(), key.size());
 }
 
@@ -250,10 +253,10 @@ void Crypt::XorEncryptDecrypt(std::uint8_t* data, std::size_t length, std::int64
 }
 
 std::string Crypt::EnMD5(std::string_view text) {
-  return Md5::Hex(text, HexCase::Upper);
+  return base::Md5::Hex(text, base::HexCase::Upper);
 }
 
-std::int32_t Crypt::BDKRHash32(ByteSpan data) noexcept {
+std::int32_t Crypt::BDKRHash32(base::ByteSpan data) noexcept {
   return BDKRHash32(data.data(), data.size());
 }
 
@@ -285,19 +288,19 @@ std::int32_t Crypt::BDKRHash32(const std::uint8_t* data, std::size_t length) noe
   return static_cast<std::int32_t>(h & 0x7FFFFFFFu);
 }
 
-bool Crypt::IsSealed(ByteSpan bytes) {
+bool Crypt::IsSealed(base::ByteSpan bytes) {
   return StartsWithHeader(bytes, *HeaderSnapshot().load());
 }
 
-Bytes Crypt::EncryptLuaScripts(ByteSpan bytes) {
+base::Bytes Crypt::EncryptLuaScripts(base::ByteSpan bytes) {
   const auto header = HeaderSnapshot().load();
   if (StartsWithHeader(bytes, *header)) {
-    return Bytes(bytes.begin(), bytes.end());
+    return base::Bytes(bytes.begin(), bytes.end());
   }
   return Seal(bytes, *header);
 }
 
-Bytes Crypt::EncryptLuaScripts(Bytes&& bytes) {
+base::Bytes Crypt::EncryptLuaScripts(base::Bytes&& bytes) {
   const auto header = HeaderSnapshot().load();
   if (StartsWithHeader(bytes, *header)) {
     return std::move(bytes);
@@ -305,15 +308,15 @@ Bytes Crypt::EncryptLuaScripts(Bytes&& bytes) {
   return Seal(bytes, *header);
 }
 
-Bytes Crypt::DecryptLuaScripts(ByteSpan bytes) {
+base::Bytes Crypt::DecryptLuaScripts(base::ByteSpan bytes) {
   const auto header = HeaderSnapshot().load();
   if (!StartsWithHeader(bytes, *header)) {
-    return Bytes(bytes.begin(), bytes.end());
+    return base::Bytes(bytes.begin(), bytes.end());
   }
   return Open(bytes, header->size());
 }
 
-Bytes Crypt::DecryptLuaScripts(Bytes&& bytes) {
+base::Bytes Crypt::DecryptLuaScripts(base::Bytes&& bytes) {
   const auto header = HeaderSnapshot().load();
   if (!StartsWithHeader(bytes, *header)) {
     return std::move(bytes);
@@ -321,7 +324,7 @@ Bytes Crypt::DecryptLuaScripts(Bytes&& bytes) {
   return Open(bytes, header->size());
 }
 
-Bytes Crypt::EncryptLuaScripts2(Bytes& bytes) {
+base::Bytes Crypt::EncryptLuaScripts2(base::Bytes& bytes) {
   const auto header = HeaderSnapshot().load();
   if (StartsWithHeader(bytes, *header)) {
     return bytes;
@@ -329,22 +332,22 @@ Bytes Crypt::EncryptLuaScripts2(Bytes& bytes) {
   const auto keys = GlobalSnapshot().load();
   CheckedXor(bytes.data(), bytes.size(), 0, static_cast<std::int64_t>(bytes.size()), keys->bytes.data(),
              keys->bytes.size());
-  Bytes out;
+  base::Bytes out;
   out.reserve(header->size() + bytes.size());
   out.insert(out.end(), header->begin(), header->end());
   out.insert(out.end(), bytes.begin(), bytes.end());
   return out;
 }
 
-Bytes Crypt::DecryptLuaScripts2(ByteSpan bytes) {
+base::Bytes Crypt::DecryptLuaScripts2(base::ByteSpan bytes) {
   const auto header = HeaderSnapshot().load();
   if (!StartsWithHeader(bytes, *header)) {
-    return Bytes(bytes.begin(), bytes.end());
+    return base::Bytes(bytes.begin(), bytes.end());
   }
   return OpenXor(bytes, header->size());
 }
 
-Bytes Crypt::DecryptLuaScripts2(Bytes&& bytes) {
+base::Bytes Crypt::DecryptLuaScripts2(base::Bytes&& bytes) {
   const auto header = HeaderSnapshot().load();
   if (!StartsWithHeader(bytes, *header)) {
     return std::move(bytes);
@@ -353,12 +356,12 @@ Bytes Crypt::DecryptLuaScripts2(Bytes&& bytes) {
 }
 
 std::string Crypt::EncryptLuaScriptsStr(std::string_view str) {
-  Bytes bytes = StringBytes(str);
-  return BytesString(EncryptLuaScripts2(bytes));
+  base::Bytes bytes = base::StringBytes(str);
+  return base::BytesString(EncryptLuaScripts2(bytes));
 }
 
 std::string Crypt::DecryptLuaScriptsStr(std::string_view str) {
-  return BytesString(DecryptLuaScripts2(StringBytes(str)));
+  return base::BytesString(DecryptLuaScripts2(base::StringBytes(str)));
 }
 
 }  // namespace Brem

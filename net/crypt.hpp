@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "net/aes.hpp"
-#include "net/bytes.hpp"
 #include "net/crypt_settings.hpp"
+#include "platform/base/bytes.hpp"
 
 namespace Brem {
 
@@ -44,39 +44,40 @@ class Crypt {
 
   // The global key as text and as its ASCII bytes.
   static std::string ABPassWord();
-  static SharedBytes GlobalKey();
+  static base::SharedBytes GlobalKey();
   // The network message key; each setter refreshes the other form. Setting the
   // bytes keeps them as given; the text shows "?" for bytes of 0x80 or above.
   static std::string NetMsgKey();
   static void NetMsgKey(std::string_view key);
-  static SharedBytes NetMsgKeyBytes();
-  static void NetMsgKeyBytes(ByteSpan key);
+  static base::SharedBytes NetMsgKeyBytes();
+  static void NetMsgKeyBytes(base::ByteSpan key);
 
   // AES-ECB-PKCS7 with the ASCII bytes of PASSWORD as key. The text form
   // encrypts the string's bytes as they stand (UTF-8 kept).
-  static Bytes AESEncrypt(std::string_view Data, std::string_view password);
-  static Bytes AESEncrypt(ByteSpan toEncryptArray, std::string_view password);
-  static Bytes AESDecrypt(ByteSpan toEncryptArray, std::string_view password);
+  static base::Bytes AESEncrypt(std::string_view Data, std::string_view password);
+  static base::Bytes AESEncrypt(base::ByteSpan toEncryptArray, std::string_view password);
+  static base::Bytes AESDecrypt(base::ByteSpan toEncryptArray, std::string_view password);
 
   // AES-PKCS7 with a byte key, the shared initialisation vector and a mode
   // number (1 CBC, 2 ECB; 3 to 5 raise "not supported").
-  static Bytes AesEncryptByMode(std::string_view str, ByteSpan key, int mode);
-  static Bytes AesEncryptByMode(ByteSpan data, ByteSpan key, int mode);
-  static Bytes AesDecryptByMode(ByteSpan data, ByteSpan key, int mode);
+  static base::Bytes AesEncryptByMode(std::string_view str, base::ByteSpan key, int mode);
+  static base::Bytes AesEncryptByMode(base::ByteSpan data, base::ByteSpan key, int mode);
+  static base::Bytes AesDecryptByMode(base::ByteSpan data, base::ByteSpan key, int mode);
 
   // Repeating-key XOR in place with the ASCII bytes of SECRETKEY; applying it
   // twice restores the data. An empty key raises std::out_of_range unless the
   // data is empty.
-  static Bytes& TextEncrypt2(Bytes& data, std::string_view secretKey);
-  static Bytes& TextDecrypt2(Bytes& data, std::string_view secretKey);
+  static base::Bytes& TextEncrypt2(base::Bytes& data, std::string_view secretKey);
+  static base::Bytes& TextDecrypt2(base::Bytes& data, std::string_view secretKey);
 
   // XORs SIZE bytes from OFFSET in place, key index 0 at OFFSET. A size of 0 or
   // less changes nothing and checks nothing. Otherwise the key and the whole
   // range are checked first (std::out_of_range), so a failing call leaves the
   // data as it was.
-  static Bytes& XorEncryptDecrypt(Bytes& data, std::int64_t offset, std::int64_t size, ByteSpan key);
+  static base::Bytes& XorEncryptDecrypt(base::Bytes& data, std::int64_t offset, std::int64_t size,
+                                        base::ByteSpan key);
   static void XorEncryptDecrypt(std::span<std::uint8_t> data, std::int64_t offset, std::int64_t size,
-                                ByteSpan key);
+                                base::ByteSpan key);
   static void XorEncryptDecrypt(std::uint8_t* data, std::size_t length, std::int64_t offset,
                                 std::int64_t size, const std::uint8_t* key, std::size_t key_length);
 
@@ -84,27 +85,27 @@ class Crypt {
   static std::string EnMD5(std::string_view text);
 
   // BKDR hash (seed 131), masked to 31 bits after every byte; 0 for no bytes.
-  static std::int32_t BDKRHash32(ByteSpan data) noexcept;
+  static std::int32_t BDKRHash32(base::ByteSpan data) noexcept;
   static std::int32_t BDKRHash32(const std::uint8_t* data, std::size_t length) noexcept;
 
   // True when BYTES is longer than the current header and opens with it.
-  static bool IsSealed(ByteSpan bytes);
+  static bool IsSealed(base::ByteSpan bytes);
 
   // Script envelope, AES form: header, then AES-ECB-PKCS7 of the script under
   // the global key. Sealed input comes back unchanged from sealing, anything
   // else unchanged from opening; the rvalue forms hand the array itself back.
   // Opening a damaged body raises CryptError.
-  static Bytes EncryptLuaScripts(ByteSpan bytes);
-  static Bytes EncryptLuaScripts(Bytes&& bytes);
-  static Bytes DecryptLuaScripts(ByteSpan bytes);
-  static Bytes DecryptLuaScripts(Bytes&& bytes);
+  static base::Bytes EncryptLuaScripts(base::ByteSpan bytes);
+  static base::Bytes EncryptLuaScripts(base::Bytes&& bytes);
+  static base::Bytes DecryptLuaScripts(base::ByteSpan bytes);
+  static base::Bytes DecryptLuaScripts(base::Bytes&& bytes);
 
   // Script envelope, XOR form: header, then the script XORed with the global
   // key. Sealing transforms the caller's array in place (unless it is already
   // sealed) and returns a new array; opening leaves its input as it was.
-  static Bytes EncryptLuaScripts2(Bytes& bytes);
-  static Bytes DecryptLuaScripts2(ByteSpan bytes);
-  static Bytes DecryptLuaScripts2(Bytes&& bytes);
+  static base::Bytes EncryptLuaScripts2(base::Bytes& bytes);
+  static base::Bytes DecryptLuaScripts2(base::ByteSpan bytes);
+  static base::Bytes DecryptLuaScripts2(base::Bytes&& bytes);
 
   // The XOR envelope on the bytes of a string (UTF-8 kept both ways).
   static std::string EncryptLuaScriptsStr(std::string_view str);

@@ -1,19 +1,19 @@
 #include "net/crypt_settings.hpp"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
 #include "net/crypt_error.hpp"
-#include "net/hex.hpp"
-#include "net/text_encoding.hpp"
+#include "platform/base/files.hpp"
+#include "platform/base/hex.hpp"
+#include "platform/base/text_encoding.hpp"
 
 namespace Brem {
 
 namespace {
 
 void CheckKey(std::string_view name, const std::string& key) {
-  if (!IsAscii(key)) {
+  if (!base::IsAscii(key)) {
     throw CryptError("crypt setting \"" + std::string(name) + "\" must be ASCII text");
   }
   if (key.size() != 16 && key.size() != 24 && key.size() != 32) {
@@ -46,8 +46,8 @@ AesIv CryptSettings::ParseIv(std::string_view hex) {
     throw CryptError("crypt setting \"iv\" must be 32 hexadecimal digits");
   }
   for (std::size_t i = 0; i < iv.size(); ++i) {
-    const int high = HexDigitValue(hex[2 * i]);
-    const int low = HexDigitValue(hex[2 * i + 1]);
+    const int high = base::HexDigitValue(hex[2 * i]);
+    const int low = base::HexDigitValue(hex[2 * i + 1]);
     if (high < 0 || low < 0) {
       throw CryptError("crypt setting \"iv\" must be 32 hexadecimal digits");
     }
@@ -74,15 +74,15 @@ CryptSettings CryptSettings::FromJson(const nlohmann::ordered_json& section) {
 }
 
 CryptSettings CryptSettings::FromKeyFile(const std::filesystem::path& path, CryptSettings base) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  try {
+    text = base::ReadFileText(path);
+  } catch (const std::system_error&) {
     throw CryptError("cannot read key file " + path.string());
   }
-  std::stringstream text;
-  text << in.rdbuf();
   nlohmann::ordered_json json;
   try {
-    json = nlohmann::ordered_json::parse(text.str());
+    json = nlohmann::ordered_json::parse(text);
   } catch (const nlohmann::json::parse_error&) {
     // The parser's message quotes the text near the error: keep key bytes out.
     throw CryptError("key file " + path.string() + " is not valid JSON");

@@ -16,13 +16,13 @@ constexpr std::string_view kBytesTypeName = "Byte[]";
 
 }  // namespace
 
-Bytes HttpUtils::MarshalHttpData(std::string_view inData, std::optional<ByteSpan> key) {
-  const SharedBytes net_key = key ? nullptr : Crypt::NetMsgKeyBytes();
-  const ByteSpan used = key ? *key : ByteSpan(*net_key);
-  const ByteSpan plain(reinterpret_cast<const std::uint8_t*>(inData.data()), inData.size());
-  const Bytes cipher = Crypt::AesEncryptByMode(plain, used, static_cast<int>(AesMode::CBC));
+base::Bytes HttpUtils::MarshalHttpData(std::string_view inData, std::optional<base::ByteSpan> key) {
+  const base::SharedBytes net_key = key ? nullptr : Crypt::NetMsgKeyBytes();
+  const base::ByteSpan used = key ? *key : base::ByteSpan(*net_key);
+  const base::ByteSpan plain(reinterpret_cast<const std::uint8_t*>(inData.data()), inData.size());
+  const base::Bytes cipher = Crypt::AesEncryptByMode(plain, used, static_cast<int>(AesMode::CBC));
   const auto hash = static_cast<std::uint32_t>(Crypt::BDKRHash32(cipher));
-  Bytes out;
+  base::Bytes out;
   out.reserve(4 + cipher.size());
   for (int shift = 24; shift >= 0; shift -= 8) {
     out.push_back(static_cast<std::uint8_t>(hash >> shift));
@@ -31,11 +31,11 @@ Bytes HttpUtils::MarshalHttpData(std::string_view inData, std::optional<ByteSpan
   return out;
 }
 
-std::string HttpUtils::UnmarshalHttpData(ByteSpan data, std::optional<ByteSpan> key) {
+std::string HttpUtils::UnmarshalHttpData(base::ByteSpan data, std::optional<base::ByteSpan> key) {
   try {
-    const SharedBytes net_key = key && !key->empty() ? nullptr : Crypt::NetMsgKeyBytes();
-    const ByteSpan used = net_key ? ByteSpan(*net_key) : *key;
-    const Bytes plain = Crypt::AesDecryptByMode(data, used, static_cast<int>(AesMode::CBC));
+    const base::SharedBytes net_key = key && !key->empty() ? nullptr : Crypt::NetMsgKeyBytes();
+    const base::ByteSpan used = net_key ? base::ByteSpan(*net_key) : *key;
+    const base::Bytes plain = Crypt::AesDecryptByMode(data, used, static_cast<int>(AesMode::CBC));
     return std::string(plain.begin(), plain.end());
   } catch (const std::exception& error) {
     std::string line = "aes decrypt exception:";
@@ -49,9 +49,9 @@ std::string HttpUtils::UnmarshalHttpData(ByteSpan data, std::optional<ByteSpan> 
   }
 }
 
-std::string HttpUtils::UnmarshalGameCfg(ByteSpan data) {
-  const SharedBytes global_key = Crypt::GlobalKey();
-  return UnmarshalHttpData(data, ByteSpan(*global_key));
+std::string HttpUtils::UnmarshalGameCfg(base::ByteSpan data) {
+  const base::SharedBytes global_key = Crypt::GlobalKey();
+  return UnmarshalHttpData(data, base::ByteSpan(*global_key));
 }
 
 }  // namespace Brem

@@ -17,8 +17,8 @@ namespace {
 // Byte arrays reach scripts as Lua strings, so the text and byte forms of an
 // operation are one export taking the string's bytes as they are. Operations
 // that change an array in place hand the changed copy back.
-Bytes Copy(const SharedBytes& bytes) {
-  return bytes ? *bytes : Bytes{};
+base::Bytes Copy(const base::SharedBytes& bytes) {
+  return bytes ? *bytes : base::Bytes{};
 }
 
 void RegisterCrypt() {
@@ -33,24 +33,28 @@ void RegisterCrypt() {
           [](const std::string& key) { Crypt::NetMsgKey(key); })
       .StaticProperty(
           "NetMsgKeyBytes", [] { return Copy(Crypt::NetMsgKeyBytes()); },
-          [](const Bytes& key) { Crypt::NetMsgKeyBytes(key); })
+          [](const base::Bytes& key) { Crypt::NetMsgKeyBytes(key); })
       .Static("AESEncrypt",
-              [](const Bytes& data, const std::string& password) {
-                return Crypt::AESEncrypt(ByteSpan(data), password);
+              [](const base::Bytes& data, const std::string& password) {
+                return Crypt::AESEncrypt(base::ByteSpan(data), password);
               })
-      .Static("AESDecrypt", [](const Bytes& data,
+      .Static("AESDecrypt", [](const base::Bytes& data,
                                const std::string& password) { return Crypt::AESDecrypt(data, password); })
-      .Static("AesEncryptByMode", [](const Bytes& data, const Bytes& key,
-                                     int mode) { return Crypt::AesEncryptByMode(ByteSpan(data), key, mode); })
-      .Static("AesDecryptByMode", [](const Bytes& data, const Bytes& key,
+      .Static("AesEncryptByMode",
+              [](const base::Bytes& data, const base::Bytes& key, int mode) {
+                return Crypt::AesEncryptByMode(base::ByteSpan(data), key, mode);
+              })
+      .Static("AesDecryptByMode", [](const base::Bytes& data, const base::Bytes& key,
                                      int mode) { return Crypt::AesDecryptByMode(data, key, mode); })
-      .Static("TextEncrypt2",
-              [](Bytes data, const std::string& secretKey) { return Crypt::TextEncrypt2(data, secretKey); })
-      .Static("TextDecrypt2",
-              [](Bytes data, const std::string& secretKey) { return Crypt::TextDecrypt2(data, secretKey); })
+      .Static(
+          "TextEncrypt2",
+          [](base::Bytes data, const std::string& secretKey) { return Crypt::TextEncrypt2(data, secretKey); })
+      .Static(
+          "TextDecrypt2",
+          [](base::Bytes data, const std::string& secretKey) { return Crypt::TextDecrypt2(data, secretKey); })
       .Static("XorEncryptDecrypt",
-              [](std::optional<Bytes> data, std::int64_t offset, std::int64_t size,
-                 const Bytes& key) -> std::optional<Bytes> {
+              [](std::optional<base::Bytes> data, std::int64_t offset, std::int64_t size,
+                 const base::Bytes& key) -> std::optional<base::Bytes> {
                 if (!data) {
                   return std::nullopt;
                 }
@@ -58,11 +62,16 @@ void RegisterCrypt() {
               })
       .Static("EnMD5", [](const std::string& text) { return Crypt::EnMD5(text); })
       .Static("BDKRHash32",
-              [](const std::optional<Bytes>& data) { return data ? Crypt::BDKRHash32(ByteSpan(*data)) : 0; })
-      .Static("EncryptLuaScripts", [](Bytes bytes) { return Crypt::EncryptLuaScripts(std::move(bytes)); })
-      .Static("DecryptLuaScripts", [](Bytes bytes) { return Crypt::DecryptLuaScripts(std::move(bytes)); })
-      .Static("EncryptLuaScripts2", [](Bytes bytes) { return Crypt::EncryptLuaScripts2(bytes); })
-      .Static("DecryptLuaScripts2", [](Bytes bytes) { return Crypt::DecryptLuaScripts2(std::move(bytes)); })
+              [](const std::optional<base::Bytes>& data) {
+                return data ? Crypt::BDKRHash32(base::ByteSpan(*data)) : 0;
+              })
+      .Static("EncryptLuaScripts",
+              [](base::Bytes bytes) { return Crypt::EncryptLuaScripts(std::move(bytes)); })
+      .Static("DecryptLuaScripts",
+              [](base::Bytes bytes) { return Crypt::DecryptLuaScripts(std::move(bytes)); })
+      .Static("EncryptLuaScripts2", [](base::Bytes bytes) { return Crypt::EncryptLuaScripts2(bytes); })
+      .Static("DecryptLuaScripts2",
+              [](base::Bytes bytes) { return Crypt::DecryptLuaScripts2(std::move(bytes)); })
       .Static("EncryptLuaScriptsStr", [](const std::string& str) { return Crypt::EncryptLuaScriptsStr(str); })
       .Static("DecryptLuaScriptsStr",
               [](const std::string& str) { return Crypt::DecryptLuaScriptsStr(str); });
@@ -73,19 +82,19 @@ void RegisterHttp() {
   scripting::StaticClass("Brem.HttpUtils")
       .Static(
           "MarshalHttpData",
-          [](const std::string& inData, const std::optional<Bytes>& key) {
-            return key ? HttpUtils::MarshalHttpData(inData, ByteSpan(*key))
+          [](const std::string& inData, const std::optional<base::Bytes>& key) {
+            return key ? HttpUtils::MarshalHttpData(inData, base::ByteSpan(*key))
                        : HttpUtils::MarshalHttpData(inData);
           },
-          scripting::Defaults(std::optional<Bytes>()))
+          scripting::Defaults(std::optional<base::Bytes>()))
       .Static(
           "UnmarshalHttpData",
-          [](const Bytes& data, const std::optional<Bytes>& key) {
-            return key ? HttpUtils::UnmarshalHttpData(data, ByteSpan(*key))
+          [](const base::Bytes& data, const std::optional<base::Bytes>& key) {
+            return key ? HttpUtils::UnmarshalHttpData(data, base::ByteSpan(*key))
                        : HttpUtils::UnmarshalHttpData(data);
           },
-          scripting::Defaults(std::optional<Bytes>()))
-      .Static("UnmarshalGameCfg", [](const Bytes& data) { return HttpUtils::UnmarshalGameCfg(data); });
+          scripting::Defaults(std::optional<base::Bytes>()))
+      .Static("UnmarshalGameCfg", [](const base::Bytes& data) { return HttpUtils::UnmarshalGameCfg(data); });
   scripting::StaticClass("Brem.WebUtility")
       .Static("EscapeString", [](const std::string& text) { return WebUtility::EscapeString(text); })
       .Static("UnescapeString", [](const std::string& text) { return WebUtility::UnescapeString(text); });

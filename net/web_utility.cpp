@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "net/hex.hpp"
-#include "net/text_encoding.hpp"
+#include "platform/base/hex.hpp"
+#include "platform/base/text_encoding.hpp"
 
 namespace Brem {
 
@@ -19,8 +19,8 @@ int EscapedByte(std::string_view text, std::size_t at) {
   if (at + 3 > text.size() || text[at] != '%') {
     return -1;
   }
-  const int high = HexDigitValue(text[at + 1]);
-  const int low = HexDigitValue(text[at + 2]);
+  const int high = base::HexDigitValue(text[at + 1]);
+  const int low = base::HexDigitValue(text[at + 2]);
   return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
@@ -65,8 +65,8 @@ std::string WebUtility::UnescapeString(std::string_view text) {
       at += 3;
     }
     for (std::size_t i = 0; i < run.size();) {
-      const DecodedCodePoint decoded = DecodeUtf8At(run, i);
-      const bool malformed = decoded.code_point == kReplacementCharacter && decoded.length == 1 &&
+      const base::DecodedCodePoint decoded = base::DecodeUtf8At(run, i);
+      const bool malformed = decoded.code_point == base::kReplacementCharacter && decoded.length == 1 &&
                              static_cast<unsigned char>(run[i]) >= 0x80;
       if (malformed) {
         out.append(text.substr(origins[i], 3));

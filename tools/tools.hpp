@@ -16,14 +16,14 @@
 
 #include <boost/asio/ip/address.hpp>
 
-#include "net/bytes.hpp"
+#include "platform/base/bytes.hpp"
+#include "platform/base/text_conversion.hpp"
+#include "platform/base/unicode_text.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/shader.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
 #include "platform/scripting/type_info.hpp"
-#include "tools/text_conversion.hpp"
-#include "tools/unicode_text.hpp"
 
 namespace Brem {
 
@@ -46,19 +46,19 @@ class Tools {
   // message) instead of a hash, which callers tell apart by its form.
   static std::string MD5_File(const std::string& filePath);
   // The 16-byte MD5 of the text's UTF-16 little-endian bytes.
-  static Bytes MD5_bytes(std::string_view str);
-  // Bytes 4 to 11 of MD5_bytes as 16 hexadecimal digits.
+  static base::Bytes MD5_bytes(std::string_view str);
+  // base::Bytes 4 to 11 of MD5_bytes as 16 hexadecimal digits.
   static std::string MD5_16bit(std::string_view str);
 
   // --- Records and byte arrays.
 
   // The record's bytes in its declared layout (declare records packed).
   template <class T>
-  static Bytes StructToBytes(const T& structObject);
+  static base::Bytes StructToBytes(const T& structObject);
   // A record read from BYTES at OFFSET; raises std::out_of_range when the
   // record does not lie inside the array.
   template <class T>
-  static T BytesToStruct(ByteSpan bytes, std::int64_t offset = 0);
+  static T BytesToStruct(base::ByteSpan bytes, std::int64_t offset = 0);
   // ARRAYSIZE integers read little-endian from the text's UTF-16LE bytes,
   // zero-padded; raises std::invalid_argument when the text does not fit.
   template <class T>
@@ -83,10 +83,10 @@ class Tools {
   // order, so the text ends with DELIMETER1.
   template <class Map>
   static std::string DictToSplitStr(const Map& dict, char delimeter1 = '|', char delimeter2 = ':');
-  // The value of E named by E (see ParseEnum).
+  // The value of E named by E (see base::ParseEnum).
   template <class E>
   static E ToEnum(std::string_view e) {
-    return ParseEnum<E>(e);
+    return base::ParseEnum<E>(e);
   }
 
   // --- Files and folders.
@@ -179,15 +179,15 @@ constexpr bool kReadableInteger = std::is_integral_v<T>&& TypeCategory<T>() == "
 }  // namespace tools_detail
 
 template <class T>
-Bytes Tools::StructToBytes(const T& structObject) {
+base::Bytes Tools::StructToBytes(const T& structObject) {
   static_assert(std::is_trivially_copyable_v<T>, "StructToBytes needs a plain record");
-  Bytes bytes(sizeof(T));
+  base::Bytes bytes(sizeof(T));
   std::memcpy(bytes.data(), &structObject, sizeof(T));
   return bytes;
 }
 
 template <class T>
-T Tools::BytesToStruct(ByteSpan bytes, std::int64_t offset) {
+T Tools::BytesToStruct(base::ByteSpan bytes, std::int64_t offset) {
   static_assert(std::is_trivially_copyable_v<T> && std::is_default_constructible_v<T>,
                 "BytesToStruct needs a plain record");
   if (offset < 0 || static_cast<std::uint64_t>(offset) > bytes.size() ||
@@ -206,8 +206,8 @@ std::vector<T> Tools::StrBytesToArray(std::string_view str, int arraySize) {
   if (arraySize < 0) {
     throw std::invalid_argument("StrBytesToArray: negative array size " + std::to_string(arraySize));
   }
-  const Bytes text = Utf16LeBytes(str);
-  Bytes buffer(static_cast<std::size_t>(arraySize) * sizeof(T));
+  const base::Bytes text = base::Utf16LeBytes(str);
+  base::Bytes buffer(static_cast<std::size_t>(arraySize) * sizeof(T));
   if (text.size() > buffer.size()) {
     throw std::invalid_argument("StrBytesToArray: " + std::to_string(text.size()) +
                                 " bytes of text do not fit in " + std::to_string(buffer.size()));
@@ -251,9 +251,9 @@ std::vector<T> Tools::Split(std::string_view str, std::string_view args) {
   while (at <= str.size()) {
     const std::size_t next = str.find_first_of(args, at);
     const std::size_t end = next == std::string_view::npos ? str.size() : next;
-    const std::string_view piece = TrimWhiteSpace(str.substr(at, end - at));
+    const std::string_view piece = base::TrimWhiteSpace(str.substr(at, end - at));
     if (!piece.empty()) {
-      out.push_back(FromText<T>(piece));
+      out.push_back(base::FromText<T>(piece));
     }
     at = end + 1;
   }
@@ -264,13 +264,13 @@ template <class K, class V, class Map>
 Map Tools::SplitToDict(std::string_view str, char delimeter1, char delimeter2) {
   Map out;
   for (std::string_view piece : SplitKeepingEmpty(str, delimeter1)) {
-    piece = TrimWhiteSpace(piece);
+    piece = base::TrimWhiteSpace(piece);
     if (piece.empty()) {
       continue;
     }
     const std::vector<std::string_view> parts = SplitKeepingEmpty(piece, delimeter2);
-    K key = FromText<K>(parts[0]);
-    out[std::move(key)] = parts.size() == 2 ? FromText<V>(parts[1]) : V{};
+    K key = base::FromText<K>(parts[0]);
+    out[std::move(key)] = parts.size() == 2 ? base::FromText<V>(parts[1]) : V{};
   }
   return out;
 }

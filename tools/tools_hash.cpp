@@ -4,25 +4,25 @@
 #include <system_error>
 #include <typeindex>
 
-#include "net/hex.hpp"
-#include "net/md5.hpp"
+#include "platform/base/hex.hpp"
+#include "platform/base/md5.hpp"
 #include "platform/framework/type_name.hpp"
 #include "tools/tools.hpp"
 
 namespace Brem {
 
 std::string Tools::MD5_Stream(std::istream& stream) {
-  Md5 md5;
+  base::Md5 md5;
   std::array<char, 64 * 1024> buffer;
   while (stream) {
     stream.read(buffer.data(), buffer.size());
     const auto count = static_cast<std::size_t>(stream.gcount());
-    md5.Update(ByteSpan(reinterpret_cast<const std::uint8_t*>(buffer.data()), count));
+    md5.Update(base::ByteSpan(reinterpret_cast<const std::uint8_t*>(buffer.data()), count));
   }
   if (stream.bad()) {
     throw std::system_error(std::make_error_code(std::errc::io_error), "MD5_Stream: read failed");
   }
-  return ToHex(md5.Final(), HexCase::Upper);
+  return base::ToHex(md5.Final(), base::HexCase::Upper);
 }
 
 std::string Tools::MD5_File(const std::string& filePath) {
@@ -40,14 +40,14 @@ std::string Tools::MD5_File(const std::string& filePath) {
   }
 }
 
-Bytes Tools::MD5_bytes(std::string_view str) {
-  const Md5Digest digest = Md5::Of(Utf16LeBytes(str));
-  return Bytes(digest.begin(), digest.end());
+base::Bytes Tools::MD5_bytes(std::string_view str) {
+  const base::Md5Digest digest = base::Md5::Of(base::Utf16LeBytes(str));
+  return base::Bytes(digest.begin(), digest.end());
 }
 
 std::string Tools::MD5_16bit(std::string_view str) {
-  const Bytes digest = MD5_bytes(str);
-  return ToHex(ByteSpan(digest).subspan(4, 8), HexCase::Upper);
+  const base::Bytes digest = MD5_bytes(str);
+  return base::ToHex(base::ByteSpan(digest).subspan(4, 8), base::HexCase::Upper);
 }
 
 }  // namespace Brem

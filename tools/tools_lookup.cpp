@@ -23,7 +23,7 @@ const scripting::TypeInfo* Tools::FindType(std::string_view qualifiedTypeName) {
   if (comma == std::string_view::npos) {
     return nullptr;
   }
-  return scripting::TypeRegistry::Find(TrimWhiteSpace(qualifiedTypeName.substr(0, comma)));
+  return scripting::TypeRegistry::Find(base::TrimWhiteSpace(qualifiedTypeName.substr(0, comma)));
 }
 
 std::shared_ptr<engine::Shader> Tools::FindShader(const std::string& shaderName) {

@@ -1,9 +1,9 @@
 #include "platform/android/package_assets.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
+#include <system_error>
 
+#include "platform/base/files.hpp"
 #include "platform/engine/safe_path.hpp"
 
 namespace android {
@@ -20,11 +20,14 @@ bool PackageAssets::isAssetExists(std::string_view path) const {
 
 std::vector<std::uint8_t> PackageAssets::getAssetBytes(std::string_view path) const {
   const auto file = engine::JoinInside(root_, path);
-  std::ifstream in(file, std::ios::binary);
-  if (!in || !std::filesystem::is_regular_file(file)) {
-    throw std::runtime_error("package asset not found: " + std::string(path));
+  if (std::filesystem::is_regular_file(file)) {
+    try {
+      return base::ReadFileBytes(file);
+    } catch (const std::system_error&) {
+      // An asset that cannot be read is as missing as one that is not there.
+    }
   }
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  throw std::runtime_error("package asset not found: " + std::string(path));
 }
 
 std::string PackageAssets::getAssetString(std::string_view path) const {

@@ -2,13 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <system_error>
 
-#include "platform/engine/atomic_file.hpp"
+#include "platform/base/files.hpp"
 #include "platform/engine/report.hpp"
 
 namespace engine {
@@ -27,13 +26,15 @@ std::string NewDeviceId() {
   return id;
 }
 
+// The first line of the file, without trailing spaces and carriage returns.
 std::string ReadTrimmed(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text;
+  try {
+    text = base::ReadFileText(file);
+  } catch (const std::system_error&) {
     return {};
   }
-  std::string text;
-  std::getline(in, text);
+  text.erase(std::min(text.find('\n'), text.size()));
   while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) {
     text.pop_back();
   }
@@ -71,13 +72,13 @@ std::string LoadOrCreateDeviceId(const std::filesystem::path& folder) {
   try {
     std::filesystem::create_directories(folder);
     if (present) {
-      WriteFileAtomically(file, id + "\n");
+      base::WriteFileAtomically(file, id + "\n");
       return id;
     }
     // Write aside, then link into place: link never replaces, so the first
     // process to get there decides the id for all.
     const std::filesystem::path candidate = folder / (std::string(kFileName) + "." + id);
-    WriteFileAtomically(candidate, id + "\n");
+    base::WriteFileAtomically(candidate, id + "\n");
     int linked = ::link(candidate.c_str(), file.c_str());
     int link_error = errno;
     std::filesystem::remove(candidate);
@@ -89,7 +90,7 @@ std::string LoadOrCreateDeviceId(const std::filesystem::path& folder) {
       if (IsValidDeviceId(stored)) {
         return stored;
       }
-      WriteFileAtomically(file, id + "\n");
+      base::WriteFileAtomically(file, id + "\n");
     }
   } catch (const std::exception& error) {
     ReportWarning(std::string("The device id cannot be kept across runs: ") + error.what());

@@ -4,15 +4,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/base/files.hpp"
 #include "platform/engine/application.hpp"
-#include "platform/engine/atomic_file.hpp"
 #include "platform/engine/report.hpp"
 
 namespace engine {
@@ -122,15 +120,14 @@ PlayerPrefs::PlayerPrefs(std::filesystem::path file) : file_(std::move(file)) {
 }
 
 void PlayerPrefs::Load() {
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
+  std::string text;
+  try {
+    text = base::ReadFileText(file_);
+  } catch (const std::system_error&) {
     return;  // no file yet: empty preferences
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
   try {
-    values_ = Decode(text.str());
+    values_ = Decode(text);
   } catch (const std::exception& error) {
     values_.clear();
     std::filesystem::path aside = file_;
@@ -224,7 +221,7 @@ void PlayerPrefs::Save() {
   if (file_.has_parent_path()) {
     std::filesystem::create_directories(file_.parent_path());
   }
-  WriteFileAtomically(file_, Encode(values_));
+  base::WriteFileAtomically(file_, Encode(values_));
   changed_ = false;
 }
 

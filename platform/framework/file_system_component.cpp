@@ -1,11 +1,9 @@
 #include "platform/framework/file_system_component.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
-#include "platform/engine/atomic_file.hpp"
+#include "platform/base/files.hpp"
 #include "platform/engine/safe_path.hpp"
 
 namespace framework {
@@ -48,13 +46,11 @@ std::optional<std::string> FileSystem::ReadFile(std::string_view name) const {
   if (!std::filesystem::is_regular_file(path, error)) {
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  try {
+    return base::ReadFileText(path);
+  } catch (const std::system_error&) {
     throw FileSystemError("cannot read " + path.string());
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return std::move(bytes).str();
 }
 
 void FileSystem::WriteFile(std::string_view name, std::string_view bytes) const {
@@ -65,7 +61,7 @@ void FileSystem::WriteFile(std::string_view name, std::string_view bytes) const 
   if (error) {
     throw FileSystemError("cannot make the folder of " + path.string() + ": " + error.message());
   }
-  engine::WriteFileAtomically(path, bytes);
+  base::WriteFileAtomically(path, bytes);
 }
 
 bool FileSystem::DeleteFile(std::string_view name) const {

@@ -1,8 +1,9 @@
 #include "platform/framework/project_file.hpp"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+#include <system_error>
+
+#include "platform/base/files.hpp"
 
 namespace framework {
 
@@ -24,14 +25,14 @@ ProjectFile ProjectFile::Load(const std::filesystem::path& path) {
   if (std::filesystem::is_directory(path)) {
     file = path / kFileName;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text;
+  try {
+    text = base::ReadFileText(file);
+  } catch (const std::system_error&) {
     throw std::runtime_error("cannot open project file " + file.string());
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   try {
-    ProjectFile project = FromText(text.str(), std::filesystem::absolute(file).parent_path());
+    ProjectFile project = FromText(text, std::filesystem::absolute(file).parent_path());
     project.file_ = std::filesystem::absolute(file);
     return project;
   } catch (const std::exception& error) {

@@ -5,13 +5,11 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
-#include "platform/engine/atomic_file.hpp"
+#include "platform/base/files.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
 
@@ -107,17 +105,16 @@ void SettingStore::Load() {
   if (!std::filesystem::exists(file_, error)) {
     return;
   }
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
+  std::string text;
+  try {
+    text = base::ReadFileText(file_);
+  } catch (const std::system_error&) {
     Log::Warning(Format("Setting file '{0}' cannot be read; the settings start empty.", file_.string()));
     return;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  in.close();
 
   try {
-    values_ = Parse(text.str());
+    values_ = Parse(text);
   } catch (const SettingError& damage) {
     SetAside(damage.what());
   }
@@ -188,7 +185,7 @@ void SettingStore::Save() const {
     // Text that is not UTF-8 cannot be written as JSON.
     throw SettingError(Format("settings cannot be saved to '{0}': {1}", file_.string(), error.what()));
   }
-  engine::WriteFileAtomically(file_, text);
+  base::WriteFileAtomically(file_, text);
 }
 
 bool SettingStore::HasSetting(std::string_view key) const {

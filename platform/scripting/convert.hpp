@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/base/bytes.hpp"
 #include "platform/scripting/context.hpp"
 #include "platform/scripting/convert_fwd.hpp"
 #include "platform/scripting/lua_value.hpp"
@@ -213,9 +214,9 @@ struct Converter<const char*> {
 
 // Byte arrays are Lua strings, copied both ways.
 template <>
-struct Converter<std::vector<std::uint8_t>> {
+struct Converter<base::Bytes> {
   static constexpr bool kNullable = false;
-  using Storage = std::vector<std::uint8_t>;
+  using Storage = base::Bytes;
   static int Score(lua_State* L, int idx) noexcept {
     return lua_type(L, idx) == LUA_TSTRING ? kExact : kNoMatch;
   }

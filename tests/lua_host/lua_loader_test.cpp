@@ -21,7 +21,7 @@ std::string Text(const Brem::ScriptFile& bytes) {
 }
 
 std::string Sealed(std::string_view plain) {
-  const auto bytes = Brem::Crypt::EncryptLuaScripts(Brem::Bytes(plain.begin(), plain.end()));
+  const auto bytes = Brem::Crypt::EncryptLuaScripts(base::Bytes(plain.begin(), plain.end()));
   return {bytes.begin(), bytes.end()};
 }
 

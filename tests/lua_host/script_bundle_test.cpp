@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/bytes.hpp"
+
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using base::Bytes;
 
 Bytes B(std::initializer_list<int> values) {
   Bytes out;

@@ -6,16 +6,16 @@
 
 namespace Brem::testing {
 
-Bytes FromHex(std::string_view hex) {
-  Bytes out;
+base::Bytes FromHex(std::string_view hex) {
+  base::Bytes out;
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
     out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
   }
   return out;
 }
 
-Bytes FromText(std::string_view text) {
-  return Bytes(text.begin(), text.end());
+base::Bytes FromText(std::string_view text) {
+  return base::Bytes(text.begin(), text.end());
 }
 
 void CryptDefaults::SetUp() {

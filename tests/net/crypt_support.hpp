@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "net/bytes.hpp"
+#include "platform/base/bytes.hpp"
 
 namespace Brem::testing {
 
-Bytes FromHex(std::string_view hex);
-Bytes FromText(std::string_view text);
+base::Bytes FromHex(std::string_view hex);
+base::Bytes FromText(std::string_view text);
 
 // Restores the default keys and header around each test.
 class CryptDefaults : public ::testing::Test {

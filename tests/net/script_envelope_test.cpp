@@ -11,73 +11,73 @@ using testing::FromText;
 
 class ScriptEnvelopeTest : public testing::CryptDefaults {};
 
-const Bytes kScript = FromText("local t = {}\nfunction t.f() return 42 end\nreturn t\n");
+const base::Bytes kScript = FromText("local t = {}\nfunction t.f() return 42 end\nreturn t\n");
 
 TEST_F(ScriptEnvelopeTest, AesRoundTrip) {
-  for (const Bytes& script :
-       {kScript, Bytes{}, FromText("x"), Bytes(16, 'a'), FromText("-- \xE4\xBD\xA0\n")}) {
-    const Bytes sealed = Crypt::EncryptLuaScripts(script);
+  for (const base::Bytes& script :
+       {kScript, base::Bytes{}, FromText("x"), base::Bytes(16, 'a'), FromText("-- \xE4\xBD\xA0\n")}) {
+    const base::Bytes sealed = Crypt::EncryptLuaScripts(script);
     ASSERT_GT(sealed.size(), 9u);
-    EXPECT_EQ(Bytes(sealed.begin(), sealed.begin() + 9), FromText("_wqkdkxu_"));
+    EXPECT_EQ(base::Bytes(sealed.begin(), sealed.begin() + 9), FromText("_wqkdkxu_"));
     EXPECT_EQ((sealed.size() - 9) % 16, 0u);
     EXPECT_EQ(Crypt::DecryptLuaScripts(sealed), script);
   }
 }
 
 TEST_F(ScriptEnvelopeTest, AesBodyIsEcbUnderTheGlobalKey) {
-  const Bytes sealed = Crypt::EncryptLuaScripts(kScript);
-  const Bytes body(sealed.begin() + 9, sealed.end());
+  const base::Bytes sealed = Crypt::EncryptLuaScripts(kScript);
+  const base::Bytes body(sealed.begin() + 9, sealed.end());
   EXPECT_EQ(body, Crypt::AESEncrypt(kScript, "hxangez#5733~m&l"));
 }
 
 TEST_F(ScriptEnvelopeTest, SealingSealedInputHandsItBack) {
-  const Bytes sealed = Crypt::EncryptLuaScripts(kScript);
+  const base::Bytes sealed = Crypt::EncryptLuaScripts(kScript);
   EXPECT_EQ(Crypt::EncryptLuaScripts(sealed), sealed);
-  Bytes moved = sealed;
+  base::Bytes moved = sealed;
   const std::uint8_t* storage = moved.data();
-  const Bytes again = Crypt::EncryptLuaScripts(std::move(moved));
+  const base::Bytes again = Crypt::EncryptLuaScripts(std::move(moved));
   EXPECT_EQ(again.data(), storage);
 }
 
 TEST_F(ScriptEnvelopeTest, ShortInputIsAlwaysSealed) {
-  for (const Bytes& input : {FromText("_wqkdkxu_"), FromText("_wqkd"), Bytes{}}) {
-    const Bytes sealed = Crypt::EncryptLuaScripts(input);
+  for (const base::Bytes& input : {FromText("_wqkdkxu_"), FromText("_wqkd"), base::Bytes{}}) {
+    const base::Bytes sealed = Crypt::EncryptLuaScripts(input);
     EXPECT_EQ(sealed.size(), 9u + 16u);
     EXPECT_EQ(Crypt::DecryptLuaScripts(sealed), input);
   }
 }
 
 TEST_F(ScriptEnvelopeTest, OpeningPassesPlainAndShortInputThrough) {
-  const Bytes inputs[] = {kScript, FromText("_wqkdkxu_"), FromText("_wqkdkxu"), Bytes{},
-                          FromText("_wqkdkxX_body")};
-  for (const Bytes& input : inputs) {
+  const base::Bytes inputs[] = {kScript, FromText("_wqkdkxu_"), FromText("_wqkdkxu"), base::Bytes{},
+                                FromText("_wqkdkxX_body")};
+  for (const base::Bytes& input : inputs) {
     EXPECT_EQ(Crypt::DecryptLuaScripts(input), input);
     EXPECT_EQ(Crypt::DecryptLuaScripts2(input), input);
-    Bytes moved = input;
+    base::Bytes moved = input;
     const std::uint8_t* storage = moved.data();
     EXPECT_EQ(Crypt::DecryptLuaScripts(std::move(moved)).data(), storage);
   }
 }
 
 TEST_F(ScriptEnvelopeTest, DamagedEnvelopeRaises) {
-  const Bytes sealed = Crypt::EncryptLuaScripts(kScript);
-  Bytes truncated(sealed.begin(), sealed.end() - 1);
+  const base::Bytes sealed = Crypt::EncryptLuaScripts(kScript);
+  base::Bytes truncated(sealed.begin(), sealed.end() - 1);
   EXPECT_THROW(Crypt::DecryptLuaScripts(truncated), CryptError);
   // Header and one byte: not whole blocks.
   EXPECT_THROW(Crypt::DecryptLuaScripts(FromText("_wqkdkxu_!")), CryptError);
   // A fixed block that does not decrypt to valid padding under the global key.
-  Bytes wrong = FromText("_wqkdkxu_");
-  const Bytes block = Crypt::AESEncrypt(Bytes(16, 0x11), "0123456789abcdef");
+  base::Bytes wrong = FromText("_wqkdkxu_");
+  const base::Bytes block = Crypt::AESEncrypt(base::Bytes(16, 0x11), "0123456789abcdef");
   wrong.insert(wrong.end(), block.begin(), block.begin() + 16);
   EXPECT_THROW(Crypt::DecryptLuaScripts(wrong), CryptError);
 }
 
 TEST_F(ScriptEnvelopeTest, XorRoundTripChangesTheCallersArray) {
-  Bytes script = kScript;
-  const Bytes sealed = Crypt::EncryptLuaScripts2(script);
+  base::Bytes script = kScript;
+  const base::Bytes sealed = Crypt::EncryptLuaScripts2(script);
   EXPECT_NE(script, kScript);
-  EXPECT_EQ(Bytes(sealed.begin() + 9, sealed.end()), script);
-  const Bytes sealed_copy = sealed;
+  EXPECT_EQ(base::Bytes(sealed.begin() + 9, sealed.end()), script);
+  const base::Bytes sealed_copy = sealed;
   EXPECT_EQ(Crypt::DecryptLuaScripts2(sealed), kScript);
   EXPECT_EQ(sealed, sealed_copy);
   // Key index 0 at the first body byte.
@@ -86,9 +86,9 @@ TEST_F(ScriptEnvelopeTest, XorRoundTripChangesTheCallersArray) {
 }
 
 TEST_F(ScriptEnvelopeTest, XorSealingSealedInputLeavesItAlone) {
-  Bytes script = kScript;
-  Bytes sealed = Crypt::EncryptLuaScripts2(script);
-  const Bytes before = sealed;
+  base::Bytes script = kScript;
+  base::Bytes sealed = Crypt::EncryptLuaScripts2(script);
+  const base::Bytes before = sealed;
   EXPECT_EQ(Crypt::EncryptLuaScripts2(sealed), before);
   EXPECT_EQ(sealed, before);
 }
@@ -106,14 +106,14 @@ TEST_F(ScriptEnvelopeTest, TextFormsRoundTripAsciiAndUtf8) {
 }
 
 TEST_F(ScriptEnvelopeTest, ChangedHeaderPassesOldFilesThrough) {
-  const Bytes sealed = Crypt::EncryptLuaScripts(kScript);
-  Bytes script = kScript;
-  const Bytes sealed2 = Crypt::EncryptLuaScripts2(script);
+  const base::Bytes sealed = Crypt::EncryptLuaScripts(kScript);
+  base::Bytes script = kScript;
+  const base::Bytes sealed2 = Crypt::EncryptLuaScripts2(script);
   Crypt::LuaHeadName("NEWHEAD");
   EXPECT_EQ(Crypt::DecryptLuaScripts(sealed), sealed);
   EXPECT_EQ(Crypt::DecryptLuaScripts2(sealed2), sealed2);
-  const Bytes resealed = Crypt::EncryptLuaScripts(kScript);
-  EXPECT_EQ(Bytes(resealed.begin(), resealed.begin() + 7), FromText("NEWHEAD"));
+  const base::Bytes resealed = Crypt::EncryptLuaScripts(kScript);
+  EXPECT_EQ(base::Bytes(resealed.begin(), resealed.begin() + 7), FromText("NEWHEAD"));
   EXPECT_EQ(Crypt::DecryptLuaScripts(resealed), kScript);
 }
 
@@ -132,7 +132,7 @@ TEST_F(ScriptEnvelopeTest, ConfiguredGlobalKeySealsAndOpens) {
   settings.GlobalKey = "0123456789abcdef0123456789abcdef";
   Crypt::Configure(settings);
   EXPECT_EQ(Crypt::ABPassWord(), settings.GlobalKey);
-  const Bytes sealed = Crypt::EncryptLuaScripts(kScript);
+  const base::Bytes sealed = Crypt::EncryptLuaScripts(kScript);
   EXPECT_EQ(Crypt::DecryptLuaScripts(sealed), kScript);
   Crypt::Configure(CryptSettings{});
   EXPECT_THROW(Crypt::DecryptLuaScripts(sealed), CryptError);

@@ -8,15 +8,17 @@
 #include "tools/tools.hpp"
 
 namespace Brem {
-
 enum class Fruit { Apple = 1, Pear = 2, Plum = 4 };
+}  // namespace Brem
 
 template <>
-struct EnumNames<Fruit> {
+struct base::EnumNames<Brem::Fruit> {
+  using Fruit = Brem::Fruit;
   static constexpr std::pair<std::string_view, Fruit> kValues[] = {
       {"Apple", Fruit::Apple}, {"Pear", Fruit::Pear}, {"Plum", Fruit::Plum}};
 };
 
+namespace Brem {
 namespace {
 
 #pragma pack(push, 1)
@@ -29,10 +31,10 @@ struct Record {
 
 TEST(ToolsDataTest, RecordBytesRoundTrip) {
   const Record record{7, -2, 0xBEEF};
-  const Bytes bytes = Tools::StructToBytes(record);
+  const base::Bytes bytes = Tools::StructToBytes(record);
   ASSERT_EQ(bytes.size(), 7u);
   EXPECT_EQ(bytes[0], 7);
-  Bytes shifted = {0xAA, 0xBB};
+  base::Bytes shifted = {0xAA, 0xBB};
   shifted.insert(shifted.end(), bytes.begin(), bytes.end());
   const Record read = Tools::BytesToStruct<Record>(shifted, 2);
   // Packed members are copied out before comparing (no references to them).
@@ -45,7 +47,7 @@ TEST(ToolsDataTest, RecordBytesRoundTrip) {
 }
 
 TEST(ToolsDataTest, BytesToStructChecksTheRange) {
-  const Bytes bytes(8);
+  const base::Bytes bytes(8);
   for (std::int64_t offset :
        {std::int64_t{-1}, std::int64_t{2}, std::int64_t{8}, std::int64_t{9}, INT64_MAX}) {
     EXPECT_THROW(Tools::BytesToStruct<Record>(bytes, offset), std::out_of_range) << offset;

@@ -4,8 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "net/crypt.hpp"
-#include "net/hex.hpp"
+#include "platform/base/hex.hpp"
 #include "tools/tools.hpp"
 
 namespace Brem {
@@ -18,7 +17,7 @@ TEST(ToolsHashTest, Md5OfUtf16Text) {
       {"\xE4\xBD\xA0\xE5\xA5\xBD", "BDA2556346D512A3D529D0E88725CFF5"},
   };
   for (const auto& [text, digest] : cases) {
-    EXPECT_EQ(ToHex(Tools::MD5_bytes(text), HexCase::Upper), digest) << text;
+    EXPECT_EQ(base::ToHex(Tools::MD5_bytes(text), base::HexCase::Upper), digest) << text;
     EXPECT_EQ(Tools::MD5_16bit(text), digest.substr(8, 16)) << text;
   }
 }

@@ -8,21 +8,14 @@
 
 #include <fstream>
 #include <limits>
-#include <sstream>
 
+#include "platform/base/files.hpp"
 #include "platform/engine/world.hpp"
 #include "tests/platform/engine/engine_test_support.hpp"
 #include "tests/platform/engine/temp_folder.hpp"
 
 namespace engine {
 namespace {
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void WriteText(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
@@ -83,7 +76,7 @@ TEST(PlayerPrefsTest, DamagedFilesAreKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_FALSE(prefs.HasKey("a")) << c.label;
     EXPECT_TRUE(reports.Contains(Severity::Warning, "damaged")) << c.label;
     EXPECT_FALSE(std::filesystem::exists(file)) << c.label;
-    EXPECT_EQ(ReadAll(folder.Path() / "p.json.damaged"), c.text) << c.label;
+    EXPECT_EQ(base::ReadFileText(folder.Path() / "p.json.damaged"), c.text) << c.label;
   }
 }
 

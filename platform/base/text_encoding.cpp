@@ -1,8 +1,8 @@
-#include "net/text_encoding.hpp"
+#include "platform/base/text_encoding.hpp"
 
 #include <algorithm>
 
-namespace Brem {
+namespace base {
 
 DecodedCodePoint DecodeUtf8At(std::string_view text, std::size_t at) noexcept {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
@@ -75,4 +75,4 @@ std::string BytesString(ByteSpan bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-}  // namespace Brem
+}  // namespace base

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <type_traits>
 
-#include "tools/enum_names.hpp"
+#include "platform/base/enum_names.hpp"
 
-namespace Brem {
+namespace base {
 
 // The standard conversion of a piece of text to a value: integers and
 // floating-point numbers in invariant decimal form (white space around them
@@ -18,7 +18,7 @@ namespace Brem {
 template <class T>
 T FromText(std::string_view text);
 
-namespace text_conversion_detail {
+namespace detail {
 
 inline std::string_view TrimAsciiSpace(std::string_view text) {
   const auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
@@ -70,11 +70,10 @@ inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-}  // namespace text_conversion_detail
+}  // namespace detail
 
 template <class T>
 T FromText(std::string_view text) {
-  namespace detail = text_conversion_detail;
   if constexpr (std::is_same_v<T, std::string>) {
     return std::string(text);
   } else if constexpr (std::is_same_v<T, bool>) {
@@ -97,4 +96,4 @@ T FromText(std::string_view text) {
   }
 }
 
-}  // namespace Brem
+}  // namespace base

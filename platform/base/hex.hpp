@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "net/bytes.hpp"
+#include "platform/base/bytes.hpp"
 
-namespace Brem {
+namespace base {
 
 enum class HexCase { Upper, Lower };
 
@@ -14,4 +14,4 @@ std::string ToHex(ByteSpan bytes, HexCase letter_case);
 // The value of one hexadecimal digit of either case, or -1.
 int HexDigitValue(char c) noexcept;
 
-}  // namespace Brem
+}  // namespace base

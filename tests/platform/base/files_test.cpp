@@ -1,38 +1,85 @@
-#include "platform/engine/atomic_file.hpp"
+#include "platform/base/files.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "tests/platform/engine/temp_folder.hpp"
 
-namespace engine {
+namespace base {
 namespace {
 
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+using engine::testing::TempFolder;
+
+void WriteRaw(const std::filesystem::path& file, const std::string& content) {
+  std::ofstream(file, std::ios::binary) << content;
+}
+
+TEST(ReadFileTest, MissingFileAndFolderRaiseNamingThePath) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "folder");
+  const std::pair<std::string, std::errc> cases[] = {
+      {"missing.txt", std::errc::no_such_file_or_directory},
+      {"folder", std::errc::is_a_directory},
+  };
+  for (const auto& [name, reason] : cases) {
+    const auto path = folder.Path() / name;
+    for (const auto& read : {+[](const std::filesystem::path& p) { ReadFileBytes(p); },
+                             +[](const std::filesystem::path& p) { ReadFileText(p); }}) {
+      try {
+        read(path);
+        ADD_FAILURE() << "no error for " << name;
+      } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::make_error_code(reason)) << name;
+        EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
+      }
+    }
+  }
+}
+
+TEST(ReadFileTest, EmptyFileReadsAsNothing) {
+  TempFolder folder;
+  const auto file = folder.Path() / "empty";
+  WriteRaw(file, "");
+  EXPECT_TRUE(ReadFileBytes(file).empty());
+  EXPECT_TRUE(ReadFileText(file).empty());
+}
+
+TEST(ReadFileTest, LargeFileReadsWholeAndUnchanged) {
+  TempFolder folder;
+  const auto file = folder.Path() / "large.bin";
+  std::string content(9 * 1024 * 1024 + 7, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    content[i] = static_cast<char>((i * 7919) >> 3);
+  }
+  WriteRaw(file, content);
+  EXPECT_EQ(ReadFileText(file), content);
+  EXPECT_EQ(ReadFileBytes(file), Bytes(content.begin(), content.end()));
+}
+
+TEST(ReadFileTest, FileWithoutAKnownSizeIsReadToItsEnd) {
+  // The kernel reports a size of zero for its process files.
+  const std::string status = ReadFileText("/proc/self/status");
+  EXPECT_EQ(status.rfind("Name:", 0), 0u) << status;
+  EXPECT_EQ(status.back(), '\n');
 }
 
 TEST(AtomicFileTest, ReplacesTheFileAndLeavesNoTemporaryBehind) {
-  testing::TempFolder folder;
+  TempFolder folder;
   auto file = folder.Path() / "settings.json";
   WriteFileAtomically(file, "first");
   WriteFileAtomically(file, std::string("sec\0ond", 7));
-  EXPECT_EQ(ReadAll(file), std::string("sec\0ond", 7));
+  EXPECT_EQ(ReadFileText(file), std::string("sec\0ond", 7));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
 TEST(AtomicFileTest, FailureNamesThePathAndLeavesTheOldFile) {
-  testing::TempFolder folder;
+  TempFolder folder;
   EXPECT_THROW(WriteFileAtomically(folder.Path() / "missing" / "file", "x"), std::system_error);
 
   // The target is a folder: the rename fails after the write.
@@ -47,7 +94,7 @@ TEST(AtomicFileTest, FailureNamesThePathAndLeavesTheOldFile) {
 }
 
 TEST(AtomicFileTest, ProcessesSharingAFolderNeverPublishAMixedFile) {
-  testing::TempFolder folder;
+  TempFolder folder;
   auto file = folder.Path() / "shared.dat";
   constexpr int kWriters = 4;
   constexpr int kWrites = 40;
@@ -83,7 +130,7 @@ TEST(AtomicFileTest, ProcessesSharingAFolderNeverPublishAMixedFile) {
     return std::all_of(writers.begin(), writers.end(), [](pid_t pid) { return pid == 0; });
   };
   while (!all_done()) {
-    std::string content = ReadAll(file);
+    std::string content = ReadFileText(file);
     ++reads;
     if (content.size() != kSize || content.find_first_not_of(content.front()) != std::string::npos) {
       ++mixed;
@@ -94,4 +141,4 @@ TEST(AtomicFileTest, ProcessesSharingAFolderNeverPublishAMixedFile) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace base

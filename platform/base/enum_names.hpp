@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace Brem {
+namespace base {
 
 // The names of an enumeration's values, for conversions from text. Specialise
 // for each enumeration that is parsed:
@@ -68,4 +68,4 @@ E ParseEnum(std::string_view text) {
   }
 }
 
-}  // namespace Brem
+}  // namespace base

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "net/bytes.hpp"
+#include "platform/base/bytes.hpp"
 
-namespace Brem {
+namespace base {
 
 // ASCII encoding of UTF-8 text: one byte per character, "?" for every
 // character outside ASCII (and for every byte of a malformed sequence).
@@ -27,4 +27,4 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 Bytes StringBytes(std::string_view text);
 std::string BytesString(ByteSpan bytes);
 
-}  // namespace Brem
+}  // namespace base

@@ -1,14 +1,16 @@
-#include "platform/engine/atomic_file.hpp"
+#include "platform/base/files.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <string>
 #include <system_error>
 #include <vector>
 
-namespace engine {
+namespace base {
 
 namespace {
 
@@ -49,6 +51,48 @@ void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path)
   }
 }
 
+// Reads up to size bytes into buffer: the count read, 0 at the end of the file.
+std::size_t ReadSome(int fd, void* buffer, std::size_t size, const std::filesystem::path& path) {
+  while (true) {
+    const ssize_t count = ::read(fd, buffer, size);
+    if (count >= 0) {
+      return static_cast<std::size_t>(count);
+    }
+    if (errno != EINTR) {
+      Fail(errno, "cannot read", path);
+    }
+  }
+}
+
+template <class Buffer>
+Buffer ReadWhole(const std::filesystem::path& path) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
+    Fail(errno, "cannot read", path);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    Fail(EISDIR, "cannot read", path);
+  }
+  // The size known now is read in one go; whatever follows it (a file that
+  // grew, or one that reports no size) is read in pieces until the end.
+  Buffer content(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0, 0);
+  std::size_t used = 0;
+  while (used < content.size()) {
+    const std::size_t count = ReadSome(file.Get(), content.data() + used, content.size() - used, path);
+    if (count == 0) {
+      break;
+    }
+    used += count;
+  }
+  content.resize(used);
+  std::array<char, 16 * 1024> piece;
+  while (const std::size_t count = ReadSome(file.Get(), piece.data(), piece.size(), path)) {
+    content.insert(content.end(), piece.data(), piece.data() + count);
+  }
+  return content;
+}
+
 // Removes the temporary file unless the rename took it.
 class TemporaryFile {
  public:
@@ -68,6 +112,14 @@ class TemporaryFile {
 };
 
 }  // namespace
+
+Bytes ReadFileBytes(const std::filesystem::path& path) {
+  return ReadWhole<Bytes>(path);
+}
+
+std::string ReadFileText(const std::filesystem::path& path) {
+  return ReadWhole<std::string>(path);
+}
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path folder = path.parent_path();
@@ -102,4 +154,4 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   }
 }
 
-}  // namespace engine
+}  // namespace base

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace Brem {
+namespace base {
 
 // Byte arrays as the scripts see them (Lua strings on the script side).
 using Bytes = std::vector<std::uint8_t>;
@@ -13,4 +13,4 @@ using Bytes = std::vector<std::uint8_t>;
 using SharedBytes = std::shared_ptr<const Bytes>;
 using ByteSpan = std::span<const std::uint8_t>;
 
-}  // namespace Brem
+}  // namespace base

@@ -1,6 +1,6 @@
-#include "net/hex.hpp"
+#include "platform/base/hex.hpp"
 
-namespace Brem {
+namespace base {
 
 std::string ToHex(ByteSpan bytes, HexCase letter_case) {
   const char* digits = letter_case == HexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -26,4 +26,4 @@ int HexDigitValue(char c) noexcept {
   return -1;
 }
 
-}  // namespace Brem
+}  // namespace base

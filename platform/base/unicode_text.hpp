@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "net/bytes.hpp"
+#include "platform/base/bytes.hpp"
 
-namespace Brem {
+namespace base {
 
 // UTF-16 little-endian bytes of UTF-8 text, without byte-order mark; a
 // malformed byte becomes U+FFFD.
@@ -15,4 +15,4 @@ Bytes Utf16LeBytes(std::string_view utf8);
 // U+2029, U+202F, U+205F, U+3000).
 std::string_view TrimWhiteSpace(std::string_view text);
 
-}  // namespace Brem
+}  // namespace base

@@ -1,9 +1,18 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
-namespace engine {
+#include "platform/base/bytes.hpp"
+
+namespace base {
+
+// The whole content of the file at path. Throws std::system_error naming the
+// path when it cannot be opened or read, or is a folder.
+Bytes ReadFileBytes(const std::filesystem::path& path);
+// The same bytes in a string, for text formats; nothing is decoded.
+std::string ReadFileText(const std::filesystem::path& path);
 
 // Replaces the file at path with bytes so that readers, and other processes
 // writing the same file, only ever see a complete old or new content: the bytes
@@ -13,4 +22,4 @@ namespace engine {
 // removed on failure.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-}  // namespace engine
+}  // namespace base

@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "net/bytes.hpp"
-#include "net/hex.hpp"
+#include "platform/base/bytes.hpp"
+#include "platform/base/hex.hpp"
 
-namespace Brem {
+namespace base {
 
 using Md5Digest = std::array<std::uint8_t, 16>;
 
-// MD5 (RFC 1321), fed in pieces. Every hexadecimal MD5 form of the host
-// (Crypt.EnMD5, the Tools forms, the device identity) is built on this one.
+// MD5 (RFC 1321), fed in pieces. Every hexadecimal MD5 form of the host is
+// built on this one. Throws std::runtime_error when the digest cannot run.
 class Md5 {
  public:
   Md5();
@@ -35,4 +35,4 @@ class Md5 {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace Brem
+}  // namespace base

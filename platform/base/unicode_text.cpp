@@ -1,8 +1,8 @@
-#include "tools/unicode_text.hpp"
+#include "platform/base/unicode_text.hpp"
 
-#include "net/text_encoding.hpp"
+#include "platform/base/text_encoding.hpp"
 
-namespace Brem {
+namespace base {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::string_view TrimWhiteSpace(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-}  // namespace Brem
+}  // namespace base

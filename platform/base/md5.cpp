@@ -1,10 +1,10 @@
-#include "net/md5.hpp"
+#include "platform/base/md5.hpp"
 
 #include <openssl/evp.h>
 
-#include "net/crypt_error.hpp"
+#include <stdexcept>
 
-namespace Brem {
+namespace base {
 
 struct Md5::State {
   EVP_MD_CTX* context = EVP_MD_CTX_new();
@@ -13,7 +13,7 @@ struct Md5::State {
 
 Md5::Md5() : state_(std::make_unique<State>()) {
   if (state_->context == nullptr || EVP_DigestInit_ex(state_->context, EVP_md5(), nullptr) != 1) {
-    throw CryptError("MD5: cannot initialise the digest");
+    throw std::runtime_error("MD5: cannot initialise the digest");
   }
 }
 
@@ -21,7 +21,7 @@ Md5::~Md5() = default;
 
 void Md5::Update(ByteSpan bytes) {
   if (!bytes.empty() && EVP_DigestUpdate(state_->context, bytes.data(), bytes.size()) != 1) {
-    throw CryptError("MD5: digest update failed");
+    throw std::runtime_error("MD5: digest update failed");
   }
 }
 
@@ -29,7 +29,7 @@ Md5Digest Md5::Final() {
   Md5Digest digest{};
   unsigned int length = 0;
   if (EVP_DigestFinal_ex(state_->context, digest.data(), &length) != 1 || length != digest.size()) {
-    throw CryptError("MD5: digest failed");
+    throw std::runtime_error("MD5: digest failed");
   }
   return digest;
 }
@@ -48,4 +48,4 @@ std::string Md5::Hex(std::string_view text, HexCase letter_case) {
   return ToHex(Of(text), letter_case);
 }
 
-}  // namespace Brem
+}  // namespace base
