@@ -148,7 +148,7 @@ class Tools {
 
 // --- Template definitions.
 
-namespace tools_detail {
+namespace detail {
 
 // The runtime type category of an element type that StrBytesToArray cannot
 // read, for its error message.
@@ -176,7 +176,7 @@ template <class T>
 constexpr bool kReadableInteger = std::is_integral_v<T>&& TypeCategory<T>() == "Object" &&
                                   (sizeof(T) != 1 || std::is_unsigned_v<T>);
 
-}  // namespace tools_detail
+}  // namespace detail
 
 template <class T>
 base::Bytes Tools::StructToBytes(const T& structObject) {
@@ -217,14 +217,14 @@ std::vector<T> Tools::StrBytesToArray(std::string_view str, int arraySize) {
   }
   std::vector<T> out(buffer.size() / sizeof(T));
   for (std::size_t k = 0; k < out.size(); ++k) {
-    if constexpr (tools_detail::kReadableInteger<T>) {
+    if constexpr (detail::kReadableInteger<T>) {
       std::make_unsigned_t<T> value = 0;
       for (std::size_t b = sizeof(T); b-- > 0;) {
         value = static_cast<std::make_unsigned_t<T>>((value << 8) | buffer[k * sizeof(T) + b]);
       }
       out[k] = static_cast<T>(value);
     } else {
-      LogUnsupportedArrayType(tools_detail::TypeCategory<T>());
+      LogUnsupportedArrayType(detail::TypeCategory<T>());
     }
   }
   return out;

@@ -11,8 +11,8 @@
 
 namespace engine {
 
-using routine_detail::State;
-using routine_detail::WaitKind;
+using detail::RoutineState;
+using detail::WaitKind;
 
 // --- Routine -----------------------------------------------------------------
 
@@ -39,7 +39,7 @@ bool Routine::IsStartable() const noexcept {
 }
 
 std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
-  State* state = parent.promise().state;
+  RoutineState* state = parent.promise().state;
   child_.promise().state = state;
   child_.promise().parent = parent;
   state->current = child_;
@@ -64,38 +64,38 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handl
 // --- Waits -------------------------------------------------------------------
 
 namespace {
-State& StateOf(Routine::Handle routine) {
+RoutineState& StateOf(Routine::Handle routine) {
   return *routine.promise().state;
 }
 }  // namespace
 
 void NextFrame::await_suspend(Routine::Handle routine) const {
-  State& state = StateOf(routine);
+  RoutineState& state = StateOf(routine);
   state.scheduler->BeginWait(state, WaitKind::NextFrame);
 }
 
 void EndOfFrame::await_suspend(Routine::Handle routine) const {
-  State& state = StateOf(routine);
+  RoutineState& state = StateOf(routine);
   state.scheduler->BeginWait(state, WaitKind::EndOfFrame);
 }
 
 void WaitForSeconds::await_suspend(Routine::Handle routine) const {
-  State& state = StateOf(routine);
+  RoutineState& state = StateOf(routine);
   state.scheduler->BeginTimedWait(state, WaitKind::ScaledTime, seconds);
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle routine) const {
-  State& state = StateOf(routine);
+  RoutineState& state = StateOf(routine);
   state.scheduler->BeginTimedWait(state, WaitKind::RealTime, seconds);
 }
 
 void WaitUntil::await_suspend(Routine::Handle routine) const {
-  State& state = StateOf(routine);
+  RoutineState& state = StateOf(routine);
   state.scheduler->BeginConditionWait(state, [done = done] { return !done(); });
 }
 
 void WaitWhile::await_suspend(Routine::Handle routine) const {
-  State& state = StateOf(routine);
+  RoutineState& state = StateOf(routine);
   state.scheduler->BeginConditionWait(state, keep_waiting);
 }
 
@@ -105,7 +105,7 @@ bool RoutineHandle::IsRunning() const noexcept {
 }
 
 void RoutineHandle::await_suspend(Routine::Handle waiter) const {
-  State& state = StateOf(waiter);
+  RoutineState& state = StateOf(waiter);
   state.scheduler->BeginRoutineWait(state, state_);
 }
 
@@ -119,7 +119,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, GameObject& owner, const 
   if (!routine.IsStartable()) {
     return {};
   }
-  auto state = std::make_shared<State>();
+  auto state = std::make_shared<RoutineState>();
   state->scheduler = this;
   state->owner = &owner;
   state->owner_handle = MakeHandle(&owner);
@@ -148,7 +148,7 @@ void RoutineScheduler::StopMatching(Match&& match) {
   // stop routines.
   ++iterating_;
   for (std::size_t i = 0; i < routines_.size(); ++i) {
-    std::shared_ptr<State> state = routines_[i];
+    std::shared_ptr<RoutineState> state = routines_[i];
     if (state->finished || !match(*state)) {
       continue;
     }
@@ -163,15 +163,15 @@ void RoutineScheduler::StopMatching(Match&& match) {
 }
 
 void RoutineScheduler::StopAll(const GameObject& owner) {
-  StopMatching([&owner](const State& state) { return state.owner == &owner; });
+  StopMatching([&owner](const RoutineState& state) { return state.owner == &owner; });
 }
 
 void RoutineScheduler::StopAllStartedBy(const Component& starter) {
-  StopMatching([&starter](const State& state) { return state.starter == &starter; });
+  StopMatching([&starter](const RoutineState& state) { return state.starter == &starter; });
 }
 
 void RoutineScheduler::StopEverything() {
-  StopMatching([](const State&) { return true; });
+  StopMatching([](const RoutineState&) { return true; });
 }
 
 std::size_t RoutineScheduler::RunningCount() const noexcept {
@@ -182,7 +182,7 @@ std::size_t RoutineScheduler::RunningCount() const noexcept {
   return count;
 }
 
-void RoutineScheduler::BeginWait(State& state, WaitKind kind) {
+void RoutineScheduler::BeginWait(RoutineState& state, WaitKind kind) {
   state.wait = kind;
   std::int64_t frame = world_.GetTime().frame_count;
   if (kind == WaitKind::EndOfFrame) {
@@ -197,23 +197,23 @@ void RoutineScheduler::BeginWait(State& state, WaitKind kind) {
   }
 }
 
-void RoutineScheduler::BeginTimedWait(State& state, WaitKind kind, float seconds) {
+void RoutineScheduler::BeginTimedWait(RoutineState& state, WaitKind kind, float seconds) {
   BeginWait(state, kind);
   double now = kind == WaitKind::ScaledTime ? world_.ScaledTimeExact() : world_.RealtimeExact();
   state.wait_until = now + static_cast<double>(seconds);
 }
 
-void RoutineScheduler::BeginConditionWait(State& state, std::function<bool()> keep_waiting) {
+void RoutineScheduler::BeginConditionWait(RoutineState& state, std::function<bool()> keep_waiting) {
   BeginWait(state, WaitKind::Condition);
   state.keep_waiting = std::move(keep_waiting);
 }
 
-void RoutineScheduler::BeginRoutineWait(State& state, std::weak_ptr<State> awaited) {
+void RoutineScheduler::BeginRoutineWait(RoutineState& state, std::weak_ptr<RoutineState> awaited) {
   BeginWait(state, WaitKind::Routine);
   state.awaited = std::move(awaited);
 }
 
-bool RoutineScheduler::IsReady(State& state) {
+bool RoutineScheduler::IsReady(RoutineState& state) {
   std::int64_t frame = world_.GetTime().frame_count;
   switch (state.wait) {
     case WaitKind::None:
@@ -237,7 +237,7 @@ bool RoutineScheduler::IsReady(State& state) {
 
 namespace {
 
-std::string OwnerName(const State& state) {
+std::string OwnerName(const RoutineState& state) {
   if (auto owner = state.owner_handle.Lock()) {
     return "\"" + owner->GetName() + "\"";
   }
@@ -256,7 +256,7 @@ std::string Describe(const std::exception_ptr& error) {
 
 }  // namespace
 
-void RoutineScheduler::Resume(const std::shared_ptr<State>& state) {
+void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& state) {
   state->wait = WaitKind::None;
   state->keep_waiting = nullptr;
   state->awaited.reset();
@@ -275,7 +275,7 @@ void RoutineScheduler::Resume(const std::shared_ptr<State>& state) {
   }
 }
 
-void RoutineScheduler::Finish(State& state) {
+void RoutineScheduler::Finish(RoutineState& state) {
   state.finished = true;
   state.wait = WaitKind::None;
   state.keep_waiting = nullptr;
@@ -284,10 +284,10 @@ void RoutineScheduler::Finish(State& state) {
   Routine frames = std::move(state.top);
 }
 
-void RoutineScheduler::ResumeWaitersOf(const State& finished) {
+void RoutineScheduler::ResumeWaitersOf(const RoutineState& finished) {
   ++iterating_;
   for (std::size_t i = 0; i < routines_.size(); ++i) {
-    std::shared_ptr<State> waiter = routines_[i];
+    std::shared_ptr<RoutineState> waiter = routines_[i];
     if (!waiter->finished && !waiter->running && waiter->wait == WaitKind::Routine &&
         waiter->awaited.lock().get() == &finished) {
       Resume(waiter);
@@ -299,7 +299,7 @@ void RoutineScheduler::ResumeWaitersOf(const State& finished) {
 void RoutineScheduler::ResumeFramePass() {
   ++iterating_;
   for (std::size_t i = 0; i < routines_.size(); ++i) {
-    std::shared_ptr<State> state = routines_[i];
+    std::shared_ptr<RoutineState> state = routines_[i];
     if (state->finished || state->running) {
       continue;
     }
@@ -324,7 +324,7 @@ void RoutineScheduler::ResumeEndOfFramePass() {
   ++iterating_;
   std::int64_t frame = world_.GetTime().frame_count;
   for (std::size_t i = 0; i < routines_.size(); ++i) {
-    std::shared_ptr<State> state = routines_[i];
+    std::shared_ptr<RoutineState> state = routines_[i];
     if (!state->finished && !state->running && state->wait == WaitKind::EndOfFrame &&
         state->wait_frame <= frame) {
       Resume(state);
@@ -338,7 +338,7 @@ void RoutineScheduler::Compact() {
   if (iterating_ > 0) {
     return;
   }
-  std::erase_if(routines_, [](const std::shared_ptr<State>& state) { return state->finished; });
+  std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& state) { return state->finished; });
 }
 
 }  // namespace engine

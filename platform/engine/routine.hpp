@@ -7,9 +7,9 @@
 
 namespace engine {
 
-namespace routine_detail {
-struct State;
-}  // namespace routine_detail
+namespace detail {
+struct RoutineState;
+}  // namespace detail
 
 // A frame-stepped sequence: a C++20 coroutine returning Routine. Calling the
 // coroutine function only creates the sequence; nothing runs until it is
@@ -65,7 +65,7 @@ class Routine {
 };
 
 struct Routine::promise_type {
-  routine_detail::State* state = nullptr;  // the started routine this frame runs in
+  detail::RoutineState* state = nullptr;   // the started routine this frame runs in
   Handle parent;                           // the routine awaiting this one when nested
   std::exception_ptr exception;
 
@@ -101,9 +101,9 @@ class RoutineHandle {
 
  private:
   friend class RoutineScheduler;
-  explicit RoutineHandle(std::weak_ptr<routine_detail::State> state) noexcept : state_(std::move(state)) {}
+  explicit RoutineHandle(std::weak_ptr<detail::RoutineState> state) noexcept : state_(std::move(state)) {}
 
-  std::weak_ptr<routine_detail::State> state_;
+  std::weak_ptr<detail::RoutineState> state_;
 };
 
 // Waits. Each is awaited inside a Routine: `co_await engine::NextFrame();`.

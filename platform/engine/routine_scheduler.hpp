@@ -17,13 +17,13 @@ class GameObject;
 class World;
 class RoutineScheduler;
 
-namespace routine_detail {
+namespace detail {
 
 enum class WaitKind { None, NextFrame, EndOfFrame, ScaledTime, RealTime, Condition, Routine };
 
 // One started routine: its outermost frame, the innermost frame to resume
 // (nested routines), and what it waits for.
-struct State {
+struct RoutineState {
   Routine top;
   std::coroutine_handle<> current;
   RoutineScheduler* scheduler = nullptr;
@@ -35,14 +35,14 @@ struct State {
   std::int64_t wait_frame = 0;  // frame in which the wait began, or the end of which it waits for
   double wait_until = 0.0;
   std::function<bool()> keep_waiting;
-  std::weak_ptr<State> awaited;
+  std::weak_ptr<RoutineState> awaited;
 
   bool running = false;
   bool stop_requested = false;
   bool finished = false;
 };
 
-}  // namespace routine_detail
+}  // namespace detail
 
 // The routines of a World, resumed in the order they were started.
 class RoutineScheduler {
@@ -68,23 +68,23 @@ class RoutineScheduler {
   std::size_t RunningCount() const noexcept;
 
   // Called by the waits of a suspending routine.
-  void BeginWait(routine_detail::State& state, routine_detail::WaitKind kind);
-  void BeginTimedWait(routine_detail::State& state, routine_detail::WaitKind kind, float seconds);
-  void BeginConditionWait(routine_detail::State& state, std::function<bool()> keep_waiting);
-  void BeginRoutineWait(routine_detail::State& state, std::weak_ptr<routine_detail::State> awaited);
+  void BeginWait(detail::RoutineState& state, detail::WaitKind kind);
+  void BeginTimedWait(detail::RoutineState& state, detail::WaitKind kind, float seconds);
+  void BeginConditionWait(detail::RoutineState& state, std::function<bool()> keep_waiting);
+  void BeginRoutineWait(detail::RoutineState& state, std::weak_ptr<detail::RoutineState> awaited);
 
  private:
-  bool IsReady(routine_detail::State& state);
-  void Resume(const std::shared_ptr<routine_detail::State>& state);
+  bool IsReady(detail::RoutineState& state);
+  void Resume(const std::shared_ptr<detail::RoutineState>& state);
   // Ends the routine and frees its frames; the routine must not be running.
-  void Finish(routine_detail::State& state);
-  void ResumeWaitersOf(const routine_detail::State& finished);
+  void Finish(detail::RoutineState& state);
+  void ResumeWaitersOf(const detail::RoutineState& finished);
   void Compact();
   template <class Match>
   void StopMatching(Match&& match);
 
   World& world_;
-  std::vector<std::shared_ptr<routine_detail::State>> routines_;
+  std::vector<std::shared_ptr<detail::RoutineState>> routines_;
   int iterating_ = 0;  // loops over routines_ in progress; compaction waits for them
 };
 

@@ -9,7 +9,7 @@
 
 namespace framework {
 
-namespace reference_pool_detail {
+namespace detail {
 struct TypePool {
   std::string type_name;
   std::vector<std::shared_ptr<Reference>> unused;
@@ -18,9 +18,9 @@ struct TypePool {
   std::size_t released = 0;
   std::size_t added = 0;
 };
-}  // namespace reference_pool_detail
+}  // namespace detail
 
-using reference_pool_detail::TypePool;
+using detail::TypePool;
 
 namespace {
 

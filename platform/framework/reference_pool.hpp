@@ -12,9 +12,9 @@
 namespace framework {
 
 class ReferencePool;
-namespace reference_pool_detail {
+namespace detail {
 struct TypePool;
-}  // namespace reference_pool_detail
+}  // namespace detail
 
 // A record that travels through the reference pool. Clear() puts it back into
 // the state of a new record; the pool calls it on release.
@@ -31,7 +31,7 @@ class Reference {
   friend class ReferencePool;
   // The pool of its actual type, once known. Written before the record is
   // handed out, or by the one release that won in_pool_.
-  reference_pool_detail::TypePool* pool_ = nullptr;
+  detail::TypePool* pool_ = nullptr;
   // Set by the release that puts the record back; a second release loses.
   std::atomic<bool> in_pool_{false};
 };
@@ -62,7 +62,7 @@ class ReferencePool {
   template <class T>
   requires(std::is_base_of_v<Reference, T>&&
                std::is_default_constructible_v<T>) static std::shared_ptr<T> Acquire() {
-    static reference_pool_detail::TypePool& pool = PoolOf(typeid(T));
+    static detail::TypePool& pool = PoolOf(typeid(T));
     if (auto record = Take(pool)) {
       return std::static_pointer_cast<T>(std::move(record));
     }
@@ -85,10 +85,10 @@ class ReferencePool {
   static void ClearAll();
 
  private:
-  static reference_pool_detail::TypePool& PoolOf(std::type_index type);
+  static detail::TypePool& PoolOf(std::type_index type);
   // Null when the pool is empty; counts the acquisition either way.
-  static std::shared_ptr<Reference> Take(reference_pool_detail::TypePool& pool);
-  static void Adopt(reference_pool_detail::TypePool& pool, Reference& record);
+  static std::shared_ptr<Reference> Take(detail::TypePool& pool);
+  static void Adopt(detail::TypePool& pool, Reference& record);
 };
 
 }  // namespace framework
