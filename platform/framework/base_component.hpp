@@ -22,7 +22,7 @@ namespace framework {
 class BaseComponent final : public FrameworkComponent {
  public:
   // The framework's own version.
-  static constexpr const char* kGameFrameworkVersion = "1.0.0";
+  static constexpr const char* kFrameworkVersion = "1.0.0";
 
   std::string_view TypeName() const noexcept override { return "BaseComponent"; }
 
