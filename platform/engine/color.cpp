@@ -8,42 +8,52 @@
 
 namespace engine {
 
-float Color::operator[](int index) const {
-  return const_cast<Color&>(*this)[index];
-}
-
-float& Color::operator[](int index) {
+template <class Self>
+auto& Color::At(Self& self, int index) {
   switch (index) {
     case 0:
-      return r;
+      return self.r;
     case 1:
-      return g;
+      return self.g;
     case 2:
-      return b;
+      return self.b;
     case 3:
-      return a;
+      return self.a;
     default:
       throw std::out_of_range("Color index out of range: " + std::to_string(index));
   }
 }
 
-std::uint8_t Color32::operator[](int index) const {
-  return const_cast<Color32&>(*this)[index];
+float Color::operator[](int index) const {
+  return At(*this, index);
 }
 
-std::uint8_t& Color32::operator[](int index) {
+float& Color::operator[](int index) {
+  return At(*this, index);
+}
+
+template <class Self>
+auto& Color32::At(Self& self, int index) {
   switch (index) {
     case 0:
-      return r;
+      return self.r;
     case 1:
-      return g;
+      return self.g;
     case 2:
-      return b;
+      return self.b;
     case 3:
-      return a;
+      return self.a;
     default:
       throw std::out_of_range("Color32 index out of range: " + std::to_string(index));
   }
+}
+
+std::uint8_t Color32::operator[](int index) const {
+  return At(*this, index);
+}
+
+std::uint8_t& Color32::operator[](int index) {
+  return At(*this, index);
 }
 
 void Color::RGBToHSV(Color color, float& h, float& s, float& v) noexcept {

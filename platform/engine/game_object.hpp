@@ -139,9 +139,18 @@ class GameObject final : public Object {
       }
     }
   }
-  // Pre-order; visit returns false to stop.
+  // Pre-order; visit returns false to stop. A mutable object hands its
+  // visitor mutable objects.
   template <class Visit>
-  bool VisitSubtree(bool include_inactive, Visit&& visit) const;
+  bool VisitSubtree(bool include_inactive, Visit&& visit) const {
+    return VisitSubtreeOf(*this, include_inactive, visit);
+  }
+  template <class Visit>
+  bool VisitSubtree(bool include_inactive, Visit&& visit) {
+    return VisitSubtreeOf(*this, include_inactive, visit);
+  }
+  template <class Self, class Visit>
+  static bool VisitSubtreeOf(Self& self, bool include_inactive, Visit& visit);
   void ReplaceTransform(std::shared_ptr<Transform> transform);
   // Delivers what the change of activity or enabled state calls for.
   void ReconcileComponents();
@@ -164,16 +173,17 @@ class GameObject final : public Object {
 
 namespace engine {
 
-template <class Visit>
-bool GameObject::VisitSubtree(bool include_inactive, Visit&& visit) const {
-  if (!include_inactive && !active_in_hierarchy_) {
+template <class Self, class Visit>
+bool GameObject::VisitSubtreeOf(Self& self, bool include_inactive, Visit& visit) {
+  if (!include_inactive && !self.active_in_hierarchy_) {
     return true;
   }
-  if (!visit(*this)) {
+  if (!visit(self)) {
     return false;
   }
-  for (int i = 0; i < transform_->ChildCount(); ++i) {
-    if (!transform_->GetChild(i).GetGameObject().VisitSubtree(include_inactive, visit)) {
+  for (int i = 0; i < self.transform_->ChildCount(); ++i) {
+    Self& child = self.transform_->GetChild(i).GetGameObject();
+    if (!VisitSubtreeOf(child, include_inactive, visit)) {
       return false;
     }
   }

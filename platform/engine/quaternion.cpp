@@ -46,23 +46,28 @@ Quaternion FromBasis(Vector3 right, Vector3 up, Vector3 forward) {
 
 }  // namespace
 
-float Quaternion::operator[](int index) const {
-  return const_cast<Quaternion&>(*this)[index];
-}
-
-float& Quaternion::operator[](int index) {
+template <class Self>
+auto& Quaternion::At(Self& self, int index) {
   switch (index) {
     case 0:
-      return x;
+      return self.x;
     case 1:
-      return y;
+      return self.y;
     case 2:
-      return z;
+      return self.z;
     case 3:
-      return w;
+      return self.w;
     default:
       throw std::out_of_range("Quaternion index out of range: " + std::to_string(index));
   }
+}
+
+float Quaternion::operator[](int index) const {
+  return At(*this, index);
+}
+
+float& Quaternion::operator[](int index) {
+  return At(*this, index);
 }
 
 Quaternion Quaternion::Euler(float x_degrees, float y_degrees, float z_degrees) noexcept {

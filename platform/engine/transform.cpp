@@ -134,7 +134,7 @@ void Transform::LookAt(Vector3 world_point, Vector3 world_up) noexcept {
   SetRotation(Quaternion::LookRotation(direction, world_up));
 }
 
-std::vector<std::shared_ptr<GameObject>>& Transform::SiblingList() noexcept {
+std::vector<std::shared_ptr<GameObject>>& Transform::SiblingList() const noexcept {
   return parent_ != nullptr ? parent_->children_ : GetGameObject().GetWorld().Roots();
 }
 
@@ -193,13 +193,13 @@ Transform& Transform::GetChild(int index) const {
   return children_[static_cast<std::size_t>(index)]->GetTransform();
 }
 
-Transform* Transform::Find(std::string_view path) const noexcept {
-  const Transform* current = this;
+Transform* Transform::Find(std::string_view path) noexcept {
+  Transform* current = this;
   while (!path.empty()) {
     std::size_t slash = path.find('/');
     std::string_view name = path.substr(0, slash);
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    const Transform* next = nullptr;
+    Transform* next = nullptr;
     for (const auto& child : current->children_) {
       if (child->GetName() == name) {
         next = &child->GetTransform();
@@ -211,7 +211,7 @@ Transform* Transform::Find(std::string_view path) const noexcept {
     }
     current = next;
   }
-  return const_cast<Transform*>(current);
+  return current;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const noexcept {
@@ -224,7 +224,7 @@ bool Transform::IsChildOf(const Transform& ancestor) const noexcept {
 }
 
 int Transform::GetSiblingIndex() const noexcept {
-  const auto& siblings = const_cast<Transform*>(this)->SiblingList();
+  const auto& siblings = SiblingList();
   const GameObject* self = FindGameObject();
   for (std::size_t i = 0; i < siblings.size(); ++i) {
     if (siblings[i].get() == self) {

@@ -97,7 +97,7 @@ class Transform : public Component {
   // The descendant at a slash-separated path of child names ("a/b/c"),
   // inactive ones included; the first child of each name wins. The empty path
   // is this transform; a missing child gives null.
-  Transform* Find(std::string_view path) const noexcept;
+  Transform* Find(std::string_view path) noexcept;
   bool IsChildOf(const Transform& ancestor) const noexcept;
   int GetSiblingIndex() const noexcept;
   void SetSiblingIndex(int index);
@@ -119,8 +119,10 @@ class Transform : public Component {
   friend class GameObject;
   friend class World;
 
-  // Owned children and the index of this transform among its parent's.
-  std::vector<std::shared_ptr<GameObject>>& SiblingList() noexcept;
+  // The list that holds this transform's object: the parent's children, or the
+  // scene's roots. It belongs to the parent or the scene, so a const transform
+  // reaches it too.
+  std::vector<std::shared_ptr<GameObject>>& SiblingList() const noexcept;
   void RemoveFromParent() noexcept;
 
   Vector3 local_position_;

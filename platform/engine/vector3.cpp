@@ -6,21 +6,26 @@
 
 namespace engine {
 
-float Vector3::operator[](int index) const {
-  return const_cast<Vector3&>(*this)[index];
-}
-
-float& Vector3::operator[](int index) {
+template <class Self>
+auto& Vector3::At(Self& self, int index) {
   switch (index) {
     case 0:
-      return x;
+      return self.x;
     case 1:
-      return y;
+      return self.y;
     case 2:
-      return z;
+      return self.z;
     default:
       throw std::out_of_range("Vector3 index out of range: " + std::to_string(index));
   }
+}
+
+float Vector3::operator[](int index) const {
+  return At(*this, index);
+}
+
+float& Vector3::operator[](int index) {
+  return At(*this, index);
 }
 
 Vector3 Vector3::RotateTowards(Vector3 current, Vector3 target, float max_radians_delta,

@@ -6,23 +6,28 @@
 
 namespace engine {
 
-float Vector4::operator[](int index) const {
-  return const_cast<Vector4&>(*this)[index];
-}
-
-float& Vector4::operator[](int index) {
+template <class Self>
+auto& Vector4::At(Self& self, int index) {
   switch (index) {
     case 0:
-      return x;
+      return self.x;
     case 1:
-      return y;
+      return self.y;
     case 2:
-      return z;
+      return self.z;
     case 3:
-      return w;
+      return self.w;
     default:
       throw std::out_of_range("Vector4 index out of range: " + std::to_string(index));
   }
+}
+
+float Vector4::operator[](int index) const {
+  return At(*this, index);
+}
+
+float& Vector4::operator[](int index) {
+  return At(*this, index);
 }
 
 std::ostream& operator<<(std::ostream& out, Vector4 v) {

@@ -217,9 +217,9 @@ GameObject* World::Find(std::string_view name_or_path) const noexcept {
   if (slash == std::string_view::npos) {
     GameObject* found = nullptr;
     for (const auto& root : roots_) {
-      root->VisitSubtree(false, [&found, name_or_path](const GameObject& object) {
+      root->VisitSubtree(false, [&found, name_or_path](GameObject& object) {
         if (object.GetName() == name_or_path) {
-          found = const_cast<GameObject*>(&object);
+          found = &object;
           return false;
         }
         return true;
