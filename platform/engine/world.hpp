@@ -170,29 +170,32 @@ class World {
     std::function<void()> work;
   };
 
+  // Scene objects and their destruction.
   void Register(Component& component);
   void Unregister(Component& component) noexcept;
-  void MarkForStart(Component& component);
-  std::vector<std::shared_ptr<GameObject>>& Roots() noexcept { return roots_; }
-
-  void RunHooks(FramePhase phase);
-  void RunEndOfFrameCalls();
-  void StartPending();
-  void DeliverUpdates(bool late);
-  void DestroyPending();
   void CompactUpdateList();
-  void CheckQuitSignal();
-  void CheckSuspendSignal();
-  void CarryOutQuit();
+  std::vector<std::shared_ptr<GameObject>>& Roots() noexcept { return roots_; }
   struct PendingAttach {
     GameObject* object;
     std::shared_ptr<Component> component;
   };
   std::shared_ptr<GameObject> CloneNode(const GameObject& original, std::vector<PendingAttach>& attach);
+  void DestroyPending();
   void DestroyObjectNow(GameObject& object);
   void DestroyComponentNow(Component& component);
+
+  // The frame loop.
+  void RunHooks(FramePhase phase);
+  void RunEndOfFrameCalls();
+  void StartPending();
+  void DeliverUpdates(bool late);
   template <class Notify>
   void NotifyApplication(const char* what, Notify&& notify);
+  void CarryOutQuit();
+
+  // Process signals, read at the frame start.
+  void CheckQuitSignal();
+  void CheckSuspendSignal();
 
   WorldOptions options_;
   FrameTime time_;
