@@ -9,12 +9,12 @@
 #include <system_error>
 #include <vector>
 
-#include "tests/platform/engine/temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace base {
 namespace {
 
-using engine::testing::TempFolder;
+using test_support::TempFolder;
 
 void WriteRaw(const std::filesystem::path& file, const std::string& content) {
   std::ofstream(file, std::ios::binary) << content;
