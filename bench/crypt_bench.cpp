@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "net/crypt.hpp"
+#include "platform/base/bytes.hpp"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "net/crypt.hpp"
 #include "net/crypt_error.hpp"
+#include "platform/base/bytes.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const base::ByteSpan input(data, size);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "net/http_utils.hpp"
+#include "platform/base/bytes.hpp"
 #include "platform/framework/log.hpp"
 
 namespace {
