@@ -1,15 +1,8 @@
 #include "lua_host/script_sources.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
-
 #include "lua_host/android_utility.hpp"
 #include "lua_host/script_paths.hpp"
+#include "platform/base/files.hpp"
 #include "platform/engine/safe_path.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
@@ -23,52 +16,10 @@ std::string PackedBase(std::string_view relative) {
   return framework::Format("{0}/{1}", ScriptPaths::LuaPath, relative);
 }
 
-std::runtime_error ReadError(const std::filesystem::path& path) {
-  return std::runtime_error("cannot read file " + path.string() + ": " + std::strerror(errno));
-}
-
-// The file's bytes, or none when no regular file is there, in one open.
-std::optional<std::vector<std::uint8_t>> ReadIfPresent(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) {
-      return std::nullopt;
-    }
-    throw ReadError(path);
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    throw ReadError(path);
-  }
-  if (!S_ISREG(info.st_mode)) {
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  std::uint8_t buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw ReadError(path);
-    }
-    if (n == 0) {
-      return bytes;
-    }
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  }
-}
-
 }  // namespace
 
 ScriptFile ReadScriptFile(const std::filesystem::path& path) {
-  auto bytes = ReadIfPresent(path);
+  auto bytes = base::ReadFileIfPresent(path);
   if (bytes && bytes->size() >= 3 && (*bytes)[0] == 0xEF && (*bytes)[1] == 0xBB && (*bytes)[2] == 0xBF) {
     framework::Log::Info(framework::Format("检查到lua文件编码格式含有Bom,移除Bom -> {0}", path.string()));
     bytes->erase(bytes->begin(), bytes->begin() + 3);
@@ -80,16 +31,16 @@ ScriptSources::ScriptSources(ScriptLocations locations, const ScriptBundle::Tabl
     : locations_(std::move(locations)), bundle_(bundle) {}
 
 std::string ScriptSources::ScriptPath(std::string_view relative) const {
-  std::string base = PackedBase(relative);
+  std::string path = PackedBase(relative);
   if (locations_.work_tree) {
-    return (*locations_.work_tree / base).string();
+    return (*locations_.work_tree / path).string();
   }
-  return base;
+  return path;
 }
 
 ScriptFile ScriptSources::Find(std::string_view relative) const {
-  const std::string base = PackedBase(relative);
-  const std::string packed = base + ScriptPaths::ABExt;
+  const std::string path = PackedBase(relative);
+  const std::string packed = path + ScriptPaths::ABExt;
   if (auto bytes = ReadPersistent(packed)) {
     return bytes;
   }
@@ -97,9 +48,9 @@ ScriptFile ScriptSources::Find(std::string_view relative) const {
     return bytes;
   }
   if (locations_.work_tree) {
-    return ReadScriptFile(engine::JoinInside(*locations_.work_tree, base + ".lua"));
+    return ReadScriptFile(engine::JoinInside(*locations_.work_tree, path + ".lua"));
   }
-  const auto entry = bundle_.find(base + ".lua");
+  const auto entry = bundle_.find(path + ".lua");
   if (entry == bundle_.end() || entry->second == nullptr) {
     return std::nullopt;
   }

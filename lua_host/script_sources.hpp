@@ -1,17 +1,15 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "lua_host/script_bundle.hpp"
 #include "lua_host/script_locations.hpp"
 
 namespace Brem {
 
-using ScriptFile = std::optional<std::vector<std::uint8_t>>;
+using ScriptFile = std::optional<base::Bytes>;
 
 // The four sources of scripts, fixed when the Lua component wakes: the
 // persistent folder (downloaded updates), the streaming source (scripts

@@ -1,11 +1,11 @@
 #include "shell/procedure_script_boot.hpp"
 
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 #include "lua_host/lua_component.hpp"
+#include "platform/base/files.hpp"
 #include "platform/framework/game_entry.hpp"
 #include "shell/procedure_lua.hpp"
 
@@ -13,16 +13,12 @@ namespace Brem {
 
 namespace {
 
-std::vector<std::uint8_t> ReadBundle(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw std::runtime_error("cannot open the script bundle " + path.string());
+base::Bytes ReadBundle(const std::filesystem::path& path) {
+  try {
+    return base::ReadFileBytes(path);
+  } catch (const std::system_error& error) {
+    throw std::runtime_error("cannot open the script bundle " + path.string() + ": " + error.code().message());
   }
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    throw std::runtime_error("cannot read the script bundle " + path.string());
-  }
-  return bytes;
 }
 
 }  // namespace

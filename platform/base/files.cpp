@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <optional>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -65,15 +66,7 @@ std::size_t ReadSome(int fd, void* buffer, std::size_t size, const std::filesyst
 }
 
 template <class Buffer>
-Buffer ReadWhole(const std::filesystem::path& path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat info {};
-  if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
-    Fail(errno, "cannot read", path);
-  }
-  if (S_ISDIR(info.st_mode)) {
-    Fail(EISDIR, "cannot read", path);
-  }
+Buffer ReadOpened(const FileDescriptor& file, const struct stat& info, const std::filesystem::path& path) {
   // The size known now is read in one go; whatever follows it (a file that
   // grew, or one that reports no size) is read in pieces until the end.
   Buffer content(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0, 0);
@@ -91,6 +84,19 @@ Buffer ReadWhole(const std::filesystem::path& path) {
     content.insert(content.end(), piece.data(), piece.data() + count);
   }
   return content;
+}
+
+template <class Buffer>
+Buffer ReadWhole(const std::filesystem::path& path) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
+    Fail(errno, "cannot read", path);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    Fail(EISDIR, "cannot read", path);
+  }
+  return ReadOpened<Buffer>(file, info, path);
 }
 
 // Removes the temporary file unless the rename took it.
@@ -119,6 +125,23 @@ Bytes ReadFileBytes(const std::filesystem::path& path) {
 
 std::string ReadFileText(const std::filesystem::path& path) {
   return ReadWhole<std::string>(path);
+}
+
+std::optional<Bytes> ReadFileIfPresent(const std::filesystem::path& path) {
+  // Non-blocking, so that a pipe in the file's place is passed over instead
+  // of waiting for a writer; it changes nothing for a regular file.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.Get() < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
+    Fail(errno, "cannot read", path);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return std::nullopt;
+  }
+  return ReadOpened<Bytes>(file, info, path);
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {

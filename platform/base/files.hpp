@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@ namespace base {
 Bytes ReadFileBytes(const std::filesystem::path& path);
 // The same bytes in a string, for text formats; nothing is decoded.
 std::string ReadFileText(const std::filesystem::path& path);
+// The whole content of the regular file at path, or none when there is none
+// (nothing there, or a folder, pipe or device in its place), found and read
+// in one open. Throws std::system_error naming the path when a file that is
+// there cannot be read.
+std::optional<Bytes> ReadFileIfPresent(const std::filesystem::path& path);
 
 // Replaces the file at path with bytes so that readers, and other processes
 // writing the same file, only ever see a complete old or new content: the bytes

@@ -1,6 +1,7 @@
 #include "platform/base/files.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +68,17 @@ TEST(ReadFileTest, FileWithoutAKnownSizeIsReadToItsEnd) {
   const std::string status = ReadFileText("/proc/self/status");
   EXPECT_EQ(status.rfind("Name:", 0), 0u) << status;
   EXPECT_EQ(status.back(), '\n');
+}
+
+TEST(ReadFileTest, IfPresentGivesNoneWhereNoRegularFileIsAndReadsTheRest) {
+  TempFolder folder;
+  WriteRaw(folder.Path() / "file", "content");
+  std::filesystem::create_directory(folder.Path() / "folder");
+  ASSERT_EQ(::mkfifo((folder.Path() / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(ReadFileIfPresent(folder.Path() / "file"), Bytes({'c', 'o', 'n', 't', 'e', 'n', 't'}));
+  for (const char* none : {"missing", "folder", "pipe", "file/below"}) {
+    EXPECT_EQ(ReadFileIfPresent(folder.Path() / none), std::nullopt) << none;
+  }
 }
 
 TEST(AtomicFileTest, ReplacesTheFileAndLeavesNoTemporaryBehind) {
