@@ -116,34 +116,6 @@ void FileSink::Write(LogLevel level, std::string_view message) {
   std::fflush(file_);
 }
 
-void CaptureSink::Write(LogLevel level, std::string_view message) {
-  std::lock_guard lock(mutex_);
-  records_.push_back({level, std::string(message)});
-}
-
-std::vector<CaptureSink::Record> CaptureSink::Records() const {
-  std::lock_guard lock(mutex_);
-  return records_;
-}
-
-bool CaptureSink::Contains(LogLevel level, std::string_view text) const {
-  std::lock_guard lock(mutex_);
-  return std::any_of(records_.begin(), records_.end(), [&](const Record& record) {
-    return record.level == level && record.message.find(text) != std::string::npos;
-  });
-}
-
-std::size_t CaptureSink::Count(LogLevel level) const {
-  std::lock_guard lock(mutex_);
-  return static_cast<std::size_t>(
-      std::count_if(records_.begin(), records_.end(), [&](const Record& r) { return r.level == level; }));
-}
-
-void CaptureSink::Clear() {
-  std::lock_guard lock(mutex_);
-  records_.clear();
-}
-
 void Log::SetLevel(LogLevel level) noexcept {
   current_level.store(level);
 }
@@ -194,16 +166,6 @@ std::string Log::FormatForLog(std::string_view format, std::span<const FormatArg
   } catch (const FormatError& error) {
     return std::string(format) + " [" + error.what() + "]";
   }
-}
-
-ScopedLogCapture::ScopedLogCapture() : sink_(std::make_shared<CaptureSink>()), previous_level_(Log::Level()) {
-  Log::AddSink(sink_);
-  Log::SetLevel(LogLevel::Debug);
-}
-
-ScopedLogCapture::~ScopedLogCapture() {
-  Log::RemoveSink(sink_);
-  Log::SetLevel(previous_level_);
 }
 
 }  // namespace framework

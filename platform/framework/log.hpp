@@ -54,25 +54,6 @@ class FileSink final : public LogSink {
   std::FILE* file_;
 };
 
-// Keeps the records as they were logged, for tests.
-class CaptureSink final : public LogSink {
- public:
-  struct Record {
-    LogLevel level;
-    std::string message;
-  };
-  void Write(LogLevel level, std::string_view message) override;
-  std::vector<Record> Records() const;
-  // True when some record of the level contains the text.
-  bool Contains(LogLevel level, std::string_view text) const;
-  std::size_t Count(LogLevel level) const;
-  void Clear();
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<Record> records_;
-};
-
 // The process log. Thread-safe. With no sink added, records go to the console.
 class Log {
  public:
@@ -119,21 +100,6 @@ class Log {
 
  private:
   static std::string FormatForLog(std::string_view format, std::span<const FormatArg> args);
-};
-
-// Installs a capture sink for the life of the guard (tests).
-class ScopedLogCapture {
- public:
-  ScopedLogCapture();
-  ~ScopedLogCapture();
-  ScopedLogCapture(const ScopedLogCapture&) = delete;
-  ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
-  CaptureSink& operator*() const { return *sink_; }
-  CaptureSink* operator->() const { return sink_.get(); }
-
- private:
-  std::shared_ptr<CaptureSink> sink_;
-  LogLevel previous_level_;
 };
 
 }  // namespace framework

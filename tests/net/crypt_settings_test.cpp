@@ -9,6 +9,7 @@
 #include "net/crypt.hpp"
 #include "net/crypt_error.hpp"
 #include "tests/net/crypt_support.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace Brem {
 namespace {
@@ -54,7 +55,8 @@ TEST_F(CryptSettingsTest, InvalidSettingsAreRefusedWithoutQuotingKeys) {
 }
 
 TEST_F(CryptSettingsTest, KeyFileAndEnvironment) {
-  const auto path = std::filesystem::temp_directory_path() / "brem_crypt_settings_test.json";
+  const test_support::TempFolder folder;
+  const auto path = folder / "keys.json";
   std::ofstream(path) << R"({"globalKey": "fedcba9876543210"})";
   EXPECT_EQ(CryptSettings::FromKeyFile(path).GlobalKey, "fedcba9876543210");
   std::ofstream(path) << R"({"globalKey": "secret-secret-secret" )";

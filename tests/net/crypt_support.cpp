@@ -24,7 +24,7 @@ void CryptDefaults::SetUp() {
 }
 
 void CryptDefaults::TearDown() {
-  SetUp();
+  Crypt::Restore(saved_);
 }
 
 }  // namespace Brem::testing

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "net/crypt.hpp"
 #include "platform/base/bytes.hpp"
 
 namespace Brem::testing {
@@ -11,11 +12,15 @@ namespace Brem::testing {
 base::Bytes FromHex(std::string_view hex);
 base::Bytes FromText(std::string_view text);
 
-// Restores the default keys and header around each test.
+// Runs each test with the default keys and header, and puts back what was
+// there before.
 class CryptDefaults : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+ private:
+  Crypt::State saved_ = Crypt::Save();
 };
 
 }  // namespace Brem::testing

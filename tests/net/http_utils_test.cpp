@@ -6,6 +6,7 @@
 #include "net/crypt_error.hpp"
 #include "platform/framework/log.hpp"
 #include "tests/net/crypt_support.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace Brem {
 namespace {
@@ -58,12 +59,12 @@ TEST_F(HttpUtilsTest, GameConfigUsesTheGlobalKey) {
 }
 
 TEST_F(HttpUtilsTest, FailureLogsTypeNamesAndReturnsEmpty) {
-  framework::ScopedLogCapture log;
+  test_support::LogCapture log;
   const base::Bytes body = HttpUtils::MarshalHttpData("secret text");
   EXPECT_EQ(HttpUtils::UnmarshalHttpData(body), "");  // still carries the hash prefix
   EXPECT_EQ(HttpUtils::UnmarshalHttpData(base::Bytes{}), "");
   EXPECT_EQ(HttpUtils::UnmarshalHttpData(FromText("0123456789abcdef"), base::Bytes(5, 1)), "");
-  const auto records = log->Records();
+  const auto records = log.Records();
   ASSERT_EQ(records.size(), 3u);
   for (const auto& record : records) {
     EXPECT_EQ(record.level, framework::LogLevel::Error);

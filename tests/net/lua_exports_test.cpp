@@ -4,18 +4,17 @@
 
 #include <string>
 
-#include "platform/scripting/environment.hpp"
+#include "tests/support/script_host.hpp"
 
 namespace {
 
 class NetExportsTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { Brem::RegisterNetExports(); }
   template <class T>
   T Eval(std::string_view code) {
-    return env_.DoString(code, "=test").As<T>();
+    return host_.Eval<T>(code);
   }
-  scripting::LuaEnvironment env_;
+  test_support::ScriptHost host_{Brem::RegisterNetExports};
 };
 
 TEST_F(NetExportsTest, ScriptsSeeTheCryptHelpersUnderTheirNames) {

@@ -7,9 +7,10 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "platform/base/files.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace {
 
@@ -39,20 +40,10 @@ Outcome RunProgram(const std::string& arguments) {
 
 class BremhostTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("brem_bremhost_" + std::to_string(::getpid()) + "_" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void Write(const fs::path& relative, const std::string& text) const { temp_.Write(relative, text); }
 
-  void Write(const fs::path& relative, const std::string& text) const {
-    fs::create_directories((folder_ / relative).parent_path());
-    std::ofstream(folder_ / relative) << text;
-  }
-
-  fs::path folder_;
+  const test_support::TempFolder temp_;
+  const fs::path& folder_ = temp_.Path();
 };
 
 TEST_F(BremhostTest, RunsTheDemoUntilItQuits) {
@@ -112,8 +103,8 @@ pid_t StartHost(const fs::path& project, const fs::path& log) {
 }
 
 std::string ReadLog(const fs::path& log) {
-  std::ifstream in(log);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto bytes = base::ReadFileIfPresent(log);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 // Waits (up to 20 s) until the log holds TEXT.
@@ -181,9 +172,7 @@ TEST_F(BremhostTest, BrempackSealsAndOpensWithAKeyFileWithoutShowingIt) {
   ASSERT_EQ(sealed.status, 0) << sealed.output;
   const Outcome opened = RunProgram("brempack open " + a + ".dat -o " + a + ".out" + keys);
   ASSERT_EQ(opened.status, 0) << opened.output;
-  std::ifstream in(a + ".out");
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
-            "print('sealed')\n");
+  EXPECT_EQ(base::ReadFileText(a + ".out"), "print('sealed')\n");
   EXPECT_EQ((sealed.output + opened.output).find(key), std::string::npos);
   // Another key cannot open it.
   const Outcome wrong = RunProgram("brempack open " + a + ".dat -o " + a + ".bad");

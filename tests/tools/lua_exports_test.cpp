@@ -7,18 +7,17 @@
 #include <thread>
 
 #include "platform/framework/main_thread_queue.hpp"
-#include "platform/scripting/environment.hpp"
+#include "tests/support/script_host.hpp"
 
 namespace {
 
 class ToolsExportsTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { Brem::RegisterToolsExports(); }
   template <class T>
   T Eval(std::string_view code) {
-    return env_.DoString(code, "=test").As<T>();
+    return host_.Eval<T>(code);
   }
-  scripting::LuaEnvironment env_;
+  test_support::ScriptHost host_{Brem::RegisterToolsExports};
 };
 
 TEST_F(ToolsExportsTest, HashesAndFiles) {

@@ -6,6 +6,7 @@
 
 #include "platform/framework/log.hpp"
 #include "tools/tools.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace Brem {
 enum class Fruit { Apple = 1, Pear = 2, Plum = 4 };
@@ -67,12 +68,12 @@ TEST(ToolsDataTest, StrBytesToArray) {
 }
 
 TEST(ToolsDataTest, StrBytesToArrayLogsUnsupportedTypes) {
-  framework::ScopedLogCapture log;
+  test_support::LogCapture log;
   EXPECT_EQ(Tools::StrBytesToArray<float>("A", 1), std::vector<float>{0.0f});
-  EXPECT_TRUE(log->Contains(framework::LogLevel::Error,
+  EXPECT_TRUE(log.Contains(framework::LogLevel::Error,
                             "Unsupport Type Single in StrBytesToArray(), You can custom this."));
   Tools::StrBytesToArray<bool>("", 1);
-  EXPECT_TRUE(log->Contains(framework::LogLevel::Error, "Unsupport Type Boolean in StrBytesToArray()"));
+  EXPECT_TRUE(log.Contains(framework::LogLevel::Error, "Unsupport Type Boolean in StrBytesToArray()"));
 }
 
 TEST(ToolsDataTest, ArraysEqual) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "tools/tools.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace Brem {
 namespace {
@@ -16,14 +17,7 @@ namespace fs = std::filesystem;
 
 class ToolsFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ =
-        fs::temp_directory_path() /
-        ("brem_tools_files_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "a" / "b");
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { fs::create_directories(root_ / "a" / "b"); }
 
   void Touch(const fs::path& relative) { std::ofstream(root_ / relative) << "x"; }
 
@@ -40,7 +34,8 @@ class ToolsFilesTest : public ::testing::Test {
     return fs::directory_iterator(folder) == fs::directory_iterator();
   }
 
-  fs::path root_;
+  const test_support::TempFolder folder_;
+  const fs::path& root_ = folder_.Path();
 };
 
 TEST_F(ToolsFilesTest, WalksEveryFolderWithWildcards) {

@@ -6,6 +6,7 @@
 
 #include "platform/base/hex.hpp"
 #include "tools/tools.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace Brem {
 namespace {
@@ -29,7 +30,8 @@ TEST(ToolsHashTest, Md5OfStreamFromItsPosition) {
 }
 
 TEST(ToolsHashTest, Md5OfFileAndItsFailures) {
-  const auto path = std::filesystem::temp_directory_path() / "brem_tools_md5_test.txt";
+  const test_support::TempFolder folder;
+  const auto path = folder / "brem_tools_md5_test.txt";
   std::ofstream(path, std::ios::binary) << "abcdefghijklmnopqrstuvwxyz";
   EXPECT_EQ(Tools::MD5_File(path.string()), "C3FCD3D76192E4007DFB496CCA67E13B");
   std::filesystem::remove(path);
@@ -39,8 +41,8 @@ TEST(ToolsHashTest, Md5OfFileAndItsFailures) {
   EXPECT_NE(missing.find("brem_tools_md5_test.txt"), std::string::npos) << missing;
   EXPECT_NE(missing.find("system_error"), std::string::npos) << missing;
 
-  const std::string folder = Tools::MD5_File(std::filesystem::temp_directory_path().string());
-  EXPECT_NE(folder.size(), 32u) << folder;
+  const std::string of_folder = Tools::MD5_File(folder.Path().string());
+  EXPECT_NE(of_folder.size(), 32u) << of_folder;
 }
 
 }  // namespace

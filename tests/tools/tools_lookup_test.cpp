@@ -3,6 +3,7 @@
 #include "platform/engine/application.hpp"
 #include "platform/framework/log.hpp"
 #include "tools/tools.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace Brem {
 namespace {
@@ -23,12 +24,12 @@ TEST(ToolsLookupTest, ReachabilityReadsTheDeviceFacts) {
 
 TEST(ToolsLookupTest, FindShaderCachesHitsAndMisses) {
   const auto shader = engine::Shader::Register(std::make_shared<engine::Shader>("Brem/ToolsTestOutline"));
-  framework::ScopedLogCapture log;
+  test_support::LogCapture log;
   EXPECT_EQ(Tools::FindShader("Brem/ToolsTestOutline"), shader);
   EXPECT_EQ(Tools::FindShader("Brem/ToolsTestMissing"), nullptr);
   EXPECT_EQ(Tools::FindShader("Brem/ToolsTestMissing"), nullptr);
-  ASSERT_EQ(log->Count(framework::LogLevel::Error), 1u);
-  EXPECT_EQ(log->Records()[0].message,
+  ASSERT_EQ(log.Count(framework::LogLevel::Error), 1u);
+  EXPECT_EQ(log.Records()[0].message,
             "\xE7\xBC\xBA\xE5\xB0\x91Shader\xEF\xBC\x9A"
             "Brem/ToolsTestMissing  \xEF\xBC\x8C "
             "\xE6\xA3\x80\xE6\x9F\xA5Graphics Settings\xE7\x9A\x84\xE9\xA2\x84\xE7\xBD\xAEshader");

@@ -7,6 +7,7 @@
 #include "platform/framework/log.hpp"
 #include "platform/framework/main_thread_queue.hpp"
 #include "tools/tools.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace Brem {
 namespace {
@@ -73,13 +74,13 @@ TEST_F(ToolsNetworkTest, NameIsResolvedLaterAndDeliveredOnTheMainThread) {
 }
 
 TEST_F(ToolsNetworkTest, FailedLookupWarnsAndCallsBackWithNone) {
-  framework::ScopedLogCapture log;
+  test_support::LogCapture log;
   Reply reply;
   Tools::GetIpAddress("no..such..host", [&](std::optional<address> value) { reply = {true, value, {}}; });
   DrainUntil(reply);
   ASSERT_TRUE(reply.called);
   EXPECT_EQ(reply.value, std::nullopt);
-  EXPECT_TRUE(log->Contains(framework::LogLevel::Warning, "no..such..host"));
+  EXPECT_TRUE(log.Contains(framework::LogLevel::Warning, "no..such..host"));
 }
 
 TEST_F(ToolsNetworkTest, ShutdownDropsPendingLookups) {

@@ -10,13 +10,13 @@
 #include "platform/engine/device_id.hpp"
 #include "platform/engine/shader.hpp"
 #include "tests/platform/engine/engine_test_support.hpp"
-#include "tests/platform/engine/temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace engine {
 namespace {
 
 TEST(ApplicationTest, ConfiguredValuesWinAndTheMachineFillsTheRest) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   ApplicationConfig config;
   config.platform = RuntimePlatform::Android;
   config.version = "2.3.4";
@@ -48,7 +48,7 @@ TEST(ApplicationTest, ConfiguredValuesWinAndTheMachineFillsTheRest) {
 }
 
 TEST(ApplicationTest, DeviceIdIsStableAcrossRunsUnlessOverridden) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   ApplicationConfig config;
   config.persistent_data_path = folder.Path();
   Application::Configure(config);
@@ -70,7 +70,7 @@ TEST(ApplicationTest, DeviceIdIsStableAcrossRunsUnlessOverridden) {
 }
 
 TEST(ApplicationTest, DamagedDeviceIdFileIsReplaced) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   testing::ReportCapture reports;
   std::ofstream(folder.Path() / "device_id") << "not valid!\n";
   std::string id = LoadOrCreateDeviceId(folder.Path());
@@ -80,7 +80,7 @@ TEST(ApplicationTest, DamagedDeviceIdFileIsReplaced) {
 }
 
 TEST(ApplicationTest, ConcurrentFirstRunsAgreeOnOneDeviceId) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   std::vector<std::string> ids(8);
   std::vector<std::thread> threads;
   for (auto& id : ids) {

@@ -12,7 +12,7 @@
 #include "platform/base/files.hpp"
 #include "platform/engine/world.hpp"
 #include "tests/platform/engine/engine_test_support.hpp"
-#include "tests/platform/engine/temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace engine {
 namespace {
@@ -22,7 +22,7 @@ void WriteText(const std::filesystem::path& file, const std::string& text) {
 }
 
 TEST(PlayerPrefsTest, TypedValuesPersistAcrossInstancesOnlyAfterSave) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   auto file = folder.Path() / "prefs" / "player_prefs.json";
   {
     PlayerPrefs prefs(file);
@@ -41,7 +41,7 @@ TEST(PlayerPrefsTest, TypedValuesPersistAcrossInstancesOnlyAfterSave) {
 }
 
 TEST(PlayerPrefsTest, MissingKeysAndOtherTypesGiveTheDefault) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   PlayerPrefs prefs(folder.Path() / "p.json");
   EXPECT_EQ(prefs.GetFloat("_Tips_Interval", 2.5f), 2.5f);
   EXPECT_EQ(prefs.GetString("missing"), "");
@@ -68,7 +68,7 @@ TEST(PlayerPrefsTest, DamagedFilesAreKeptAsideAndTheStoreStartsEmpty) {
       {"binary", std::string("\0\xff\xfe", 3)},
   };
   for (const Case& c : cases) {
-    testing::TempFolder folder;
+    test_support::TempFolder folder;
     testing::ReportCapture reports;
     auto file = folder.Path() / "p.json";
     WriteText(file, c.text);
@@ -116,7 +116,7 @@ TEST(PlayerPrefsTest, EncodeAndDecodeRoundTrip) {
 }
 
 TEST(PlayerPrefsTest, RefusesTextThatIsNotUtf8) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   PlayerPrefs prefs(folder.Path() / "p.json");
   EXPECT_THROW(prefs.SetString("key", "\xff\xfe"), std::invalid_argument);
   EXPECT_THROW(prefs.SetInt("\xc3", 1), std::invalid_argument);
@@ -125,7 +125,7 @@ TEST(PlayerPrefsTest, RefusesTextThatIsNotUtf8) {
 }
 
 TEST(PlayerPrefsTest, DefaultPreferencesAreSavedAtQuit) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   auto file = folder.Path() / "default.json";
   PlayerPrefs::SetDefaultFile(file);
   {

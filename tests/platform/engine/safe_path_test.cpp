@@ -1,12 +1,12 @@
 #include "platform/engine/safe_path.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include "tests/support/temp_folder.hpp"
 
 namespace {
 
@@ -15,16 +15,12 @@ namespace fs = std::filesystem;
 class JoinInsideTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("brem_safe_path_" + std::to_string(::getpid()));
     fs::create_directories(root_ / "Lua");
-    fs::create_directories(outside_ = root_.parent_path() / (root_.filename().string() + "_outside"));
+    fs::create_directories(outside_);
   }
-  void TearDown() override {
-    fs::remove_all(root_);
-    fs::remove_all(outside_);
-  }
-  fs::path root_;
-  fs::path outside_;
+  test_support::TempFolder folder_;
+  fs::path root_ = folder_ / "root";
+  fs::path outside_ = folder_ / "root_outside";
 };
 
 TEST_F(JoinInsideTest, AcceptsPathsInsideTheRoot) {
