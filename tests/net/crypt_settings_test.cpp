@@ -10,6 +10,7 @@
 #include "net/crypt_error.hpp"
 #include "tests/net/crypt_support.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/error_message.hpp"
 
 namespace Brem {
 namespace {
@@ -44,13 +45,11 @@ TEST_F(CryptSettingsTest, InvalidSettingsAreRefusedWithoutQuotingKeys) {
       R"([])",
   };
   for (const char* text : invalid) {
-    try {
-      CryptSettings::FromJson(nlohmann::ordered_json::parse(text));
-      ADD_FAILURE() << text;
-    } catch (const CryptError& error) {
-      EXPECT_EQ(std::string(error.what()).find("short"), std::string::npos);
-      EXPECT_EQ(std::string(error.what()).find("seventeen"), std::string::npos);
-    }
+    const std::string message =
+        test_support::MessageOf<CryptError>([&] { CryptSettings::FromJson(nlohmann::ordered_json::parse(text)); });
+    EXPECT_FALSE(message.empty()) << text;
+    EXPECT_EQ(message.find("short"), std::string::npos);
+    EXPECT_EQ(message.find("seventeen"), std::string::npos);
   }
 }
 
@@ -60,12 +59,9 @@ TEST_F(CryptSettingsTest, KeyFileAndEnvironment) {
   std::ofstream(path) << R"({"globalKey": "fedcba9876543210"})";
   EXPECT_EQ(CryptSettings::FromKeyFile(path).GlobalKey, "fedcba9876543210");
   std::ofstream(path) << R"({"globalKey": "secret-secret-secret" )";
-  try {
-    CryptSettings::FromKeyFile(path);
-    ADD_FAILURE();
-  } catch (const CryptError& error) {
-    EXPECT_EQ(std::string(error.what()).find("secret"), std::string::npos);
-  }
+  const std::string message = test_support::MessageOf<CryptError>([&] { CryptSettings::FromKeyFile(path); });
+  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(message.find("secret"), std::string::npos);
   std::filesystem::remove(path);
   EXPECT_THROW(CryptSettings::FromKeyFile(path), CryptError);
 

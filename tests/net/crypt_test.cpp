@@ -9,6 +9,7 @@
 
 #include "net/crypt_error.hpp"
 #include "tests/net/crypt_support.hpp"
+#include "tests/support/error_message.hpp"
 
 namespace Brem {
 namespace {
@@ -128,11 +129,8 @@ TEST_F(CryptTest, AesRefusesBadKeysModesAndCipherTexts) {
   for (const Case& c : cases) {
     EXPECT_THROW(c.call(), CryptError) << c.what;
   }
-  try {
-    Crypt::AesEncryptByMode(plain, key, 3);
-  } catch (const CryptError& error) {
-    EXPECT_NE(std::string(error.what()).find("not supported"), std::string::npos);
-  }
+  EXPECT_NE(test_support::MessageOf<CryptError>([&] { Crypt::AesEncryptByMode(plain, key, 3); }).find("not supported"),
+            std::string::npos);
 }
 
 TEST_F(CryptTest, AesTextFormsKeepUtf8) {

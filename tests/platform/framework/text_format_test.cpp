@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <vector>
+#include "tests/support/error_message.hpp"
 
 namespace framework {
 namespace {
@@ -100,12 +101,8 @@ TEST(Format, UnsuitableSpecifiersRaise) {
 }
 
 TEST(Format, ErrorNamesTheText) {
-  try {
-    Format("Tips {2}", 1);
-    FAIL() << "no error";
-  } catch (const FormatError& error) {
-    EXPECT_NE(std::string(error.what()).find("\"Tips {2}\""), std::string::npos) << error.what();
-  }
+  const std::string message = test_support::MessageOf<FormatError>([] { Format("Tips {2}", 1); });
+  EXPECT_NE(message.find("\"Tips {2}\""), std::string::npos) << message;
 }
 
 }  // namespace
