@@ -1,5 +1,7 @@
 #include "shell/boot_root.hpp"
 
+#include <stdexcept>
+
 #include "lua_host/lua_component.hpp"
 #include "platform/framework/base_component.hpp"
 #include "platform/framework/framework_root.hpp"
@@ -12,6 +14,16 @@
 namespace Brem {
 
 namespace {
+
+// The framework's manager of type T on ROOT; BuildFramework added every one.
+template <class T>
+T& Manager(const engine::GameObject& root) {
+  T* manager = root.GetComponent<T>();
+  if (manager == nullptr) {
+    throw std::logic_error("the boot root lacks a framework manager");
+  }
+  return *manager;
+}
 
 void AddProcedures(framework::ProcedureComponent& procedures, const BootPlan& plan) {
   switch (plan.entrance) {
@@ -31,8 +43,8 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   engine::GameObject& root = world.CreateGameObject("Brem");
   root.SetActive(false);
   framework::BuildFramework(root);
-  root.GetComponent<framework::BaseComponent>()->SetEditorResourceMode(plan.editor_mode);
-  AddProcedures(*root.GetComponent<framework::ProcedureComponent>(), plan);
+  Manager<framework::BaseComponent>(root).SetEditorResourceMode(plan.editor_mode);
+  AddProcedures(Manager<framework::ProcedureComponent>(root), plan);
   auto& lua = root.AddComponent<LuaComponent>(plan.scripts);
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;
   root.AddComponent<TimerComponent>();

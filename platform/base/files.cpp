@@ -151,7 +151,10 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   }
   // mkstemp makes the name unique among every process sharing the folder, so
   // no two writers ever fill the same temporary file.
-  std::string pattern = (folder / ("." + path.filename().string() + ".tmp.XXXXXX")).string();
+  std::string temporary_name = ".";
+  temporary_name += path.filename().string();
+  temporary_name += ".tmp.XXXXXX";
+  std::string pattern = (folder / temporary_name).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC));

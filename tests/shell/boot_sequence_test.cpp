@@ -100,9 +100,14 @@ TEST(ProcedureLuaTest, ReferencesAreDroppedEvenWhenClientDestroyRaises) {
   BootFixture boot("function ClientEnter() end\nfunction ClientDestroy() error('destroy broke') end");
   boot.Step(3);
   std::shared_ptr<Brem::ProcedureLua> procedure;
-  for (const auto& state : Brem::Game::Procedure->ProcedureFsm()->GetAllStates()) {
-    if (auto lua = std::dynamic_pointer_cast<Brem::ProcedureLua>(state)) {
-      procedure = lua;
+  {
+    const auto procedures = Brem::Game::Procedure.Lock();
+    ASSERT_NE(procedures, nullptr);
+    ASSERT_NE(procedures->ProcedureFsm(), nullptr);
+    for (const auto& state : procedures->ProcedureFsm()->GetAllStates()) {
+      if (auto lua = std::dynamic_pointer_cast<Brem::ProcedureLua>(state)) {
+        procedure = lua;
+      }
     }
   }
   ASSERT_NE(procedure, nullptr);

@@ -66,7 +66,10 @@ std::string BootFixture::Printed() const {
   std::string out;
   for (const auto& record : log_.Records()) {
     if (record.level == framework::LogLevel::Info && record.message.starts_with("say ")) {
-      out += (out.empty() ? "" : " ") + record.message.substr(4);
+      if (!out.empty()) {
+        out += ' ';
+      }
+      out += std::string_view(record.message).substr(4);
     }
   }
   return out;

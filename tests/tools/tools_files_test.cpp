@@ -55,7 +55,9 @@ TEST_F(ToolsFilesTest, WalksEveryFolderWithWildcards) {
 
 TEST_F(ToolsFilesTest, StopsAtTheFirstTrue) {
   for (int i = 0; i < 5; ++i) {
-    Touch("f" + std::to_string(i) + ".lua");
+    std::string name = "f";
+    name += std::to_string(i);
+    Touch(name + ".lua");
   }
   int calls = 0;
   Tools::WalkDirectory(root_.string(), "*.lua", [&](const std::string&) { return ++calls == 2; });

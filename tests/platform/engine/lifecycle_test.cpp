@@ -174,7 +174,9 @@ TEST(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrame) {
   world.Step(0.1f);
   journal.clear();
 
-  root.GetComponent<Recorder>()->on_update = [&] { root.Destroy(); };
+  Recorder* recorder = root.GetComponent<Recorder>();
+  ASSERT_NE(recorder, nullptr);
+  recorder->on_update = [&] { root.Destroy(); };
   world.Step(0.1f);
 
   // Still updated and late-updated in the frame of the request, then gone.
