@@ -7,6 +7,7 @@
 #include "tests/support/boot_fixture.hpp"
 #include "platform/framework/reference_pool.hpp"
 
+namespace brem_test {
 namespace {
 
 using test_support::BootFixture;
@@ -63,3 +64,4 @@ TEST(EventBridgeTest, AHandlerErrorIsLoggedAndDeliveryGoesOn) {
 }
 
 }  // namespace
+}  // namespace brem_test

@@ -6,6 +6,7 @@
 
 #include "tests/support/boot_fixture.hpp"
 
+namespace brem_test {
 namespace {
 
 using test_support::BootFixture;
@@ -150,3 +151,4 @@ TEST(LuaComponentTest, MissingBundleRaisesAndEmptiesTheTable) {
 }
 
 }  // namespace
+}  // namespace brem_test

@@ -12,6 +12,7 @@
 #include "tests/support/boot_fixture.hpp"
 #include "tests/support/error_message.hpp"
 
+namespace brem_test {
 namespace {
 
 using test_support::BootFixture;
@@ -106,10 +107,6 @@ TEST(LuaLoaderTest, DoStringLogsFailuresWithTheChunkName) {
   EXPECT_TRUE(host.Log().Contains(framework::LogLevel::Error, "stack traceback"));
 }
 
-}  // namespace
-
-namespace {
-
 // On the Android platform the streaming source is the package, read through
 // the asset helper class.
 const BootFixture::Setup kAndroid = BootFixture::ScriptsOnly(
@@ -131,3 +128,4 @@ TEST(AndroidSourceTest, PackageAssetsServeTheStreamingSource) {
 }
 
 }  // namespace
+}  // namespace brem_test

@@ -8,6 +8,7 @@
 
 #include "platform/base/bytes.hpp"
 
+namespace brem_test {
 namespace {
 
 using base::Bytes;
@@ -102,3 +103,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+}  // namespace brem_test

@@ -12,10 +12,12 @@
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/error_message.hpp"
 
-namespace Brem {
+namespace brem_test {
 namespace {
 
-class CryptSettingsTest : public testing::CryptDefaults {};
+using namespace Brem;
+
+class CryptSettingsTest : public CryptDefaults {};
 
 TEST_F(CryptSettingsTest, DefaultsAreValid) {
   const CryptSettings settings;
@@ -83,4 +85,4 @@ TEST_F(CryptSettingsTest, ConfigureRefusesInvalidSettingsAndKeepsCurrent) {
 }
 
 }  // namespace
-}  // namespace Brem
+}  // namespace brem_test

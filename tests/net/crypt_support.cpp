@@ -4,7 +4,7 @@
 
 #include "net/crypt.hpp"
 
-namespace Brem::testing {
+namespace brem_test {
 
 base::Bytes FromHex(std::string_view hex) {
   base::Bytes out;
@@ -19,12 +19,12 @@ base::Bytes FromText(std::string_view text) {
 }
 
 void CryptDefaults::SetUp() {
-  Crypt::Configure(CryptSettings{});
-  Crypt::LuaHeadName("_wqkdkxu_");
+  Brem::Crypt::Configure(Brem::CryptSettings{});
+  Brem::Crypt::LuaHeadName("_wqkdkxu_");
 }
 
 void CryptDefaults::TearDown() {
-  Crypt::Restore(saved_);
+  Brem::Crypt::Restore(saved_);
 }
 
-}  // namespace Brem::testing
+}  // namespace brem_test

@@ -7,7 +7,7 @@
 #include "net/crypt.hpp"
 #include "platform/base/bytes.hpp"
 
-namespace Brem::testing {
+namespace brem_test {
 
 base::Bytes FromHex(std::string_view hex);
 base::Bytes FromText(std::string_view text);
@@ -20,7 +20,7 @@ class CryptDefaults : public ::testing::Test {
   void TearDown() override;
 
  private:
-  Crypt::State saved_ = Crypt::Save();
+  Brem::Crypt::State saved_ = Brem::Crypt::Save();
 };
 
-}  // namespace Brem::testing
+}  // namespace brem_test

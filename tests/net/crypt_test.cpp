@@ -11,13 +11,15 @@
 #include "tests/net/crypt_support.hpp"
 #include "tests/support/error_message.hpp"
 
-namespace Brem {
+namespace brem_test {
 namespace {
 
-using testing::FromHex;
-using testing::FromText;
+using namespace Brem;
 
-class CryptTest : public testing::CryptDefaults {};
+using brem_test::FromHex;
+using brem_test::FromText;
+
+class CryptTest : public CryptDefaults {};
 
 TEST_F(CryptTest, DefaultKeysAndHeader) {
   EXPECT_EQ(Crypt::LuaHeadName(), "_wqkdkxu_");
@@ -246,4 +248,4 @@ TEST_F(CryptTest, EnMd5RfcVectors) {
 }
 
 }  // namespace
-}  // namespace Brem
+}  // namespace brem_test

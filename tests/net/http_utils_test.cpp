@@ -8,12 +8,14 @@
 #include "tests/net/crypt_support.hpp"
 #include "tests/support/log_capture.hpp"
 
-namespace Brem {
+namespace brem_test {
 namespace {
 
-using testing::FromText;
+using namespace Brem;
 
-class HttpUtilsTest : public testing::CryptDefaults {};
+using brem_test::FromText;
+
+class HttpUtilsTest : public CryptDefaults {};
 
 std::int32_t ReadBigEndian(const base::Bytes& bytes) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) << 24 | bytes[1] << 16 |
@@ -75,4 +77,4 @@ TEST_F(HttpUtilsTest, FailureLogsTypeNamesAndReturnsEmpty) {
 }
 
 }  // namespace
-}  // namespace Brem
+}  // namespace brem_test

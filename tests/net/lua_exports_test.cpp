@@ -6,6 +6,7 @@
 
 #include "tests/support/script_host.hpp"
 
+namespace brem_test {
 namespace {
 
 class NetExportsTest : public testing::Test {
@@ -50,3 +51,4 @@ TEST_F(NetExportsTest, HttpPayloadsAndEscaping) {
 }
 
 }  // namespace
+}  // namespace brem_test

@@ -4,12 +4,14 @@
 #include "net/crypt_error.hpp"
 #include "tests/net/crypt_support.hpp"
 
-namespace Brem {
+namespace brem_test {
 namespace {
 
-using testing::FromText;
+using namespace Brem;
 
-class ScriptEnvelopeTest : public testing::CryptDefaults {};
+using brem_test::FromText;
+
+class ScriptEnvelopeTest : public CryptDefaults {};
 
 const base::Bytes kScript = FromText("local t = {}\nfunction t.f() return 42 end\nreturn t\n");
 
@@ -139,4 +141,4 @@ TEST_F(ScriptEnvelopeTest, ConfiguredGlobalKeySealsAndOpens) {
 }
 
 }  // namespace
-}  // namespace Brem
+}  // namespace brem_test

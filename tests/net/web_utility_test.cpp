@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-namespace Brem {
+namespace brem_test {
 namespace {
+
+using namespace Brem;
 
 TEST(WebUtilityTest, Escaping) {
   const std::pair<std::string, std::string> cases[] = {
@@ -33,4 +35,4 @@ TEST(WebUtilityTest, UnescapeKeepsWhatIsNotValid) {
 }
 
 }  // namespace
-}  // namespace Brem
+}  // namespace brem_test

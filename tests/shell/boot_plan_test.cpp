@@ -13,6 +13,7 @@
 #include "tests/support/error_message.hpp"
 #include "tests/support/temp_folder.hpp"
 
+namespace brem_test {
 namespace {
 
 using Brem::ApplyBootPlan;
@@ -99,3 +100,4 @@ TEST(BootPlanTest, ApplyingSetsTheProcessSettingsAndTheirGuardPutsBackWhatWasThe
 }
 
 }  // namespace
+}  // namespace brem_test

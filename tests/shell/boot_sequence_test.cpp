@@ -7,6 +7,7 @@
 #include "shell/procedure_lua.hpp"
 #include "tests/support/boot_fixture.hpp"
 
+namespace brem_test {
 namespace {
 
 using test_support::BootFixture;
@@ -118,3 +119,4 @@ TEST(ProcedureLuaTest, ReferencesAreDroppedEvenWhenClientDestroyRaises) {
 }
 
 }  // namespace
+}  // namespace brem_test

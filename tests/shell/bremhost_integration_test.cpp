@@ -12,6 +12,7 @@
 #include "platform/base/files.hpp"
 #include "tests/support/temp_folder.hpp"
 
+namespace brem_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -187,3 +188,4 @@ TEST_F(BremhostTest, BadCommandLinesAndProjectsAreRefused) {
 }
 
 }  // namespace
+}  // namespace brem_test

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+namespace brem_test {
 namespace {
 
 using Brem::HostOptions;
@@ -34,3 +35,4 @@ TEST(HostOptionsTest, RefusesBadCommandLines) {
 }
 
 }  // namespace
+}  // namespace brem_test

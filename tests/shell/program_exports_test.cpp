@@ -2,6 +2,7 @@
 
 #include "tests/support/boot_fixture.hpp"
 
+namespace brem_test {
 namespace {
 
 using test_support::BootFixture;
@@ -32,3 +33,4 @@ TEST(ProgramExportsTest, TimersAndEventsFromScriptsEndWithTheEnvironment) {
 }
 
 }  // namespace
+}  // namespace brem_test

@@ -7,8 +7,10 @@
 #include <map>
 #include <random>
 
-namespace Brem {
+namespace brem_test {
 namespace {
+
+using namespace Brem;
 
 struct Record {
   std::int32_t value = 0;
@@ -96,4 +98,4 @@ TEST(SerialMapTest, MatchesAReferenceMapUnderRandomOperations) {
 }
 
 }  // namespace
-}  // namespace Brem
+}  // namespace brem_test

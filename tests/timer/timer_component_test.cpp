@@ -14,8 +14,10 @@
 #include "platform/framework/log.hpp"
 #include "tests/support/log_capture.hpp"
 
-namespace Brem {
+namespace brem_test {
 namespace {
+
+using namespace Brem;
 
 constexpr float kFrame16 = 0.016f;
 
@@ -135,4 +137,4 @@ TEST_F(TimerComponentTest, ShutdownDropsEveryHandler) {
 }
 
 }  // namespace
-}  // namespace Brem
+}  // namespace brem_test

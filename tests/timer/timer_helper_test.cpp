@@ -13,8 +13,10 @@
 #include "platform/framework/log.hpp"
 #include "tests/support/log_capture.hpp"
 
-namespace Brem {
+namespace brem_test {
 namespace {
+
+using namespace Brem;
 
 constexpr float kFrame16 = 0.016f;
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
@@ -434,4 +436,4 @@ TEST_F(TimerHelperTest, BadInputRaisesClearErrors) {
 }
 
 }  // namespace
-}  // namespace Brem
+}  // namespace brem_test

@@ -4,8 +4,10 @@
 
 #include "tools/tools.hpp"
 
-namespace Brem {
+namespace brem_test {
 namespace {
+
+using namespace Brem;
 
 struct BuildRecord {
   std::string GameVersion;
@@ -118,4 +120,4 @@ TEST_F(LitJsonHelperTest, FindTypeByFullOrQualifiedName) {
 }
 
 }  // namespace
-}  // namespace Brem
+}  // namespace brem_test

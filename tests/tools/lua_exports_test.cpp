@@ -9,6 +9,7 @@
 #include "platform/framework/main_thread_queue.hpp"
 #include "tests/support/script_host.hpp"
 
+namespace brem_test {
 namespace {
 
 class ToolsExportsTest : public testing::Test {
@@ -61,3 +62,4 @@ TEST_F(ToolsExportsTest, ANameLookupCallsBackOnTheMainThreadQueue) {
 }
 
 }  // namespace
+}  // namespace brem_test

@@ -8,19 +8,21 @@
 #include "tools/tools.hpp"
 #include "tests/support/log_capture.hpp"
 
-namespace Brem {
+namespace brem_test {
 enum class Fruit { Apple = 1, Pear = 2, Plum = 4 };
-}  // namespace Brem
+}  // namespace brem_test
 
 template <>
-struct base::EnumNames<Brem::Fruit> {
-  using Fruit = Brem::Fruit;
+struct base::EnumNames<brem_test::Fruit> {
+  using Fruit = brem_test::Fruit;
   static constexpr std::pair<std::string_view, Fruit> kValues[] = {
       {"Apple", Fruit::Apple}, {"Pear", Fruit::Pear}, {"Plum", Fruit::Plum}};
 };
 
-namespace Brem {
+namespace brem_test {
 namespace {
+
+using namespace Brem;
 
 #pragma pack(push, 1)
 struct Record {
@@ -134,4 +136,4 @@ TEST(ToolsDataTest, ToEnum) {
 }
 
 }  // namespace
-}  // namespace Brem
+}  // namespace brem_test

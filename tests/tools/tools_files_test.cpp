@@ -10,8 +10,10 @@
 #include "tools/tools.hpp"
 #include "tests/support/temp_folder.hpp"
 
-namespace Brem {
+namespace brem_test {
 namespace {
+
+using namespace Brem;
 
 namespace fs = std::filesystem;
 
@@ -117,4 +119,4 @@ TEST_F(ToolsFilesTest, FailedWriteRemovesTheProbe) {
 }
 
 }  // namespace
-}  // namespace Brem
+}  // namespace brem_test

@@ -8,8 +8,10 @@
 #include "tools/tools.hpp"
 #include "tests/support/temp_folder.hpp"
 
-namespace Brem {
+namespace brem_test {
 namespace {
+
+using namespace Brem;
 
 TEST(ToolsHashTest, Md5OfUtf16Text) {
   const std::pair<std::string, std::string> cases[] = {
@@ -46,4 +48,4 @@ TEST(ToolsHashTest, Md5OfFileAndItsFailures) {
 }
 
 }  // namespace
-}  // namespace Brem
+}  // namespace brem_test

@@ -5,8 +5,10 @@
 #include "tools/tools.hpp"
 #include "tests/support/log_capture.hpp"
 
-namespace Brem {
+namespace brem_test {
 namespace {
+
+using namespace Brem;
 
 TEST(ToolsLookupTest, ReachabilityReadsTheDeviceFacts) {
   const std::tuple<engine::NetworkReachability, int, bool, bool> cases[] = {
@@ -39,4 +41,4 @@ TEST(ToolsLookupTest, FindShaderCachesHitsAndMisses) {
 }
 
 }  // namespace
-}  // namespace Brem
+}  // namespace brem_test

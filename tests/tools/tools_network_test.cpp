@@ -9,8 +9,10 @@
 #include "tools/tools.hpp"
 #include "tests/support/log_capture.hpp"
 
-namespace Brem {
+namespace brem_test {
 namespace {
+
+using namespace Brem;
 
 using boost::asio::ip::address;
 using boost::asio::ip::make_address;
@@ -93,4 +95,4 @@ TEST_F(ToolsNetworkTest, ShutdownDropsPendingLookups) {
 }
 
 }  // namespace
-}  // namespace Brem
+}  // namespace brem_test

@@ -6,6 +6,7 @@
 
 #include "tests/support/temp_folder.hpp"
 
+namespace android_test {
 namespace {
 
 class PackageAssetsTest : public testing::Test {
@@ -50,3 +51,4 @@ TEST_F(PackageAssetsTest, BridgeOpensOnlyTheRegisteredClassAndPutsBackWhatWasThe
 }
 
 }  // namespace
+}  // namespace android_test

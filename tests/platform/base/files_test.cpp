@@ -12,8 +12,10 @@
 
 #include "tests/support/temp_folder.hpp"
 
-namespace base {
+namespace base_test {
 namespace {
+
+using namespace base;
 
 using test_support::TempFolder;
 
@@ -153,4 +155,4 @@ TEST(AtomicFileTest, ProcessesSharingAFolderNeverPublishAMixedFile) {
 }
 
 }  // namespace
-}  // namespace base
+}  // namespace base_test

@@ -6,8 +6,10 @@
 
 #include "platform/base/hex.hpp"
 
-namespace base {
+namespace base_test {
 namespace {
+
+using namespace base;
 
 TEST(Md5Test, HexFormsAndPiecesShareOneCore) {
   EXPECT_EQ(Md5::Hex("abc", HexCase::Lower), "900150983cd24fb0d6963f7d28e17f72");
@@ -19,4 +21,4 @@ TEST(Md5Test, HexFormsAndPiecesShareOneCore) {
 }
 
 }  // namespace
-}  // namespace base
+}  // namespace base_test

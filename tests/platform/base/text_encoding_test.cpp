@@ -7,8 +7,10 @@
 
 #include "platform/base/unicode_text.hpp"
 
-namespace base {
+namespace base_test {
 namespace {
+
+using namespace base;
 
 TEST(TextEncodingTest, StrictUtf8DecodingReplacesOneByteOfEveryBadSequence) {
   struct Case {
@@ -53,4 +55,4 @@ TEST(TextEncodingTest, TrimWhiteSpaceKnowsUnicodeSpaces) {
 }
 
 }  // namespace
-}  // namespace base
+}  // namespace base_test

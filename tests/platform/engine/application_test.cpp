@@ -12,8 +12,10 @@
 #include "tests/platform/engine/engine_test_support.hpp"
 #include "tests/support/temp_folder.hpp"
 
-namespace engine {
+namespace engine_test {
 namespace {
+
+using namespace engine;
 
 TEST(ApplicationTest, ConfiguredValuesWinAndTheMachineFillsTheRest) {
   test_support::TempFolder folder;
@@ -71,7 +73,7 @@ TEST(ApplicationTest, DeviceIdIsStableAcrossRunsUnlessOverridden) {
 
 TEST(ApplicationTest, DamagedDeviceIdFileIsReplaced) {
   test_support::TempFolder folder;
-  testing::ReportCapture reports;
+  ReportCapture reports;
   std::ofstream(folder.Path() / "device_id") << "not valid!\n";
   std::string id = LoadOrCreateDeviceId(folder.Path());
   EXPECT_TRUE(IsValidDeviceId(id));
@@ -104,7 +106,7 @@ TEST(ApplicationTest, PlatformNamesRoundTrip) {
 }
 
 TEST(ApplicationTest, OpenUrlOnlyReportsTheUrl) {
-  testing::ReportCapture reports;
+  ReportCapture reports;
   Application::OpenURL("https://example.com/update?x=1;rm -rf /");
   EXPECT_TRUE(reports.Contains(Severity::Info, "https://example.com/update?x=1;rm -rf /"));
 }
@@ -118,4 +120,4 @@ TEST(ShaderTest, FoundByNameOnceRegistered) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace engine_test

@@ -8,22 +8,22 @@
 
 #include "platform/engine/report.hpp"
 
-namespace engine::testing {
+namespace engine_test {
 
 // Captures the engine's reports for the life of the guard.
 class ReportCapture {
  public:
   ReportCapture() {
-    SetReporter([this](Severity severity, std::string_view message) {
+    engine::SetReporter([this](engine::Severity severity, std::string_view message) {
       std::lock_guard lock(mutex_);
       records_.emplace_back(severity, std::string(message));
     });
   }
-  ~ReportCapture() { SetReporter(nullptr); }
+  ~ReportCapture() { engine::SetReporter(nullptr); }
   ReportCapture(const ReportCapture&) = delete;
   ReportCapture& operator=(const ReportCapture&) = delete;
 
-  bool Contains(Severity severity, std::string_view text) const {
+  bool Contains(engine::Severity severity, std::string_view text) const {
     std::lock_guard lock(mutex_);
     for (const auto& [level, message] : records_) {
       if (level == severity && message.find(text) != std::string::npos) {
@@ -32,7 +32,7 @@ class ReportCapture {
     }
     return false;
   }
-  std::size_t Count(Severity severity) const {
+  std::size_t Count(engine::Severity severity) const {
     std::lock_guard lock(mutex_);
     std::size_t count = 0;
     for (const auto& record : records_) {
@@ -43,7 +43,7 @@ class ReportCapture {
 
  private:
   mutable std::mutex mutex_;
-  std::vector<std::pair<Severity, std::string>> records_;
+  std::vector<std::pair<engine::Severity, std::string>> records_;
 };
 
-}  // namespace engine::testing
+}  // namespace engine_test

@@ -10,8 +10,10 @@
 #include "platform/engine/world.hpp"
 #include "tests/platform/engine/engine_test_support.hpp"
 
-namespace engine {
+namespace engine_test {
 namespace {
+
+using namespace engine;
 
 using ::testing::ElementsAre;
 
@@ -72,7 +74,7 @@ TEST(FrameLoopTest, HooksRunAtTheirPhasesAndCanBeRemoved) {
 }
 
 TEST(FrameLoopTest, FailingHookIsReportedAndTheFrameGoesOn) {
-  testing::ReportCapture reports;
+  ReportCapture reports;
   World world;
   int later = 0;
   world.AddHook(FramePhase::EndOfFrame, [] { throw std::runtime_error("hook broke"); });
@@ -159,4 +161,4 @@ TEST(FrameLoopTest, RealClockRunPacesFramesAndRefusesAFixedStep) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace engine_test

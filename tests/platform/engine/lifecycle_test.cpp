@@ -8,8 +8,10 @@
 #include "platform/engine/world.hpp"
 #include "tests/platform/engine/engine_test_support.hpp"
 
-namespace engine {
+namespace engine_test {
 namespace {
+
+using namespace engine;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -143,7 +145,7 @@ TEST(LifecycleTest, ComponentOnInactiveObjectAwakesOnlyWhenActivated) {
 }
 
 TEST(LifecycleTest, ExceptionInANotificationIsReportedAndTheFrameGoesOn) {
-  testing::ReportCapture reports;
+  ReportCapture reports;
   Journal journal;
   World world;
   GameObject& root = world.CreateGameObject("Root");
@@ -272,4 +274,4 @@ TEST(LifecycleTest, DestroyingItselfInsideUpdateIsSafe) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace engine_test

@@ -8,6 +8,7 @@
 #include "platform/engine/rect.hpp"
 #include "platform/engine/vector2.hpp"
 
+namespace engine_test {
 namespace {
 
 using engine::Color;
@@ -127,3 +128,4 @@ TEST(MathRectTest, EdgesCentreAndSetters) {
 }
 
 }  // namespace
+}  // namespace engine_test

@@ -10,8 +10,10 @@
 #include "platform/engine/vector3.hpp"
 #include "platform/engine/vector4.hpp"
 
-namespace engine {
+namespace engine_test {
 namespace {
+
+using namespace engine;
 
 // The named elements of each indexable type, in index order.
 std::vector<double> Members(Vector2 v) {
@@ -59,4 +61,4 @@ TYPED_TEST(MathIndexTest, ConstAndMutableIndexReachTheNamedElements) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace engine_test

@@ -5,6 +5,7 @@
 
 #include "platform/engine/mathf.hpp"
 
+namespace engine_test {
 namespace {
 
 using engine::Mathf;
@@ -127,3 +128,4 @@ TEST(MathfTest, RoundingToIntegers) {
 }
 
 }  // namespace
+}  // namespace engine_test

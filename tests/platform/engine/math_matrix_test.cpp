@@ -7,6 +7,7 @@
 #include "platform/engine/vector3.hpp"
 #include "platform/engine/vector4.hpp"
 
+namespace engine_test {
 namespace {
 
 using engine::Matrix4x4;
@@ -116,3 +117,4 @@ TEST(MathMatrixTest, TransposeElementsAndIndexing) {
 }
 
 }  // namespace
+}  // namespace engine_test

@@ -6,6 +6,7 @@
 #include "platform/engine/random.hpp"
 #include "platform/engine/vector3.hpp"
 
+namespace engine_test {
 namespace {
 
 using engine::Quaternion;
@@ -220,3 +221,4 @@ TEST(MathQuaternionTest, InverseProductAndNormalisation) {
 }
 
 }  // namespace
+}  // namespace engine_test

@@ -8,6 +8,7 @@
 #include "platform/engine/vector3.hpp"
 #include "platform/engine/vector4.hpp"
 
+namespace engine_test {
 namespace {
 
 using engine::Mathf;
@@ -195,3 +196,4 @@ TEST(MathVector4Test, ArithmeticProjectionAndConversions) {
 }
 
 }  // namespace
+}  // namespace engine_test

@@ -14,8 +14,10 @@
 #include "tests/platform/engine/engine_test_support.hpp"
 #include "tests/support/temp_folder.hpp"
 
-namespace engine {
+namespace engine_test {
 namespace {
+
+using namespace engine;
 
 void WriteText(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
@@ -69,7 +71,7 @@ TEST(PlayerPrefsTest, DamagedFilesAreKeptAsideAndTheStoreStartsEmpty) {
   };
   for (const Case& c : cases) {
     test_support::TempFolder folder;
-    testing::ReportCapture reports;
+    ReportCapture reports;
     auto file = folder.Path() / "p.json";
     WriteText(file, c.text);
     PlayerPrefs prefs(file);
@@ -139,4 +141,4 @@ TEST(PlayerPrefsTest, DefaultPreferencesAreSavedAtQuit) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace engine_test

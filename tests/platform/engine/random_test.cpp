@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 
+namespace engine_test {
 namespace {
 
 using engine::Random;
@@ -165,3 +166,4 @@ TEST(RandomTest, DefaultIsOneSeedableInstance) {
 }
 
 }  // namespace
+}  // namespace engine_test

@@ -8,8 +8,10 @@
 #include "platform/engine/world.hpp"
 #include "tests/platform/engine/engine_test_support.hpp"
 
-namespace engine {
+namespace engine_test {
 namespace {
+
+using namespace engine;
 
 using ::testing::ElementsAre;
 
@@ -118,7 +120,7 @@ TEST_F(RoutineTest, DeactivatingOrDestroyingTheObjectStopsItsRoutines) {
 }
 
 TEST_F(RoutineTest, RefusedOnAnInactiveObject) {
-  testing::ReportCapture reports;
+  ReportCapture reports;
   object.SetActive(false);
   RoutineHandle handle = object.StartRoutine(Steps(journal, "r", 1));
   EXPECT_FALSE(handle.IsRunning());
@@ -252,7 +254,7 @@ TEST_F(RoutineTest, WaitingForAStartedRoutineResumesWhenItEnds) {
 }
 
 TEST_F(RoutineTest, ExceptionIsReportedAndEndsOnlyThatRoutine) {
-  testing::ReportCapture reports;
+  ReportCapture reports;
   auto failing = []() -> Routine {
     co_await NextFrame();
     throw std::runtime_error("routine broke");
@@ -327,4 +329,4 @@ TEST_F(RoutineTest, PollingAFlagSetByARoutineSeesItOneFrameLater) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace engine_test

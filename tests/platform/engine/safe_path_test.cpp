@@ -8,6 +8,7 @@
 #include <string>
 #include "tests/support/temp_folder.hpp"
 
+namespace engine_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,3 +44,4 @@ TEST_F(JoinInsideTest, RefusesALinkThatLeadsOut) {
 }
 
 }  // namespace
+}  // namespace engine_test

@@ -9,8 +9,10 @@
 #include "platform/engine/world.hpp"
 #include "tests/platform/engine/engine_test_support.hpp"
 
-namespace engine {
+namespace engine_test {
 namespace {
+
+using namespace engine;
 
 using ::testing::ElementsAre;
 
@@ -78,7 +80,7 @@ TEST_F(SceneTest, FindSearchesActiveObjectsByNameOrRootPath) {
 }
 
 TEST_F(SceneTest, NamedMessagesReachTheReceiversOfTheNamedObject) {
-  testing::ReportCapture reports;
+  ReportCapture reports;
   GameObject& game = world.CreateGameObject("Game");
   std::vector<std::string> received;
   struct Receiver : Component {};
@@ -179,4 +181,4 @@ TEST_F(SceneTest, OnlyOneWorldAtATime) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace engine_test

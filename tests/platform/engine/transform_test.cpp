@@ -4,8 +4,10 @@
 
 #include "platform/engine/world.hpp"
 
-namespace engine {
+namespace engine_test {
 namespace {
+
+using namespace engine;
 
 void ExpectNear(Vector3 actual, Vector3 expected) {
   EXPECT_NEAR(actual.x, expected.x, 1e-4f) << actual;
@@ -167,4 +169,4 @@ TEST_F(TransformTest, ReparentingUnderAnInactiveParentDeactivates) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace engine_test

@@ -5,7 +5,7 @@
 #include "platform/framework/procedure_component.hpp"
 #include "platform/framework/reference_pool.hpp"
 
-namespace exports::testing_support {
+namespace exports_test {
 
 namespace {
 
@@ -43,4 +43,4 @@ ExportsHost::ExportsHost() : framework_(kDeviceId), script_(RegisterTestTypes) {
   procedures->SetEntranceProcedure<FirstProcedure>();
 }
 
-}  // namespace exports::testing_support
+}  // namespace exports_test

@@ -16,7 +16,7 @@
 #include "tests/support/framework_root.hpp"
 #include "tests/support/script_host.hpp"
 
-namespace exports::testing_support {
+namespace exports_test {
 
 // Test.TestEvent: an event record scripts create and fire.
 class TestEvent final : public framework::GameEventArgs {
@@ -60,4 +60,4 @@ class ExportsHost {
   test_support::ScriptHost script_;
 };
 
-}  // namespace exports::testing_support
+}  // namespace exports_test

@@ -18,12 +18,13 @@
 #include "platform/framework/text_format.hpp"
 #include "tests/platform/exports/exports_support.hpp"
 
-namespace exports {
+namespace exports_test {
 namespace {
 
+
 using testing::HasSubstr;
-using testing_support::ExportsHost;
-using testing_support::TestEvent;
+using exports_test::ExportsHost;
+using exports_test::TestEvent;
 
 constexpr const char* kEvents = "local events = Framework.GameEntry.GetComponent(Framework.EventComponent)\n";
 
@@ -116,7 +117,7 @@ TEST(ProcedureTest, NamedValuesAndStateChangesFromLua) {
   EXPECT_TRUE(results[9].ToBoolean());
 
   auto* procedures = framework::GameEntry::GetComponent<framework::ProcedureComponent>();
-  EXPECT_EQ(procedures->CurrentProcedure(), procedures->GetProcedure<testing_support::SecondProcedure>());
+  EXPECT_EQ(procedures->CurrentProcedure(), procedures->GetProcedure<exports_test::SecondProcedure>());
   EXPECT_EQ(procedures->ProcedureFsm()->GetInt32("level"), 5);
 }
 
@@ -335,4 +336,4 @@ TEST(GameEntryTest, GetComponentFindsRegisteredManagersOnly) {
 }
 
 }  // namespace
-}  // namespace exports
+}  // namespace exports_test

@@ -9,11 +9,12 @@
 #include "platform/engine/random.hpp"
 #include "tests/platform/exports/exports_support.hpp"
 
-namespace exports {
+namespace exports_test {
 namespace {
 
+
 using testing::HasSubstr;
-using testing_support::ExportsHost;
+using exports_test::ExportsHost;
 
 struct NumbersCase {
   const char* code;  // after "local V3, Q = Engine.Vector3, Engine.Quaternion"
@@ -160,4 +161,4 @@ TEST(RandomTest, IntegerRangeExcludesTheMaxAndFloatRangeIncludesItsEnds) {
 }
 
 }  // namespace
-}  // namespace exports
+}  // namespace exports_test

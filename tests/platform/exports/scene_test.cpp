@@ -7,11 +7,12 @@
 #include "platform/framework/event_component.hpp"
 #include "tests/platform/exports/exports_support.hpp"
 
-namespace exports {
+namespace exports_test {
 namespace {
 
+
 using testing::HasSubstr;
-using testing_support::ExportsHost;
+using exports_test::ExportsHost;
 
 TEST(SceneTest, HierarchyBuiltFromLuaIsTheEngineHierarchy) {
   ExportsHost host;
@@ -199,4 +200,4 @@ TEST(SceneTest, StoppedRoutineStopsCounting) {
 }
 
 }  // namespace
-}  // namespace exports
+}  // namespace exports_test

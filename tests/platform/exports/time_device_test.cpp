@@ -8,11 +8,12 @@
 #include "platform/engine/player_prefs.hpp"
 #include "tests/platform/exports/exports_support.hpp"
 
-namespace exports {
+namespace exports_test {
 namespace {
 
+
 using testing::HasSubstr;
-using testing_support::ExportsHost;
+using exports_test::ExportsHost;
 
 constexpr const char* kReadTime = R"(
   local T = Engine.Time
@@ -107,4 +108,4 @@ TEST(PlayerPrefsTest, TypedValuesReachTheEnginePreferences) {
 }
 
 }  // namespace
-}  // namespace exports
+}  // namespace exports_test

@@ -9,8 +9,10 @@
 #include "platform/framework/log.hpp"
 #include "tests/support/log_capture.hpp"
 
-namespace framework {
+namespace framework_test {
 namespace {
+
+using namespace framework;
 
 class TestEventArgs : public GameEventArgs {
  public:
@@ -234,4 +236,4 @@ TEST(EventPool, ShutdownReleasesQueuedRecordsUndelivered) {
 }
 
 }  // namespace
-}  // namespace framework
+}  // namespace framework_test

@@ -16,8 +16,10 @@
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/log_capture.hpp"
 
-namespace framework {
+namespace framework_test {
 namespace {
+
+using namespace framework;
 
 using test_support::FrameworkRoot;
 using Journal = std::vector<std::string>;
@@ -243,4 +245,4 @@ TEST(BaseComponent, LogHelperBecomesALogSink) {
 }
 
 }  // namespace
-}  // namespace framework
+}  // namespace framework_test

@@ -8,8 +8,10 @@
 #include "platform/framework/log.hpp"
 #include "tests/support/log_capture.hpp"
 
-namespace framework {
+namespace framework_test {
 namespace {
+
+using namespace framework;
 
 using Journal = std::vector<std::string>;
 
@@ -180,4 +182,4 @@ TEST_F(FsmTest, NamedValues) {
 }
 
 }  // namespace
-}  // namespace framework
+}  // namespace framework_test

@@ -7,8 +7,10 @@
 #include "platform/framework/log.hpp"
 #include "tests/support/log_capture.hpp"
 
-namespace framework {
+namespace framework_test {
 namespace {
+
+using namespace framework;
 
 TEST(Language, NamesBothWays) {
   for (Language language : AllLanguages()) {
@@ -128,4 +130,4 @@ TEST(LocalizationManager, PluggableParserGetsManagerTextAndUserData) {
 }
 
 }  // namespace
-}  // namespace framework
+}  // namespace framework_test

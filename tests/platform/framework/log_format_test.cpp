@@ -3,8 +3,10 @@
 #include "platform/framework/log.hpp"
 #include "tests/support/log_capture.hpp"
 
-namespace framework {
+namespace framework_test {
 namespace {
+
+using namespace framework;
 
 TEST(LogFormat, ArgumentsFillTheFormatText) {
   test_support::LogCapture log;
@@ -26,4 +28,4 @@ TEST(LogFormat, DamagedFormatTextIsLoggedAsItStands) {
 }
 
 }  // namespace
-}  // namespace framework
+}  // namespace framework_test

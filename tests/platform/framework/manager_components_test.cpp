@@ -19,8 +19,10 @@
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/log_capture.hpp"
 
-namespace framework {
+namespace framework_test {
 namespace {
+
+using namespace framework;
 
 using test_support::FrameworkRoot;
 
@@ -190,4 +192,4 @@ TEST_F(ManagerComponents, ResourceSettings) {
 }
 
 }  // namespace
-}  // namespace framework
+}  // namespace framework_test

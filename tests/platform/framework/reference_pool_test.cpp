@@ -7,8 +7,10 @@
 #include <thread>
 #include <vector>
 
-namespace framework {
+namespace framework_test {
 namespace {
+
+using namespace framework;
 
 class Packet : public Reference {
  public:
@@ -153,7 +155,7 @@ TEST(ReferencePool, ThreadsAcquireWhileTheMainThreadReleases) {
   EXPECT_EQ(released, kThreads * kPerThread);
   bool found = false;
   for (const auto& info : ReferencePool::GetAllInfos()) {
-    if (info.type_name == "framework::(anonymous namespace)::WirePacket") {
+    if (info.type_name == "framework_test::(anonymous namespace)::WirePacket") {
       found = true;
       EXPECT_EQ(info.using_, 0u);
       EXPECT_EQ(info.unused, info.added) << "every record made is back in the pool";
@@ -164,4 +166,4 @@ TEST(ReferencePool, ThreadsAcquireWhileTheMainThreadReleases) {
 }
 
 }  // namespace
-}  // namespace framework
+}  // namespace framework_test

@@ -11,8 +11,10 @@
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/log_capture.hpp"
 
-namespace framework {
+namespace framework_test {
 namespace {
+
+using namespace framework;
 
 using test_support::TempFolder;
 
@@ -176,4 +178,4 @@ TEST_F(SettingStoreTest, TextThatIsNotUtf8CannotBeSaved) {
 }
 
 }  // namespace
-}  // namespace framework
+}  // namespace framework_test

@@ -8,8 +8,10 @@
 #include <vector>
 #include "tests/support/error_message.hpp"
 
-namespace framework {
+namespace framework_test {
 namespace {
+
+using namespace framework;
 
 struct Case {
   std::string format;
@@ -106,4 +108,4 @@ TEST(Format, ErrorNamesTheText) {
 }
 
 }  // namespace
-}  // namespace framework
+}  // namespace framework_test
