@@ -1,11 +1,15 @@
-#include "platform/scripting/context.hpp"
+#include "platform/scripting/detail/context.hpp"
 
 #include <cstring>
 #include <new>
 
 #include "platform/scripting/lua_error.hpp"
+#include "platform/scripting/lua_headers.hpp"
 
 namespace scripting::detail {
+
+static_assert(kNoRef == LUA_NOREF);
+static_assert(LUA_EXTRASPACE >= sizeof(Context*), "the context is kept in the state's extra space");
 
 namespace {
 
@@ -86,6 +90,10 @@ void ThrowUnusable(const Anchor& anchor) {
     throw LuaError("Lua called off the thread that owns the environment; post the work to the main thread");
   }
   throw LuaError("the Lua environment is disposed");
+}
+
+Context& Context::Of(lua_State* L) noexcept {
+  return **static_cast<Context**>(lua_getextraspace(L));
 }
 
 Staged& Context::Stage(int slot) {

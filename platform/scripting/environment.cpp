@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/scripting/builtin_modules.hpp"
+#include "platform/scripting/detail/context.hpp"
+#include "platform/scripting/lua_headers.hpp"
 
 namespace scripting {
 
@@ -21,7 +23,7 @@ struct Placement {
 
 struct SetupData {
   const std::vector<Placement>* placements;
-  const std::vector<std::pair<std::string, lua_CFunction>>* modules;
+  const std::vector<std::pair<std::string, ModuleOpener>>* modules;
 };
 
 std::vector<Placement> PlaceTypes() {
@@ -171,7 +173,7 @@ int SetGlobalThunk(lua_State* L) {
 LuaEnvironment::LuaEnvironment(EnvironmentOptions options)
     : anchor_(std::make_shared<detail::Anchor>()), context_(std::make_unique<detail::Context>()) {
   std::vector<detail::Placement> placements = detail::PlaceTypes();
-  std::vector<std::pair<std::string, lua_CFunction>> modules = BuiltinModules();
+  std::vector<std::pair<std::string, ModuleOpener>> modules = BuiltinModules();
   lua_State* L = luaL_newstate();
   if (L == nullptr) {
     throw LuaError("cannot create a Lua state");

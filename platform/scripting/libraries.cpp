@@ -6,7 +6,9 @@
 
 #include <string>
 
-#include "platform/scripting/context.hpp"
+#include "platform/scripting/detail/context.hpp"
+#include "platform/scripting/detail/stack_guard.hpp"
+#include "platform/scripting/lua_headers.hpp"
 
 namespace scripting::detail {
 
@@ -33,6 +35,7 @@ int RunLoaders(Context& context, const char* name) noexcept {
 
 int CustomSearcher(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
+  StackGuard guard(L, "module searcher", name);
   Context& context = Context::Of(L);
   std::size_t base = context.stage.size();
   int found = RunLoaders(context, name);
@@ -41,7 +44,7 @@ int CustomSearcher(lua_State* L) {
   }
   if (found == 0) {
     lua_pushfstring(L, "\n\tno loader of the host provides '%s'", name);
-    return 1;
+    return guard.Leave(1);
   }
   const auto* text = reinterpret_cast<const char*>(context.module_bytes.data());
   if (luaL_loadbufferx(L, text, context.module_bytes.size(), context.module_chunk.c_str(),
@@ -49,7 +52,7 @@ int CustomSearcher(lua_State* L) {
     return luaL_error(L, "error loading module '%s':\n\t%s", name, lua_tostring(L, -1));
   }
   lua_pushstring(L, name);
-  return 2;
+  return guard.Leave(2);
 }
 
 // Calls the original function (upvalue 1) with its mode argument at `mode`
@@ -128,7 +131,7 @@ void Warn(void* data, const char* message, int to_continue) {
 }  // namespace
 
 void ConfigureLibraries(lua_State* L, Context& context,
-                        const std::vector<std::pair<std::string, lua_CFunction>>& modules) {
+                        const std::vector<std::pair<std::string, ModuleOpener>>& modules) {
   lua_getglobal(L, "package");
   lua_createtable(L, 2, 0);
   lua_getfield(L, -2, "searchers");

@@ -1,8 +1,14 @@
 #include "platform/scripting/lua_value.hpp"
 
+#include "platform/scripting/detail/context.hpp"
+#include "platform/scripting/detail/native_call.hpp"
+#include "platform/scripting/lua_headers.hpp"
+
 namespace scripting {
 
 namespace detail {
+
+namespace {
 
 // Turns an error into its text with the Lua traceback, as the lua program does.
 int MessageHandler(lua_State* L) {
@@ -17,8 +23,6 @@ int MessageHandler(lua_State* L) {
   luaL_traceback(L, L, message, 1);
   return 1;
 }
-
-namespace {
 
 // Pushes the staged arguments of a native call in place of their placeholders,
 // then calls: a memory error while pushing is caught by the caller's pcall.
@@ -84,8 +88,40 @@ Ref::~Ref() {
   }
 }
 
-void NativeCall::InvokeStagedOrFail(int args, int results) {
-  if (context_->stage.size() != stage_base_) {
+NativeCall::NativeCall(const Anchor& anchor, int slots) : L_(UsableState(anchor)), context_(anchor.context) {
+  if (!lua_checkstack(L_, slots + 4)) [[unlikely]] {
+    throw LuaError("Lua stack overflow");
+  }
+  top_ = lua_gettop(L_);
+  stage_base_ = context_->stage.size();
+  lua_pushcfunction(L_, MessageHandler);
+}
+
+NativeCall::~NativeCall() {
+  lua_settop(L_, top_);
+  context_->Truncate(stage_base_);
+}
+
+void NativeCall::PushReference(const Ref& ref) const noexcept {
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, ref.ref);
+}
+
+void NativeCall::PushFunction(CFunction function) const noexcept {
+  lua_pushcfunction(L_, function);
+}
+
+void NativeCall::PushPointer(const void* pointer) const noexcept {
+  lua_pushlightuserdata(L_, const_cast<void*>(pointer));
+}
+
+void NativeCall::Invoke(int args, int results) {
+  if (context_->stage.size() == stage_base_) [[likely]] {
+    if (lua_pcall(L_, args, results, top_ + 1) == LUA_OK) [[likely]] {
+      return;
+    }
+  } else {
+    // Staged arguments are pushed by a function of their own, under the same
+    // protection as the call.
     lua_pushcfunction(L_, PushStagedAndCall);
     lua_rotate(L_, top_ + 2, 1);
     context_->pending_base = stage_base_;

@@ -6,31 +6,31 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/object.hpp"
+#include "platform/scripting/builtin_modules.hpp"
+#include "platform/scripting/detail/members.hpp"
 #include "platform/scripting/log_hook.hpp"
-#include "platform/scripting/lua_headers.hpp"
 #include "platform/scripting/type_info.hpp"
 
-namespace scripting {
-
-// A module loader consulted by require: the module name exactly as the script
-// gave it in, the script's bytes (or none) out.
-using ModuleLoader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& name)>;
-
-}  // namespace scripting
-
 namespace scripting::detail {
+
+// A C function as Lua calls it (lua_CFunction).
+using CFunction = int (*)(lua_State* L);
+
+// kNoRef: a registry reference that refers to nothing.
+inline constexpr int kNoRef = -2;
 
 // A conversion failure of one argument; becomes "bad argument #n to 'f' (...)".
 class ArgError : public std::runtime_error {
@@ -71,7 +71,7 @@ struct Staged {
   std::weak_ptr<engine::Object> weak;
   bool inline_value = false;
   alignas(16) unsigned char value[kInlineValue];
-  lua_CFunction function = nullptr;  // Closure: called with the holder as upvalue 1
+  CFunction function = nullptr;  // Closure: called with the holder as upvalue 1
 };
 
 // The staged values of the native calls in progress, innermost last. Entries
@@ -121,7 +121,8 @@ inline lua_State* UsableState(const Anchor& anchor) {
 
 class Context {
  public:
-  static Context& Of(lua_State* L) noexcept { return **static_cast<Context**>(lua_getextraspace(L)); }
+  // The context of a state the binding created (kept in its extra space).
+  static Context& Of(lua_State* L) noexcept;
 
   std::shared_ptr<Anchor> anchor;
   StageList stage;
@@ -141,11 +142,11 @@ class Context {
   std::string warning;  // pieces of a Lua warning
 
   // Registry references of the binding's own tables.
-  int objects_ref = LUA_NOREF;     // native address -> userdata, weak values
-  int functions_ref = LUA_NOREF;   // function identity -> function, weak values
-  int classes_ref = LUA_NOREF;     // TypeInfo* -> class table
-  int metatables_ref = LUA_NOREF;  // TypeInfo* -> instance metatable
-  int holder_metatable_ref = LUA_NOREF;
+  int objects_ref = kNoRef;     // native address -> userdata, weak values
+  int functions_ref = kNoRef;   // function identity -> function, weak values
+  int classes_ref = kNoRef;     // TypeInfo* -> class table
+  int metatables_ref = kNoRef;  // TypeInfo* -> instance metatable
+  int holder_metatable_ref = kNoRef;
 
   // Addresses that mark the binding's metatables (at index 1).
   const char instance_marker = 0;
@@ -187,11 +188,22 @@ void PushHolderMetatable(lua_State* L);
 int IsNull(lua_State* L);
 // Adjusts the standard libraries (require, load, print); see libraries.cpp.
 void ConfigureLibraries(lua_State* L, Context& context,
-                        const std::vector<std::pair<std::string, lua_CFunction>>& modules);
+                        const std::vector<std::pair<std::string, ModuleOpener>>& modules);
 
 // A registry reference to the value at idx, made under protection (throws
 // LuaError on a memory error). Functions are also recorded by identity.
 int ProtectedRef(lua_State* L, int idx);
+
+// Runs a native callable with `count` Lua arguments (at most `max_args`),
+// turning what it throws into the context's error: the number of results it
+// pushed, or -1 on failure.
+int RunGuarded(lua_State* L, Context& context, const std::string& name, Overload::Run run,
+               const void* callable, int max_args, int self_index, int first, int count) noexcept;
+inline int RunOverload(lua_State* L, Context& context, const Overload& overload, int self_index, int first,
+                       int count) noexcept {
+  return RunGuarded(L, context, overload.name, overload.run, overload.callable.get(), overload.max_args,
+                    self_index, first, count);
+}
 
 // Selects the overload for the Lua arguments and runs it; -1 on failure with
 // the error in the context.

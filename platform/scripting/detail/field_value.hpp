@@ -6,12 +6,14 @@
 #include <any>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
 
+#include "platform/scripting/detail/members.hpp"
 #include "platform/scripting/type_info.hpp"
 
 namespace scripting::detail {
@@ -124,6 +126,38 @@ V FromAny(const std::any& value, const std::string& name) {
     return *held;
   }
   throw std::invalid_argument("'" + name + "' takes a value of another type");
+}
+
+// The native accessors of a property with values of type V. The functors a
+// PropertyNative holds depend on V only, so the properties of one value type
+// share them; each property adds only its reader and writer functions.
+template <class V>
+struct PropertyAccess {
+  std::shared_ptr<const void> state;  // what `read` and `write` work with
+  V (*read)(const void* state, const void* object) = nullptr;
+  void (*write)(const void* state, void* object, V value) = nullptr;  // null: read-only
+  std::string name;
+};
+
+template <class V>
+PropertyNative MakePropertyNative(std::shared_ptr<const PropertyAccess<V>> access) {
+  PropertyNative native;
+  native.kind = FieldKindOf<V>();
+  native.get = [access](const void* object) {
+    return ToFieldValue<V>(access->read(access->state.get(), object));
+  };
+  if constexpr (std::is_copy_constructible_v<V>) {
+    native.get_any = [access](const void* object) { return std::any(access->read(access->state.get(), object)); };
+    if (access->write != nullptr) {
+      native.set = [access](void* object, const FieldValue& value) {
+        access->write(access->state.get(), object, FromFieldValue<V>(value, access->name));
+      };
+      native.set_any = [access](void* object, const std::any& value) {
+        access->write(access->state.get(), object, FromAny<V>(value, access->name));
+      };
+    }
+  }
+  return native;
 }
 
 }  // namespace scripting::detail
