@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "platform/scripting/detail/context.hpp"
-#include "platform/scripting/lua_headers.hpp"
+#include "platform/scripting/detail/state.hpp"
 
 // luasocket's header includes a compatibility header its Debian package does
 // not ship; the entry point is all we need.
@@ -43,7 +43,7 @@ int ReadSocketScript(detail::Context& context) noexcept {
 }
 
 int OpenSocket(lua_State* L) {
-  detail::Context& context = detail::Context::Of(L);
+  detail::Context& context = detail::ContextOf(L);
   std::size_t base = context.stage.size();
   if (ReadSocketScript(context) < 0) {
     return detail::Finish(L, context, base, -1);

@@ -1,12 +1,12 @@
 // The compiled halves of the converters.
 
 #include "platform/scripting/detail/convert.hpp"
+#include "platform/scripting/detail/state.hpp"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/scripting/lua_headers.hpp"
 
 namespace scripting::detail {
 
@@ -147,7 +147,7 @@ bool PushKnownFunction(lua_State* L, Context& context, const void* identity) noe
 }
 
 std::shared_ptr<Ref> FunctionReference(lua_State* L, int idx) {
-  auto function = std::make_shared<Ref>(Context::Of(L).anchor, LuaType::Function, lua_topointer(L, idx));
+  auto function = std::make_shared<Ref>(ContextOf(L).anchor, LuaType::Function, lua_topointer(L, idx));
   function->ref = ProtectedRef(L, idx);
   return function;
 }

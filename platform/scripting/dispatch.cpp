@@ -7,7 +7,7 @@
 
 #include "platform/scripting/detail/context.hpp"
 #include "platform/scripting/detail/invoke.hpp"
-#include "platform/scripting/lua_headers.hpp"
+#include "platform/scripting/detail/state.hpp"
 
 namespace scripting::detail {
 
@@ -68,15 +68,20 @@ void SetArgumentError(Context& context, const std::string& name, int argument, c
 
 }  // namespace
 
-int RunGuarded(lua_State* L, Context& context, const std::string& name, Overload::Run run,
-               const void* callable, int max_args, int self_index, int first, int count) noexcept {
-  int argument = -1;
+int TooManyArguments(Context& context, const std::string& name, int most, int count) noexcept {
   try {
-    if (count > max_args) {
-      throw ArgError("at most " + std::to_string(max_args) + " arguments expected, got " +
-                     std::to_string(count));
-    }
-    return run(L, context, callable, self_index, first, count, argument);
+    SetArgumentError(context, name, -1,
+                     ("at most " + std::to_string(most) + " arguments expected, got " + std::to_string(count))
+                         .c_str());
+  } catch (...) {
+    context.SetError("too many arguments", true);
+  }
+  return -1;
+}
+
+int CallFailed(Context& context, const std::string& name, int argument) noexcept {
+  try {
+    throw;
   } catch (const ArgError& error) {
     SetArgumentError(context, name, argument, error.what());
   } catch (const std::exception& error) {

@@ -4,7 +4,7 @@
 
 #include "platform/scripting/builtin_modules.hpp"
 #include "platform/scripting/detail/context.hpp"
-#include "platform/scripting/lua_headers.hpp"
+#include "platform/scripting/detail/state.hpp"
 
 namespace scripting {
 
@@ -88,7 +88,7 @@ void PushContainer(lua_State* L, Context& context, const Placement& placement) {
 
 int Setup(lua_State* L) {
   const auto* data = static_cast<const SetupData*>(lua_touserdata(L, 1));
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   luaL_openlibs(L);
   context.objects_ref = NewRegistryTable(L, "v");
   context.functions_ref = NewRegistryTable(L, "v");
@@ -180,7 +180,7 @@ LuaEnvironment::LuaEnvironment(EnvironmentOptions options)
   }
   anchor_->state = L;
   anchor_->context = context_.get();
-  anchor_->owner = std::this_thread::get_id();
+  anchor_->owner = detail::ThisThread();
   context_->anchor = anchor_;
   context_->allow_binary_chunks = options.allow_binary_chunks;
   context_->log = std::move(options.log);

@@ -8,7 +8,7 @@
 
 #include "platform/scripting/detail/context.hpp"
 #include "platform/scripting/detail/stack_guard.hpp"
-#include "platform/scripting/lua_headers.hpp"
+#include "platform/scripting/detail/state.hpp"
 
 namespace scripting::detail {
 
@@ -36,7 +36,7 @@ int RunLoaders(Context& context, const char* name) noexcept {
 int CustomSearcher(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
   StackGuard guard(L, "module searcher", name);
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   int found = RunLoaders(context, name);
   if (found < 0) {
@@ -108,7 +108,7 @@ int Print(lua_State* L) {
   luaL_pushresult(&buffer);
   std::size_t size = 0;
   const char* text = lua_tolstring(L, -1, &size);
-  Context::Of(L).Log(LogLevel::Info, std::string_view(text, size));
+  ContextOf(L).Log(LogLevel::Info, std::string_view(text, size));
   return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/scripting/detail/context.hpp"
 #include "platform/scripting/detail/native_call.hpp"
-#include "platform/scripting/lua_headers.hpp"
+#include "platform/scripting/detail/state.hpp"
 
 namespace scripting {
 
@@ -27,7 +27,7 @@ int MessageHandler(lua_State* L) {
 // Pushes the staged arguments of a native call in place of their placeholders,
 // then calls: a memory error while pushing is caught by the caller's pcall.
 int PushStagedAndCall(lua_State* L) {
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   std::size_t base = context.pending_base;
   int offset = context.pending_offset;
   for (std::size_t i = base; i < context.stage.size(); ++i) {
@@ -69,7 +69,7 @@ Ref::~Ref() {
   if (ref == LUA_NOREF || ref == LUA_REFNIL) {
     return;
   }
-  if (std::this_thread::get_id() == anchor->owner) {
+  if (ThisThread() == anchor->owner) {
     if (anchor->state == nullptr) {
       return;
     }
@@ -88,7 +88,7 @@ Ref::~Ref() {
   }
 }
 
-NativeCall::NativeCall(const Anchor& anchor, int slots) : L_(UsableState(anchor)), context_(anchor.context) {
+void NativeCall::Open(int slots) {
   if (!lua_checkstack(L_, slots + 4)) [[unlikely]] {
     throw LuaError("Lua stack overflow");
   }
@@ -97,10 +97,22 @@ NativeCall::NativeCall(const Anchor& anchor, int slots) : L_(UsableState(anchor)
   lua_pushcfunction(L_, MessageHandler);
 }
 
+NativeCall::NativeCall(const Anchor& anchor, int slots) : L_(UsableState(anchor)), context_(anchor.context) {
+  Open(slots);
+}
+
+NativeCall::NativeCall(const Ref& ref, int slots) : L_(UsableState(*ref.anchor)), context_(ref.anchor->context) {
+  Open(slots + 1);
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, ref.ref);
+}
+
 NativeCall::~NativeCall() {
   lua_settop(L_, top_);
-  context_->Truncate(stage_base_);
+  if (context_->stage.size() > stage_base_) {
+    context_->Truncate(stage_base_);
+  }
 }
+
 
 void NativeCall::PushReference(const Ref& ref) const noexcept {
   lua_rawgeti(L_, LUA_REGISTRYINDEX, ref.ref);
@@ -278,7 +290,7 @@ LuaValue LuaValue::Capture(lua_State* L, int idx) {
     }
     default: {
       auto ref = std::make_shared<detail::Ref>(
-          detail::Context::Of(L).anchor, detail::TypeOfReference(lua_type(L, idx)), lua_topointer(L, idx));
+          detail::ContextOf(L).anchor, detail::TypeOfReference(lua_type(L, idx)), lua_topointer(L, idx));
       ref->ref = detail::ProtectedRef(L, idx);
       value.value_ = std::move(ref);
       break;

@@ -9,7 +9,7 @@
 
 #include "platform/scripting/detail/context.hpp"
 #include "platform/scripting/detail/stack_guard.hpp"
-#include "platform/scripting/lua_headers.hpp"
+#include "platform/scripting/detail/state.hpp"
 
 namespace scripting::detail {
 
@@ -56,7 +56,7 @@ int MemberError(lua_State* L, Context& context, const TypeInfo* type, int key, c
 int InstanceMethod(lua_State* L) {
   auto* set = static_cast<const MethodSet*>(lua_touserdata(L, lua_upvalueindex(1)));
   StackGuard guard(L, "instance method", set->name.c_str());
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   int count = std::max(lua_gettop(L) - 1, 0);
   int results = set->overloads.size() == 1 ? RunOverload(L, context, *set->overloads.front(), 1, 2, count)
@@ -67,7 +67,7 @@ int InstanceMethod(lua_State* L) {
 int StaticMethod(lua_State* L) {
   auto* set = static_cast<const MethodSet*>(lua_touserdata(L, lua_upvalueindex(1)));
   StackGuard guard(L, "static method", set->name.c_str());
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   int results = set->overloads.size() == 1
                     ? RunOverload(L, context, *set->overloads.front(), 0, 1, lua_gettop(L))
@@ -79,7 +79,7 @@ int Operator(lua_State* L) {
   auto* set = static_cast<const MethodSet*>(lua_touserdata(L, lua_upvalueindex(1)));
   bool unary = lua_toboolean(L, lua_upvalueindex(2)) != 0;
   StackGuard guard(L, "operator", set->name.c_str());
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   int results = Dispatch(L, context, *set, 0, 1, unary ? 1 : 2);
   return guard.Leave(Finish(L, context, base, results));
@@ -89,7 +89,7 @@ int Construct(lua_State* L) {
   auto* set = static_cast<const MethodSet*>(lua_touserdata(L, lua_upvalueindex(1)));
   auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
   StackGuard guard(L, "constructor", set->name.c_str());
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   int results = set->overloads.empty() ? TypeError(context, type, "has no constructor")
                                        : Dispatch(L, context, *set, 0, 2, lua_gettop(L) - 1);
@@ -106,7 +106,7 @@ int InstanceIndex(lua_State* L) {
   }
   auto* property = static_cast<const PropertyMember*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   int results = 0;
   if (kind == LUA_TLIGHTUSERDATA) {
@@ -123,7 +123,7 @@ int InstanceIndex(lua_State* L) {
 int InstanceNewIndex(lua_State* L) {
   auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
   StackGuard guard(L, "instance newindex");
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   lua_pushvalue(L, 2);
   int kind = lua_rawget(L, lua_upvalueindex(1));
@@ -160,7 +160,7 @@ int StaticIndex(lua_State* L) {
   }
   auto* property = static_cast<const PropertyMember*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   int results = RunOverload(L, context, *property->getter, 0, 3, 0);
   return guard.Leave(Finish(L, context, base, results));
@@ -171,7 +171,7 @@ int StaticIndex(lua_State* L) {
 int StaticNewIndex(lua_State* L) {
   auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(3)));
   StackGuard guard(L, "class newindex");
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   lua_pushvalue(L, 2);
   if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TLIGHTUSERDATA) {
@@ -201,7 +201,7 @@ int BoxGc(lua_State* L) {
   if (box->type->Kind() == TypeKind::Value) {
     box->type->Values().destroy(box->object);
   }
-  Context::Of(L).QueueRelease(std::move(box->strong));
+  ContextOf(L).QueueRelease(std::move(box->strong));
   box->weak.reset();
   // The header now owns nothing; Lua frees the memory.
   box->type = nullptr;
@@ -212,7 +212,7 @@ int BoxGc(lua_State* L) {
 
 int HolderGc(lua_State* L) {
   auto* holder = static_cast<std::shared_ptr<void>*>(lua_touserdata(L, 1));
-  Context::Of(L).QueueRelease(std::move(*holder));
+  ContextOf(L).QueueRelease(std::move(*holder));
   return 0;
 }
 
@@ -263,7 +263,7 @@ int DescribeBox(lua_State* L, Context& context) noexcept {
 
 int BoxToString(lua_State* L) {
   StackGuard guard(L, "tostring");
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   int results = DescribeBox(L, context);
   return guard.Leave(Finish(L, context, base, results));

@@ -11,7 +11,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
@@ -97,12 +96,20 @@ class StageList {
 
 class Context;
 
+// An identity of the calling thread that costs no library call (unlike
+// std::this_thread::get_id): the address of a thread-local. Like a thread id,
+// it may be reused once its thread has ended.
+inline const void* ThisThread() noexcept {
+  static thread_local const char tag = 0;
+  return &tag;
+}
+
 // What references held by native code share: the state while it is open and
 // the thread that may use it.
 struct Anchor {
   lua_State* state = nullptr;  // null once disposed
   Context* context = nullptr;
-  std::thread::id owner;
+  const void* owner = nullptr;  // ThisThread() of that thread
   std::mutex mutex;  // guards the two below
   bool closed = false;
   std::vector<int> foreign_releases;  // registry references dropped on other threads
@@ -113,7 +120,7 @@ struct Anchor {
 // The state that an anchor names, for a call from native code: throws LuaError
 // when the environment is disposed or when called off its thread.
 inline lua_State* UsableState(const Anchor& anchor) {
-  if (std::this_thread::get_id() != anchor.owner || anchor.state == nullptr) [[unlikely]] {
+  if (ThisThread() != anchor.owner || anchor.state == nullptr) [[unlikely]] {
     ThrowUnusable(anchor);
   }
   return anchor.state;
@@ -194,16 +201,16 @@ void ConfigureLibraries(lua_State* L, Context& context,
 // LuaError on a memory error). Functions are also recorded by identity.
 int ProtectedRef(lua_State* L, int idx);
 
-// Runs a native callable with `count` Lua arguments (at most `max_args`),
-// turning what it throws into the context's error: the number of results it
-// pushed, or -1 on failure.
-int RunGuarded(lua_State* L, Context& context, const std::string& name, Overload::Run run,
-               const void* callable, int max_args, int self_index, int first, int count) noexcept;
 inline int RunOverload(lua_State* L, Context& context, const Overload& overload, int self_index, int first,
                        int count) noexcept {
-  return RunGuarded(L, context, overload.name, overload.run, overload.callable.get(), overload.max_args,
-                    self_index, first, count);
+  return overload.run(L, context, overload.callable.get(), overload.name, self_index, first, count);
 }
+
+// The errors of a failed native call, set in the context; both return -1.
+// CallFailed classifies the exception being handled (`argument` names the
+// argument at fault: 0 the receiver, -1 none).
+int TooManyArguments(Context& context, const std::string& name, int most, int count) noexcept;
+int CallFailed(Context& context, const std::string& name, int argument) noexcept;
 
 // Selects the overload for the Lua arguments and runs it; -1 on failure with
 // the error in the context.

@@ -87,8 +87,7 @@ struct Converter<engine::Callback<R(A...)>> {
     const std::shared_ptr<void>* holder = RunningClosure(L);
     Context& context = Context::Of(L);
     std::size_t base = context.stage.size();
-    int results = RunGuarded(L, context, CallbackName(), &Call::Run, holder->get(), Call::Args::kInputs, 0, 1,
-                             Top(L));
+    int results = Call::Run(L, context, holder->get(), CallbackName(), 0, 1, Top(L));
     return guard.Leave(Finish(L, context, base, results));
   }
 };

@@ -288,16 +288,24 @@ struct Invoker<F, std::tuple<D...>, Self, TypeList<P...>> {
     std::tuple<D...> defaults;
   };
 
-  static int Run(lua_State* L, Context& context, const void* callable, int self_index, int first, int count,
-                 int& argument) {
+  static int Run(lua_State* L, Context& context, const void* callable, const std::string& name, int self_index,
+                 int first, int count) noexcept {
+    if (count > Args::kInputs) [[unlikely]] {
+      return TooManyArguments(context, name, Args::kInputs, count);
+    }
     const auto& target = *static_cast<const Callable*>(callable);
-    if constexpr (kHasSelf) {
-      argument = 0;
-      auto self = SelfTraits<Self>::Get(L, self_index);
-      return CallAndPush(L, context, target, SelfTraits<Self>::Owner(self), first, count, argument,
-                         std::index_sequence_for<P...>{}, SelfTraits<Self>::Pass(self));
-    } else {
-      return CallAndPush(L, context, target, nullptr, first, count, argument, std::index_sequence_for<P...>{});
+    int argument = -1;
+    try {
+      if constexpr (kHasSelf) {
+        argument = 0;
+        auto self = SelfTraits<Self>::Get(L, self_index);
+        return CallAndPush(L, context, target, SelfTraits<Self>::Owner(self), first, count, argument,
+                           std::index_sequence_for<P...>{}, SelfTraits<Self>::Pass(self));
+      } else {
+        return CallAndPush(L, context, target, nullptr, first, count, argument, std::index_sequence_for<P...>{});
+      }
+    } catch (...) {
+      return CallFailed(context, name, argument);
     }
   }
 

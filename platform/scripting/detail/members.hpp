@@ -19,13 +19,12 @@ namespace scripting::detail {
 
 // One native callable as Lua sees it. `run` converts the arguments at
 // [first, first + count) (and the receiver at `self_index` when not 0),
-// calls, and pushes the results, returning how many; it throws on a failed
-// conversion or call, with `argument` naming the argument at fault
-// (RunOverload turns that into the context's error). `score` rates how well
-// Lua arguments fit, for choosing among overloads.
+// calls, and pushes the results without raising; it returns the number of
+// results or -1 with the error (named after `name`) left in the context.
+// `score` rates how well Lua arguments fit, for choosing among overloads.
 struct Overload {
-  using Run = int (*)(lua_State* L, Context& context, const void* callable, int self_index, int first,
-                      int count, int& argument);
+  using Run = int (*)(lua_State* L, Context& context, const void* callable, const std::string& name,
+                      int self_index, int first, int count) noexcept;
   using Score = int (*)(lua_State* L, int first, int count);
 
   std::string name;

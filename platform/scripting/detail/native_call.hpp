@@ -46,6 +46,9 @@ const Ref& CallableReference(const LuaValue& value);
 class NativeCall {
  public:
   NativeCall(const Anchor& anchor, int slots);
+  // The same, with the value `ref` holds pushed after the handler (the
+  // function to call, or the value to convert).
+  NativeCall(const Ref& ref, int slots);
   NativeCall(const NativeCall&) = delete;
   NativeCall& operator=(const NativeCall&) = delete;
   ~NativeCall();
@@ -64,10 +67,12 @@ class NativeCall {
   LuaResults Results() const;
 
  private:
+  void Open(int slots);
+
   lua_State* L_;
   Context* context_;
-  int top_;
-  std::size_t stage_base_;
+  int top_ = 0;
+  std::size_t stage_base_ = 0;
 };
 
 // Protected bodies of NativeCall: the value or the pointer after the function

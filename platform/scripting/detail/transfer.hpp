@@ -63,8 +63,7 @@ T FromPrimitive(const LuaValue& value);
 
 template <class R, class... A>
 R InvokeReference(const Ref& function, A&&... args) {
-  NativeCall call(*function.anchor, static_cast<int>(sizeof...(A)) + 1);
-  call.PushReference(function);
+  NativeCall call(function, static_cast<int>(sizeof...(A)));
   (PushArgument(call.State(), call.Ctx(), std::forward<A>(args)), ...);
   call.Invoke(static_cast<int>(sizeof...(A)), std::is_void_v<R> ? 0 : 1);
   if constexpr (!std::is_void_v<R>) {

@@ -26,8 +26,7 @@ T LuaValue::As() const {
     if (ref == nullptr) {
       return detail::FromPrimitive<T>(*this);
     }
-    detail::NativeCall call(*ref->anchor, 2);
-    call.PushReference(*ref);
+    detail::NativeCall call(*ref, 1);
     try {
       auto storage = detail::Converter<T>::Get(call.State(), call.FirstResult());
       return detail::TakeValue<T>(storage);
@@ -40,8 +39,7 @@ T LuaValue::As() const {
 template <class... A>
 LuaResults LuaValue::Call(A&&... args) const {
   const detail::Ref& function = detail::CallableReference(*this);
-  detail::NativeCall call(*function.anchor, static_cast<int>(sizeof...(A)) + 1);
-  call.PushReference(function);
+  detail::NativeCall call(function, static_cast<int>(sizeof...(A)));
   (detail::PushArgument(call.State(), call.Ctx(), std::forward<A>(args)), ...);
   call.Invoke(static_cast<int>(sizeof...(A)), detail::kAllResults);
   return call.Results();
