@@ -3,6 +3,8 @@
 set(BREM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Woverloaded-virtual -Wnull-dereference -Wformat=2)
 
+include(${CMAKE_CURRENT_LIST_DIR}/precompiled.cmake)
+
 # brem_library(NAME folder/target DEPS ...): one static library per folder, built
 # from every source file of the folder. Headers are included as
 # "folder/file.hpp" from the top of the tree.
@@ -13,6 +15,7 @@ function(brem_library name)
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE ${BREM_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  brem_precompile(${name})
 endfunction()
 
 # brem_tests(FOLDER DEPS ...): the unit tests of a folder are every *_test.cpp in
@@ -38,6 +41,7 @@ function(brem_tests folder)
     target_compile_options(${target} PRIVATE ${BREM_WARNINGS})
     target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+    brem_precompile(${target} TEST)
     gtest_discover_tests(${target}
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
       PROPERTIES LABELS ${kind} ENVIRONMENT "BREM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
