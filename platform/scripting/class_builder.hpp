@@ -322,17 +322,17 @@ class Class : public detail::StaticMembers<Class<T>> {
       Read reader;
       S setter;
     };
-    auto access = std::make_shared<detail::PropertyAccess<V>>();
-    access->state = detail::MakeErased<State>(std::move(reader), std::move(setter));
-    access->read = [](const void* state, const void* object) -> V {
+    detail::PropertyAccess<V> access;
+    access.state = detail::MakeErased<State>(std::move(reader), std::move(setter));
+    access.read = [](const void* state, const void* object) -> V {
       return static_cast<const State*>(state)->reader(*static_cast<T*>(const_cast<void*>(object)));
     };
     if constexpr (!std::is_null_pointer_v<S>) {
-      access->write = [](const void* state, void* object, V value) {
+      access.write = [](const void* state, void* object, V value) {
         static_cast<const State*>(state)->setter(*static_cast<T*>(object), std::move(value));
       };
     }
-    access->name = name;
+    access.name = name;
     return detail::MakePropertyNative<V>(std::move(access));
   }
 };

@@ -189,29 +189,36 @@ FieldKind PropertyInfo::Kind() const noexcept {
 }
 
 bool PropertyInfo::CanWrite() const noexcept {
-  return static_cast<bool>(property_->native.set_any);
+  return property_->native.set_any != nullptr;
 }
 
 FieldValue PropertyInfo::Get(const void* object) const {
-  return property_->native.get(Resolve(object));
+  const detail::PropertyNative& native = property_->native;
+  return native.get(native.access.get(), Resolve(object));
 }
 
 void PropertyInfo::Set(void* object, const FieldValue& value) const {
-  if (!property_->native.set) {
+  const detail::PropertyNative& native = property_->native;
+  if (native.set == nullptr) {
     throw std::logic_error("property '" + property_->name + "' is read-only");
   }
-  property_->native.set(Resolve(object), value);
+  native.set(native.access.get(), Resolve(object), value);
 }
 
 std::any PropertyInfo::GetAny(const void* object) const {
-  return property_->native.get_any(Resolve(object));
+  const detail::PropertyNative& native = property_->native;
+  if (native.get_any == nullptr) {
+    throw std::logic_error("property '" + property_->name + "' cannot be copied out");
+  }
+  return native.get_any(native.access.get(), Resolve(object));
 }
 
 void PropertyInfo::SetAny(void* object, const std::any& value) const {
-  if (!property_->native.set_any) {
+  const detail::PropertyNative& native = property_->native;
+  if (native.set_any == nullptr) {
     throw std::logic_error("property '" + property_->name + "' is read-only");
   }
-  property_->native.set_any(Resolve(object), value);
+  native.set_any(native.access.get(), Resolve(object), value);
 }
 
 TypeInfo::TypeInfo(std::string full_name, TypeKind kind, std::optional<std::type_index> native_type)

@@ -6,7 +6,6 @@
 #include <any>
 #include <cstddef>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,12 +35,17 @@ struct Overload {
   std::shared_ptr<const void> callable;
 };
 
+// A property as native code reads and writes it: functions of the value type
+// over `access`, which knows the property's own reader and writer. `set` and
+// `set_any` are null for read-only properties, `get_any` for values that
+// cannot be copied.
 struct PropertyNative {
   FieldKind kind = FieldKind::Other;
-  std::function<FieldValue(const void*)> get;
-  std::function<void(void*, const FieldValue&)> set;
-  std::function<std::any(const void*)> get_any;
-  std::function<void(void*, const std::any&)> set_any;
+  std::shared_ptr<const void> access;
+  FieldValue (*get)(const void* access, const void* object) = nullptr;
+  void (*set)(const void* access, void* object, const FieldValue& value) = nullptr;
+  std::any (*get_any)(const void* access, const void* object) = nullptr;
+  void (*set_any)(const void* access, void* object, const std::any& value) = nullptr;
 };
 
 struct DeclaredProperty {
