@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "net/crypt_error.hpp"
 #include "net/hex.hpp"
 #include "net/text_encoding.hpp"
