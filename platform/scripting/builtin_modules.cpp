@@ -60,7 +60,7 @@ int OpenSocket(lua_State* L) {
 struct ModuleTable {
   std::mutex mutex;
   std::vector<std::pair<std::string, ModuleOpener>> modules{{"socket.core", luaopen_socket_core},
-                                                             {"socket", OpenSocket}};
+                                                            {"socket", OpenSocket}};
 };
 
 ModuleTable& Table() {

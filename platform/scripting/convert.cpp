@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 
-
 namespace scripting::detail {
 
 std::string WrongType(lua_State* L, int idx, std::string_view expected) {

@@ -70,9 +70,9 @@ void SetArgumentError(Context& context, const std::string& name, int argument, c
 
 int TooManyArguments(Context& context, const std::string& name, int most, int count) noexcept {
   try {
-    SetArgumentError(context, name, -1,
-                     ("at most " + std::to_string(most) + " arguments expected, got " + std::to_string(count))
-                         .c_str());
+    SetArgumentError(
+        context, name, -1,
+        ("at most " + std::to_string(most) + " arguments expected, got " + std::to_string(count)).c_str());
   } catch (...) {
     context.SetError("too many arguments", true);
   }

@@ -101,7 +101,8 @@ NativeCall::NativeCall(const Anchor& anchor, int slots) : L_(UsableState(anchor)
   Open(slots);
 }
 
-NativeCall::NativeCall(const Ref& ref, int slots) : L_(UsableState(*ref.anchor)), context_(ref.anchor->context) {
+NativeCall::NativeCall(const Ref& ref, int slots)
+    : L_(UsableState(*ref.anchor)), context_(ref.anchor->context) {
   Open(slots + 1);
   lua_rawgeti(L_, LUA_REGISTRYINDEX, ref.ref);
 }
@@ -112,7 +113,6 @@ NativeCall::~NativeCall() {
     context_->Truncate(stage_base_);
   }
 }
-
 
 void NativeCall::PushReference(const Ref& ref) const noexcept {
   lua_rawgeti(L_, LUA_REGISTRYINDEX, ref.ref);

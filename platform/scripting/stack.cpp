@@ -8,7 +8,8 @@
 
 namespace scripting::detail {
 
-static_assert(static_cast<int>(StackType::None) == LUA_TNONE && static_cast<int>(StackType::Nil) == LUA_TNIL &&
+static_assert(static_cast<int>(StackType::None) == LUA_TNONE &&
+              static_cast<int>(StackType::Nil) == LUA_TNIL &&
               static_cast<int>(StackType::Boolean) == LUA_TBOOLEAN &&
               static_cast<int>(StackType::LightUserdata) == LUA_TLIGHTUSERDATA &&
               static_cast<int>(StackType::Number) == LUA_TNUMBER &&
@@ -109,9 +110,11 @@ int PushPlaceholder(lua_State* L) noexcept {
 
 #ifndef NDEBUG
 void ReportStackImbalance(const char* entry, const char* member, int expected, int actual) noexcept {
-  std::fprintf(stderr, "scripting: stack imbalance on leaving the %s%s%s%s: expected %d values, found %d\n",
-               entry, member != nullptr ? " '" : "", member != nullptr ? member : "", member != nullptr ? "'" : "",
-               expected, actual);
+  std::fprintf(
+      stderr,
+      "scripting: stack imbalance on leaving the %s%s%s%s: expected %d values on the Lua stack, found %d\n",
+      entry, member != nullptr ? " '" : "", member != nullptr ? member : "", member != nullptr ? "'" : "",
+      expected, actual);
   std::abort();
 }
 #endif

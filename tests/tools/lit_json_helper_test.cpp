@@ -18,12 +18,13 @@ struct BuildRecord {
 // Registers the record with the binding's property registry, member by member
 // in declaration order.
 const scripting::TypeInfo& RegisterBuildRecord() {
-  static const scripting::TypeInfo& type = *scripting::Class<BuildRecord>("Brem.Tests.BuildRecord")
-                                                 .Field("GameVersion", &BuildRecord::GameVersion)
-                                                 .Field("InternalGameVersion", &BuildRecord::InternalGameVersion)
-                                                 .Field("ForceGameUpdate", &BuildRecord::ForceGameUpdate)
-                                                 .Field("Scale", &BuildRecord::Scale)
-                                                 .Type();
+  static const scripting::TypeInfo& type =
+      *scripting::Class<BuildRecord>("Brem.Tests.BuildRecord")
+           .Field("GameVersion", &BuildRecord::GameVersion)
+           .Field("InternalGameVersion", &BuildRecord::InternalGameVersion)
+           .Field("ForceGameUpdate", &BuildRecord::ForceGameUpdate)
+           .Field("Scale", &BuildRecord::Scale)
+           .Type();
   return type;
 }
 

@@ -110,7 +110,7 @@ struct Anchor {
   lua_State* state = nullptr;  // null once disposed
   Context* context = nullptr;
   const void* owner = nullptr;  // ThisThread() of that thread
-  std::mutex mutex;  // guards the two below
+  std::mutex mutex;             // guards the two below
   bool closed = false;
   std::vector<int> foreign_releases;  // registry references dropped on other threads
 };

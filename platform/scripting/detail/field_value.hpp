@@ -141,7 +141,9 @@ struct PropertyAccess {
   static const PropertyAccess& Of(const void* access) { return *static_cast<const PropertyAccess*>(access); }
   V Read(const void* object) const { return read(state.get(), object); }
 
-  static FieldValue Get(const void* access, const void* object) { return ToFieldValue<V>(Of(access).Read(object)); }
+  static FieldValue Get(const void* access, const void* object) {
+    return ToFieldValue<V>(Of(access).Read(object));
+  }
   static std::any GetAny(const void* access, const void* object) { return std::any(Of(access).Read(object)); }
   static void Set(const void* access, void* object, const FieldValue& value) {
     const PropertyAccess& self = Of(access);

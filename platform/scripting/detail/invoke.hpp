@@ -288,8 +288,8 @@ struct Invoker<F, std::tuple<D...>, Self, TypeList<P...>> {
     std::tuple<D...> defaults;
   };
 
-  static int Run(lua_State* L, Context& context, const void* callable, const std::string& name, int self_index,
-                 int first, int count) noexcept {
+  static int Run(lua_State* L, Context& context, const void* callable, const std::string& name,
+                 int self_index, int first, int count) noexcept {
     if (count > Args::kInputs) [[unlikely]] {
       return TooManyArguments(context, name, Args::kInputs, count);
     }
@@ -302,7 +302,8 @@ struct Invoker<F, std::tuple<D...>, Self, TypeList<P...>> {
         return CallAndPush(L, context, target, SelfTraits<Self>::Owner(self), first, count, argument,
                            std::index_sequence_for<P...>{}, SelfTraits<Self>::Pass(self));
       } else {
-        return CallAndPush(L, context, target, nullptr, first, count, argument, std::index_sequence_for<P...>{});
+        return CallAndPush(L, context, target, nullptr, first, count, argument,
+                           std::index_sequence_for<P...>{});
       }
     } catch (...) {
       return CallFailed(context, name, argument);
@@ -341,9 +342,7 @@ struct ReceiverAdapter<T, F, TypeList<Self, P...>> {
   using R = typename Signature<F>::Result;
   using Receiver = std::conditional_t<std::is_const_v<std::remove_reference_t<Self>>, const T&, T&>;
   static auto Make(F function) {
-    return [function](Receiver self, P... args) -> R {
-      return (self.*function)(std::forward<P>(args)...);
-    };
+    return [function](Receiver self, P... args) -> R { return (self.*function)(std::forward<P>(args)...); };
   }
 };
 
@@ -373,7 +372,8 @@ Overload MakeOverload(std::string name, F function, std::tuple<D...> defaults) {
   using Split = SplitSelf<kInstance, typename Signature<F>::Params>;
   using Call = Invoker<F, std::tuple<D...>, typename Split::Self, typename Split::Params>;
   using Args = typename Call::Args;
-  static constexpr OverloadShape kShape{&Args::Describe, Args::MinArgs(), Args::kInputs, &Call::Run, &Args::Score};
+  static constexpr OverloadShape kShape{&Args::Describe, Args::MinArgs(), Args::kInputs, &Call::Run,
+                                        &Args::Score};
   return NewOverload(std::move(name), kShape,
                      MakeErased<typename Call::Callable>(std::move(function), std::move(defaults)));
 }

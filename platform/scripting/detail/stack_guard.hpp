@@ -28,7 +28,8 @@ class StackGuard {
 
 // Reports the entry point (and the member it ran) with the expected and the
 // actual stack height, then aborts like a failed assertion.
-[[noreturn]] void ReportStackImbalance(const char* entry, const char* member, int expected, int actual) noexcept;
+[[noreturn]] void ReportStackImbalance(const char* entry, const char* member, int expected,
+                                       int actual) noexcept;
 
 class StackGuard {
  public:
