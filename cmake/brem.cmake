@@ -3,6 +3,15 @@
 set(BREM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Woverloaded-virtual -Wnull-dereference -Wformat=2)
 
+# Calls of std::move, std::forward and their kin compile to what they do
+# instead of to one more function per type, which unoptimised builds of
+# template-heavy code otherwise spend much of their time on (GCC 12 and later).
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-ffold-simple-inlines BREM_FOLD_SIMPLE_INLINES)
+if(BREM_FOLD_SIMPLE_INLINES)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-ffold-simple-inlines>)
+endif()
+
 include(${CMAKE_CURRENT_LIST_DIR}/precompiled.cmake)
 
 # brem_library(NAME folder/target DEPS ...): one static library per folder, built
