@@ -1,19 +1,28 @@
-# Precompiled headers: most of a translation unit's compile time goes to
-# parsing the same heavy headers (GoogleTest and GMock in tests, the Lua
-# binding's templates where types are exported).
+# Precompiled headers: most of a translation unit's compile time went to
+# parsing the same heavy headers again: the standard library, GoogleTest and
+# GMock in tests, the Lua binding's templates where types are exported.
 #
 # brem_precompile(TARGET [TEST]) gives TARGET the precompiled headers that fit
-# it: the binding's public headers when it links the binding (and is not the
-# binding itself), GoogleTest and GMock when it is a test program or test
-# library (TEST), both for a test of the binding's users.
+# it: the standard library headers the tree uses most; with them the
+# binding's public headers when it links the binding (and is not the binding
+# itself), GoogleTest and GMock when it is a test program or test library
+# (TEST).
 #
 # GCC takes a precompiled header only when it was built with the options of
 # the translation unit that uses it (-fPIC and -fPIE differ), so each set of
 # headers is built once per kind of position-independent code, in a host
 # target of its own, and every user reuses it.
+#
+# The headers come in ahead of each source's own includes, so a missing
+# include of one of them goes unnoticed; configure with
+# -DBREM_PRECOMPILED_HEADERS=OFF to build every source on its own includes.
 
 option(BREM_PRECOMPILED_HEADERS "Use precompiled headers" ON)
 
+set(BREM_PCH_STD_HEADERS
+  <algorithm> <any> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <deque> <exception>
+  <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <sstream> <stdexcept>
+  <string> <string_view> <system_error> <thread> <typeindex> <unordered_map> <variant> <vector>)
 set(BREM_PCH_TEST_HEADERS <gmock/gmock.h> <gtest/gtest.h>)
 set(BREM_PCH_BINDING_HEADERS "${CMAKE_SOURCE_DIR}/platform/scripting/scripting.hpp")
 
@@ -66,7 +75,7 @@ function(_brem_pch_host kind pic out)
       set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
       target_compile_options(${host} PRIVATE -fPIE)
     endif()
-    set(headers "")
+    set(headers ${BREM_PCH_STD_HEADERS})
     if(kind MATCHES "binding")
       target_link_libraries(${host} PRIVATE brem_platform_scripting)
       list(APPEND headers ${BREM_PCH_BINDING_HEADERS})
@@ -96,7 +105,7 @@ function(brem_precompile target)
     string(APPEND kind "tests")
   endif()
   if(kind STREQUAL "")
-    return()
+    set(kind "std")
   endif()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
