@@ -194,6 +194,21 @@ constexpr ScoreFn ScoreOf() {
   }
 }
 
+// The values of a parameter list by position. An aggregate: building and
+// reading it costs no functions of its own, where std::tuple brings several
+// per element to every unoptimised build.
+template <std::size_t I, class T>
+struct Slot {
+  T value;
+};
+template <class Indices, class... T>
+struct Slots;
+template <std::size_t... I, class... T>
+struct Slots<std::index_sequence<I...>, T...> : Slot<I, T>... {};
+
+template <std::size_t I, class... T>
+using NthType = std::tuple_element_t<I, std::tuple<T...>>;
+
 // What a parameter list (with its default values) means to Lua callers:
 // shared by every callable with these parameters and defaults.
 template <class Params, class Defaults>
@@ -208,7 +223,9 @@ struct Parameters<TypeList<P...>, std::tuple<D...>> {
   static constexpr int kInputs = static_cast<int>(sizeof...(P)) - kOuts;
   static constexpr int kDefaults = static_cast<int>(sizeof...(D));
   static_assert(kDefaults <= kInputs, "more default values than parameters");
-  using Storages = std::tuple<typename ParamTraits<P>::Storage...>;
+  using Storages = Slots<std::index_sequence_for<P...>, typename ParamTraits<P>::Storage...>;
+  template <std::size_t I>
+  using StorageAt = typename ParamTraits<NthType<I, P...>>::Storage;
 
   static constexpr int InputIndex(std::size_t parameter) {
     int index = 0;
@@ -229,20 +246,21 @@ struct Parameters<TypeList<P...>, std::tuple<D...>> {
     }
     return required;
   }
+  static constexpr int kMinArgs = MinArgs();
 
   static int Score(lua_State* L, int first, int count) noexcept {
     static constexpr ScoreFn kScores[sizeof...(P) + 1] = {ScoreOf<P>()..., nullptr};
-    return ScoreArguments(L, first, count, kScores, kOut, static_cast<int>(sizeof...(P)), MinArgs(), kInputs);
+    return ScoreArguments(L, first, count, kScores, kOut, static_cast<int>(sizeof...(P)), kMinArgs, kInputs);
   }
 
   static std::string Describe() {
     static constexpr NameFn kNames[sizeof...(P) + 1] = {&ParamTraits<P>::Name..., nullptr};
-    return DescribeParameters(kNames, kOut, static_cast<int>(sizeof...(P)), MinArgs());
+    return DescribeParameters(kNames, kOut, static_cast<int>(sizeof...(P)), kMinArgs);
   }
 
   template <std::size_t I>
   static auto Get(lua_State* L, const std::tuple<D...>& defaults, int first, int count, int& argument) {
-    using T = ParamTraits<std::tuple_element_t<I, std::tuple<P...>>>;
+    using T = ParamTraits<NthType<I, P...>>;
     using Storage = typename T::Storage;
     if constexpr (T::kOut) {
       return Storage{};
@@ -265,9 +283,10 @@ struct Parameters<TypeList<P...>, std::tuple<D...>> {
 
   template <std::size_t I>
   static void PushOut(lua_State* L, Context& context, Storages& storages) {
-    using T = ParamTraits<std::tuple_element_t<I, std::tuple<P...>>>;
+    using T = ParamTraits<NthType<I, P...>>;
     if constexpr (T::kOut) {
-      Pusher<typename T::Storage&>::Push(L, context, std::get<I>(storages), nullptr);
+      Pusher<typename T::Storage&>::Push(L, context, static_cast<Slot<I, StorageAt<I>>&>(storages).value,
+                                         nullptr);
     }
   }
 };
@@ -316,19 +335,24 @@ struct Invoker<F, std::tuple<D...>, Self, TypeList<P...>> {
                          [[maybe_unused]] const std::shared_ptr<void>* owner, [[maybe_unused]] int first,
                          [[maybe_unused]] int count, int& argument, std::index_sequence<I...>,
                          SelfArg&&... self) {
-    typename Args::Storages storages{Args::template Get<I>(L, callable.defaults, first, count, argument)...};
+    typename Args::Storages storages{{Args::template Get<I>(L, callable.defaults, first, count, argument)}...};
     argument = -1;
     constexpr int kResults = (std::is_void_v<R> ? 0 : 1) + Args::kOuts;
     if constexpr (std::is_void_v<R>) {
-      callable.function(std::forward<SelfArg>(self)..., ParamTraits<P>::Pass(std::get<I>(storages))...);
+      callable.function(
+          std::forward<SelfArg>(self)...,
+          ParamTraits<P>::Pass(static_cast<Slot<I, typename Args::template StorageAt<I>>&>(storages).value)...);
       EnsureStack<kResults>(L);
     } else {
-      decltype(auto) result =
-          callable.function(std::forward<SelfArg>(self)..., ParamTraits<P>::Pass(std::get<I>(storages))...);
+      decltype(auto) result = callable.function(
+          std::forward<SelfArg>(self)...,
+          ParamTraits<P>::Pass(static_cast<Slot<I, typename Args::template StorageAt<I>>&>(storages).value)...);
       EnsureStack<kResults>(L);
       Pusher<R>::Push(L, context, std::forward<R>(result), owner);
     }
-    (Args::template PushOut<I>(L, context, storages), ...);
+    if constexpr (Args::kOuts > 0) {
+      (Args::template PushOut<I>(L, context, storages), ...);
+    }
     return kResults;
   }
 };
@@ -372,10 +396,14 @@ Overload MakeOverload(std::string name, F function, std::tuple<D...> defaults) {
   using Split = SplitSelf<kInstance, typename Signature<F>::Params>;
   using Call = Invoker<F, std::tuple<D...>, typename Split::Self, typename Split::Params>;
   using Args = typename Call::Args;
-  static constexpr OverloadShape kShape{&Args::Describe, Args::MinArgs(), Args::kInputs, &Call::Run,
+  using Callable = typename Call::Callable;
+  static constexpr OverloadShape kShape{&Args::Describe, Args::kMinArgs, Args::kInputs, &Call::Run,
                                         &Args::Score};
+  // As MakeErased does, without a function of its own for each callable.
   return NewOverload(std::move(name), kShape,
-                     MakeErased<typename Call::Callable>(std::move(function), std::move(defaults)));
+                     std::shared_ptr<const void>(
+                         static_cast<const void*>(new Callable{std::move(function), std::move(defaults)}),
+                         &DeleteErased<Callable>));
 }
 
 }  // namespace scripting::detail
