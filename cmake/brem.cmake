@@ -77,7 +77,11 @@ function(brem_fuzz name source)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${name} ${source} "${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp")
+    # One replay main for all targets, compiled once.
+    if(NOT TARGET brem_fuzz_replay_main)
+      add_library(brem_fuzz_replay_main OBJECT "${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp")
+    endif()
+    add_executable(${name} ${source} $<TARGET_OBJECTS:brem_fuzz_replay_main>)
     add_test(NAME fuzz_replay_${name}
       COMMAND ${name} "${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}")
     set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS unit)
