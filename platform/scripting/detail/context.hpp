@@ -28,7 +28,7 @@ namespace scripting::detail {
 // A C function as Lua calls it (lua_CFunction).
 using CFunction = int (*)(lua_State* L);
 
-// kNoRef: a registry reference that refers to nothing.
+// A registry reference that refers to nothing (LUA_NOREF).
 inline constexpr int kNoRef = -2;
 
 // A conversion failure of one argument; becomes "bad argument #n to 'f' (...)".
