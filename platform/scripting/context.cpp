@@ -9,7 +9,6 @@
 namespace scripting::detail {
 
 static_assert(kNoRef == LUA_NOREF);
-static_assert(LUA_EXTRASPACE >= sizeof(Context*), "the context is kept in the state's extra space");
 
 namespace {
 
