@@ -110,6 +110,12 @@ function(brem_precompile target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
     set(pic "pie")
+  elseif(ARG_TEST)
+    # A test library goes only into test programs: built as they are, it
+    # shares their precompiled headers.
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${target} PRIVATE -fPIE)
+    set(pic "pie")
   else()
     set(pic "pic")
   endif()
