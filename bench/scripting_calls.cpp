@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/scripting/lua_headers.hpp"
 #include "platform/scripting/scripting.hpp"
 
 namespace {

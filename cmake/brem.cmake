@@ -3,6 +3,17 @@
 set(BREM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Woverloaded-virtual -Wnull-dereference -Wformat=2)
 
+# Calls of std::move, std::forward and their kin compile to what they do
+# instead of to one more function per type, which unoptimised builds of
+# template-heavy code otherwise spend much of their time on (GCC 12 and later).
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-ffold-simple-inlines BREM_FOLD_SIMPLE_INLINES)
+if(BREM_FOLD_SIMPLE_INLINES)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-ffold-simple-inlines>)
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/precompiled.cmake)
+
 # brem_library(NAME folder/target DEPS ...): one static library per folder, built
 # from every source file of the folder. Headers are included as
 # "folder/file.hpp" from the top of the tree.
@@ -13,6 +24,7 @@ function(brem_library name)
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE ${BREM_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  brem_precompile(${name})
 endfunction()
 
 # brem_tests(FOLDER DEPS ...): the unit tests of a folder are every *_test.cpp in
@@ -38,6 +50,7 @@ function(brem_tests folder)
     target_compile_options(${support_target} PRIVATE ${BREM_WARNINGS})
     target_include_directories(${support_target} PRIVATE "${CMAKE_SOURCE_DIR}")
     target_link_libraries(${support_target} PUBLIC ${deps})
+    brem_precompile(${support_target} TEST)
     list(PREPEND deps ${support_target})
   endif()
   foreach(kind unit integration)
@@ -49,6 +62,7 @@ function(brem_tests folder)
     target_compile_options(${target} PRIVATE ${BREM_WARNINGS})
     target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE ${deps} GTest::gtest_main)
+    brem_precompile(${target} TEST)
     gtest_discover_tests(${target}
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
       PROPERTIES LABELS ${kind} ENVIRONMENT "BREM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
@@ -75,7 +89,11 @@ function(brem_fuzz name source)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${name} ${source} "${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp")
+    # One replay main for all targets, compiled once.
+    if(NOT TARGET brem_fuzz_replay_main)
+      add_library(brem_fuzz_replay_main OBJECT "${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp")
+    endif()
+    add_executable(${name} ${source} $<TARGET_OBJECTS:brem_fuzz_replay_main>)
     add_test(NAME fuzz_replay_${name}
       COMMAND ${name} "${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}")
     set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS unit)

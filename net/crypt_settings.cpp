@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "net/crypt_error.hpp"
 #include "platform/base/files.hpp"
 #include "platform/base/hex.hpp"

@@ -52,10 +52,8 @@ std::vector<std::any> Tools::CreateArrayInstance(const scripting::TypeInfo* item
   if (itemCount < 0) {
     throw std::invalid_argument("CreateArrayInstance: negative item count " + std::to_string(itemCount));
   }
-  std::any item;
-  if (itemType->Kind() == scripting::TypeKind::Value && itemType->Values().make_default != nullptr) {
-    item = itemType->Values().make_default();
-  } else if (itemType->Kind() == scripting::TypeKind::Enum) {
+  std::any item = itemType->MakeDefault();
+  if (itemType->Kind() == scripting::TypeKind::Enum) {
     item = std::int64_t{0};
   }
   return std::vector<std::any>(static_cast<std::size_t>(itemCount), item);

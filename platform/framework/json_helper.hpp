@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 
@@ -11,11 +11,9 @@ namespace framework {
 class JsonHelper {
  public:
   virtual ~JsonHelper() = default;
-  virtual std::string ToJson(const nlohmann::ordered_json& value) const { return value.dump(); }
+  virtual std::string ToJson(const nlohmann::ordered_json& value) const;
   // Throws nlohmann::json::parse_error for text that is not JSON.
-  virtual nlohmann::ordered_json ToObject(std::string_view text) const {
-    return nlohmann::ordered_json::parse(text);
-  }
+  virtual nlohmann::ordered_json ToObject(std::string_view text) const;
 };
 
 }  // namespace framework

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/scripting/context.hpp"
+#include "platform/scripting/detail/context.hpp"
+#include "platform/scripting/detail/state.hpp"
 
 // luasocket's header includes a compatibility header its Debian package does
 // not ship; the entry point is all we need.
@@ -42,7 +43,7 @@ int ReadSocketScript(detail::Context& context) noexcept {
 }
 
 int OpenSocket(lua_State* L) {
-  detail::Context& context = detail::Context::Of(L);
+  detail::Context& context = detail::ContextOf(L);
   std::size_t base = context.stage.size();
   if (ReadSocketScript(context) < 0) {
     return detail::Finish(L, context, base, -1);
@@ -58,8 +59,8 @@ int OpenSocket(lua_State* L) {
 
 struct ModuleTable {
   std::mutex mutex;
-  std::vector<std::pair<std::string, lua_CFunction>> modules{{"socket.core", luaopen_socket_core},
-                                                             {"socket", OpenSocket}};
+  std::vector<std::pair<std::string, ModuleOpener>> modules{{"socket.core", luaopen_socket_core},
+                                                            {"socket", OpenSocket}};
 };
 
 ModuleTable& Table() {
@@ -69,7 +70,7 @@ ModuleTable& Table() {
 
 }  // namespace
 
-void RegisterBuiltinModule(std::string name, lua_CFunction opener) {
+void RegisterBuiltinModule(std::string name, ModuleOpener opener) {
   ModuleTable& table = Table();
   std::lock_guard lock(table.mutex);
   auto same = std::find_if(table.modules.begin(), table.modules.end(),
@@ -81,7 +82,7 @@ void RegisterBuiltinModule(std::string name, lua_CFunction opener) {
   }
 }
 
-std::vector<std::pair<std::string, lua_CFunction>> BuiltinModules() {
+std::vector<std::pair<std::string, ModuleOpener>> BuiltinModules() {
   ModuleTable& table = Table();
   std::lock_guard lock(table.mutex);
   return table.modules;

@@ -19,21 +19,38 @@
 
 #include <any>
 #include <concepts>
+#include <memory>
 #include <new>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <typeindex>
 #include <typeinfo>
 #include <utility>
 
-#include "platform/scripting/convert_callback.hpp"
-#include "platform/scripting/field_value.hpp"
-#include "platform/scripting/primitive.hpp"
+#include "platform/scripting/detail/convert.hpp"
+#include "platform/scripting/detail/field_value.hpp"
+#include "platform/scripting/detail/invoke.hpp"
+#include "platform/scripting/detail/members.hpp"
+#include "platform/scripting/lua_value.hpp"
+#include "platform/scripting/type_info.hpp"
 
 namespace scripting {
 
 // Tag for types whose instances Lua holds as copies (vectors, colours).
 struct ValueSemantics {};
 inline constexpr ValueSemantics kValueType{};
+
+// Values for the trailing parameters a Lua caller may leave out.
+template <class... D>
+struct DefaultArgs {
+  std::tuple<D...> values;
+};
+
+template <class... D>
+DefaultArgs<std::decay_t<D>...> Defaults(D&&... values) {
+  return {{std::forward<D>(values)...}};
+}
 
 namespace detail {
 
@@ -300,25 +317,23 @@ class Class : public detail::StaticMembers<Class<T>> {
   // The native-side accessors of a property, through FieldValue and std::any.
   template <class Read, class S>
   static detail::PropertyNative Native(const std::string& name, Read reader, S setter) {
-    using V = std::remove_cvref_t<decltype(std::invoke(reader, std::declval<T&>()))>;
-    auto read = [reader](const void* object) -> V {
-      return std::invoke(reader, *static_cast<T*>(const_cast<void*>(object)));
+    using V = std::remove_cvref_t<decltype(reader(std::declval<T&>()))>;
+    struct State {
+      Read reader;
+      S setter;
     };
-    detail::PropertyNative native;
-    native.kind = detail::FieldKindOf<V>();
-    native.get = [read](const void* object) { return detail::ToFieldValue<V>(read(object)); };
-    if constexpr (std::is_copy_constructible_v<V>) {
-      native.get_any = [read](const void* object) { return std::any(read(object)); };
-    }
-    if constexpr (!std::is_null_pointer_v<S> && std::is_copy_constructible_v<V>) {
-      native.set = [setter, name](void* object, const FieldValue& value) {
-        std::invoke(setter, *static_cast<T*>(object), detail::FromFieldValue<V>(value, name));
-      };
-      native.set_any = [setter, name](void* object, const std::any& value) {
-        std::invoke(setter, *static_cast<T*>(object), detail::FromAny<V>(value, name));
+    detail::PropertyAccess<V> access;
+    access.state = detail::MakeErased<State>(std::move(reader), std::move(setter));
+    access.read = [](const void* state, const void* object) -> V {
+      return static_cast<const State*>(state)->reader(*static_cast<T*>(const_cast<void*>(object)));
+    };
+    if constexpr (!std::is_null_pointer_v<S>) {
+      access.write = [](const void* state, void* object, V value) {
+        static_cast<const State*>(state)->setter(*static_cast<T*>(object), std::move(value));
       };
     }
-    return native;
+    access.name = name;
+    return detail::MakePropertyNative<V>(std::move(access));
   }
 };
 
@@ -349,4 +364,6 @@ class StaticClass : public detail::StaticMembers<StaticClass> {
 
 }  // namespace scripting
 
-#include "platform/scripting/list_type.hpp"
+// The list types register themselves through Class, so their bodies come
+// after it.
+#include "platform/scripting/impl/list_type.hpp"

@@ -1,11 +1,14 @@
-#include "platform/scripting/context.hpp"
+#include "platform/scripting/detail/context.hpp"
 
 #include <cstring>
 #include <new>
 
+#include "platform/scripting/detail/state.hpp"
 #include "platform/scripting/lua_error.hpp"
 
 namespace scripting::detail {
+
+static_assert(kNoRef == LUA_NOREF);
 
 namespace {
 
@@ -69,7 +72,7 @@ void PushClosure(lua_State* L, Context& context, Staged& staged) {
 
 int RefThunk(lua_State* L) {
   if (lua_type(L, 1) == LUA_TFUNCTION) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, Context::Of(L).functions_ref);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ContextOf(L).functions_ref);
     lua_pushvalue(L, 1);
     lua_rawsetp(L, -2, lua_topointer(L, 1));
     lua_pop(L, 1);
@@ -82,10 +85,14 @@ int RefThunk(lua_State* L) {
 }  // namespace
 
 void ThrowUnusable(const Anchor& anchor) {
-  if (std::this_thread::get_id() != anchor.owner) {
+  if (ThisThread() != anchor.owner) {
     throw LuaError("Lua called off the thread that owns the environment; post the work to the main thread");
   }
   throw LuaError("the Lua environment is disposed");
+}
+
+Context& Context::Of(lua_State* L) noexcept {
+  return ContextOf(L);
 }
 
 Staged& Context::Stage(int slot) {
@@ -214,7 +221,7 @@ Box* TestBox(lua_State* L, int idx) noexcept {
     return nullptr;
   }
   lua_rawgeti(L, -1, 1);
-  bool ours = lua_touserdata(L, -1) == &Context::Of(L).instance_marker;
+  bool ours = lua_touserdata(L, -1) == &ContextOf(L).instance_marker;
   lua_pop(L, 2);
   if (!ours) {
     return nullptr;
@@ -228,7 +235,7 @@ const TypeInfo* TestClassTable(lua_State* L, int idx) noexcept {
     return nullptr;
   }
   lua_rawgeti(L, -1, 1);
-  bool ours = lua_touserdata(L, -1) == &Context::Of(L).class_marker;
+  bool ours = lua_touserdata(L, -1) == &ContextOf(L).class_marker;
   lua_rawgeti(L, -2, 2);
   auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, -1));
   lua_pop(L, 3);

@@ -1,8 +1,11 @@
-#include "platform/scripting/convert.hpp"
+// The compiled halves of the converters.
 
+#include "platform/scripting/detail/convert.hpp"
+#include "platform/scripting/detail/state.hpp"
+
+#include <cmath>
 #include <cstdint>
-
-#include "platform/scripting/convert_callback.hpp"
+#include <cstdio>
 
 namespace scripting::detail {
 
@@ -84,34 +87,68 @@ void Converter<const TypeInfo*>::Push(lua_State* L, Context& context, const Type
   staged.type = type;
 }
 
-std::string JoinNames(const std::vector<std::string>& names, int required) {
-  std::string list = "(";
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    bool optional = static_cast<int>(i) >= required;
-    list += i == 0 ? "" : ", ";
-    list += optional ? "[" + names[i] + "]" : names[i];
+double IntegralNumberAt(lua_State* L, int idx) {
+  if (lua_type(L, idx) != LUA_TNUMBER) {
+    throw ArgError(WrongType(L, idx, "number"));
   }
-  return list + ")";
+  lua_Number number = lua_tonumber(L, idx);
+  if (!std::isfinite(number) || std::floor(number) != number) {
+    throw ArgError("number has no integer representation");
+  }
+  return static_cast<double>(number);
 }
 
-void SetArgumentError(Context& context, const std::string& name, int argument, const char* message) noexcept {
-  try {
-    if (argument > 0) {
-      context.SetError("bad argument #" + std::to_string(argument) + " to '" + name + "' (" + message + ")",
-                       true);
-    } else if (argument == 0) {
-      context.SetError("bad self for '" + name + "' (" + message + ")", true);
-    } else {
-      context.SetError("bad call to '" + name + "' (" + message + ")", true);
-    }
-  } catch (...) {
-    context.SetError(message, true);
+void ThrowOutOfRange(lua_State* L, int idx, const std::string& type) {
+  char text[64];
+  if (lua_isinteger(L, idx)) {
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(lua_tointeger(L, idx)));
+  } else {
+    std::snprintf(text, sizeof text, "%.17g", static_cast<double>(lua_tonumber(L, idx)));
   }
+  throw ArgError(std::string("number ") + text + " is out of range for " + type);
+}
+
+void ThrowElementError(std::int64_t element, const ArgError& error) {
+  throw ArgError("element " + std::to_string(element) + ": " + error.what());
+}
+
+void ThrowBadResult(const ArgError& error) {
+  throw LuaError(std::string("bad result from Lua (") + error.what() + ")");
 }
 
 const std::string& CallbackName() {
   static const std::string name = "callback";
   return name;
+}
+
+const std::shared_ptr<void>* NativeClosureAt(lua_State* L, int idx, CFunction thunk) noexcept {
+  if (lua_tocfunction(L, idx) != thunk) {
+    return nullptr;
+  }
+  lua_getupvalue(L, idx, 1);
+  const auto* holder = static_cast<const std::shared_ptr<void>*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return holder;
+}
+
+const std::shared_ptr<void>* RunningClosure(lua_State* L) noexcept {
+  return static_cast<const std::shared_ptr<void>*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+bool PushKnownFunction(lua_State* L, Context& context, const void* identity) noexcept {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, context.functions_ref);
+  if (lua_rawgetp(L, -1, identity) == LUA_TFUNCTION) {
+    lua_remove(L, -2);  // the Lua function this callback was made from
+    return true;
+  }
+  lua_pop(L, 2);
+  return false;
+}
+
+std::shared_ptr<Ref> FunctionReference(lua_State* L, int idx) {
+  auto function = std::make_shared<Ref>(ContextOf(L).anchor, LuaType::Function, lua_topointer(L, idx));
+  function->ref = ProtectedRef(L, idx);
+  return function;
 }
 
 }  // namespace scripting::detail

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/scripting/builtin_modules.hpp"
+#include "platform/scripting/detail/context.hpp"
+#include "platform/scripting/detail/state.hpp"
 
 namespace scripting {
 
@@ -21,7 +23,7 @@ struct Placement {
 
 struct SetupData {
   const std::vector<Placement>* placements;
-  const std::vector<std::pair<std::string, lua_CFunction>>* modules;
+  const std::vector<std::pair<std::string, ModuleOpener>>* modules;
 };
 
 std::vector<Placement> PlaceTypes() {
@@ -86,7 +88,7 @@ void PushContainer(lua_State* L, Context& context, const Placement& placement) {
 
 int Setup(lua_State* L) {
   const auto* data = static_cast<const SetupData*>(lua_touserdata(L, 1));
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   luaL_openlibs(L);
   context.objects_ref = NewRegistryTable(L, "v");
   context.functions_ref = NewRegistryTable(L, "v");
@@ -171,14 +173,14 @@ int SetGlobalThunk(lua_State* L) {
 LuaEnvironment::LuaEnvironment(EnvironmentOptions options)
     : anchor_(std::make_shared<detail::Anchor>()), context_(std::make_unique<detail::Context>()) {
   std::vector<detail::Placement> placements = detail::PlaceTypes();
-  std::vector<std::pair<std::string, lua_CFunction>> modules = BuiltinModules();
+  std::vector<std::pair<std::string, ModuleOpener>> modules = BuiltinModules();
   lua_State* L = luaL_newstate();
   if (L == nullptr) {
     throw LuaError("cannot create a Lua state");
   }
   anchor_->state = L;
   anchor_->context = context_.get();
-  anchor_->owner = std::this_thread::get_id();
+  anchor_->owner = detail::ThisThread();
   context_->anchor = anchor_;
   context_->allow_binary_chunks = options.allow_binary_chunks;
   context_->log = std::move(options.log);

@@ -1,14 +1,23 @@
 #pragma once
 
+// The Lua environment of the host.
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "platform/scripting/class_builder.hpp"
+#include "platform/scripting/builtin_modules.hpp"
+#include "platform/scripting/detail/native_call.hpp"
+#include "platform/scripting/detail/transfer.hpp"
 #include "platform/scripting/log_hook.hpp"
+#include "platform/scripting/lua_value.hpp"
+
+struct lua_State;
 
 namespace scripting {
 
@@ -74,17 +83,12 @@ class LuaEnvironment {
   std::unique_ptr<detail::Context> context_;
 };
 
-namespace detail {
-int SetGlobalThunk(lua_State* L);
-}
-
 template <class T>
 void LuaEnvironment::SetGlobal(std::string_view name, const T& value) {
   detail::NativeCall call(*anchor_, 4);
-  lua_State* L = call.State();
-  lua_pushcfunction(L, detail::SetGlobalThunk);
-  lua_pushlightuserdata(L, &name);
-  detail::PushArgument(L, call.Ctx(), value);
+  call.PushFunction(detail::SetGlobalThunk);
+  call.PushPointer(&name);
+  detail::PushArgument(call.State(), call.Ctx(), value);
   call.Invoke(2, 0);
 }
 

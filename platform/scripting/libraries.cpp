@@ -6,7 +6,10 @@
 
 #include <string>
 
-#include "platform/scripting/context.hpp"
+#include "platform/base/bytes.hpp"
+#include "platform/scripting/detail/context.hpp"
+#include "platform/scripting/detail/stack_guard.hpp"
+#include "platform/scripting/detail/state.hpp"
 
 namespace scripting::detail {
 
@@ -16,7 +19,7 @@ int RunLoaders(Context& context, const char* name) noexcept {
   try {
     std::string module(name);
     for (const ModuleLoader& loader : context.loaders) {
-      if (std::optional<std::vector<std::uint8_t>> bytes = loader(module)) {
+      if (std::optional<base::Bytes> bytes = loader(module)) {
         context.module_bytes = std::move(*bytes);
         context.module_chunk = "@" + module;
         return 1;
@@ -33,7 +36,8 @@ int RunLoaders(Context& context, const char* name) noexcept {
 
 int CustomSearcher(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
-  Context& context = Context::Of(L);
+  StackGuard guard(L, "module searcher", name);
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   int found = RunLoaders(context, name);
   if (found < 0) {
@@ -41,7 +45,7 @@ int CustomSearcher(lua_State* L) {
   }
   if (found == 0) {
     lua_pushfstring(L, "\n\tno loader of the host provides '%s'", name);
-    return 1;
+    return guard.Leave(1);
   }
   const auto* text = reinterpret_cast<const char*>(context.module_bytes.data());
   if (luaL_loadbufferx(L, text, context.module_bytes.size(), context.module_chunk.c_str(),
@@ -49,7 +53,7 @@ int CustomSearcher(lua_State* L) {
     return luaL_error(L, "error loading module '%s':\n\t%s", name, lua_tostring(L, -1));
   }
   lua_pushstring(L, name);
-  return 2;
+  return guard.Leave(2);
 }
 
 // Calls the original function (upvalue 1) with its mode argument at `mode`
@@ -105,7 +109,7 @@ int Print(lua_State* L) {
   luaL_pushresult(&buffer);
   std::size_t size = 0;
   const char* text = lua_tolstring(L, -1, &size);
-  Context::Of(L).Log(LogLevel::Info, std::string_view(text, size));
+  ContextOf(L).Log(LogLevel::Info, std::string_view(text, size));
   return 0;
 }
 
@@ -128,7 +132,7 @@ void Warn(void* data, const char* message, int to_continue) {
 }  // namespace
 
 void ConfigureLibraries(lua_State* L, Context& context,
-                        const std::vector<std::pair<std::string, lua_CFunction>>& modules) {
+                        const std::vector<std::pair<std::string, ModuleOpener>>& modules) {
   lua_getglobal(L, "package");
   lua_createtable(L, 2, 0);
   lua_getfield(L, -2, "searchers");

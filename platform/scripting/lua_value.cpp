@@ -1,8 +1,14 @@
 #include "platform/scripting/lua_value.hpp"
 
+#include "platform/scripting/detail/context.hpp"
+#include "platform/scripting/detail/native_call.hpp"
+#include "platform/scripting/detail/state.hpp"
+
 namespace scripting {
 
 namespace detail {
+
+namespace {
 
 // Turns an error into its text with the Lua traceback, as the lua program does.
 int MessageHandler(lua_State* L) {
@@ -18,12 +24,10 @@ int MessageHandler(lua_State* L) {
   return 1;
 }
 
-namespace {
-
 // Pushes the staged arguments of a native call in place of their placeholders,
 // then calls: a memory error while pushing is caught by the caller's pcall.
 int PushStagedAndCall(lua_State* L) {
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   std::size_t base = context.pending_base;
   int offset = context.pending_offset;
   for (std::size_t i = base; i < context.stage.size(); ++i) {
@@ -65,7 +69,7 @@ Ref::~Ref() {
   if (ref == LUA_NOREF || ref == LUA_REFNIL) {
     return;
   }
-  if (std::this_thread::get_id() == anchor->owner) {
+  if (ThisThread() == anchor->owner) {
     if (anchor->state == nullptr) {
       return;
     }
@@ -84,8 +88,52 @@ Ref::~Ref() {
   }
 }
 
-void NativeCall::InvokeStagedOrFail(int args, int results) {
-  if (context_->stage.size() != stage_base_) {
+void NativeCall::Open(int slots) {
+  if (!lua_checkstack(L_, slots + 4)) [[unlikely]] {
+    throw LuaError("Lua stack overflow");
+  }
+  top_ = lua_gettop(L_);
+  stage_base_ = context_->stage.size();
+  lua_pushcfunction(L_, MessageHandler);
+}
+
+NativeCall::NativeCall(const Anchor& anchor, int slots) : L_(UsableState(anchor)), context_(anchor.context) {
+  Open(slots);
+}
+
+NativeCall::NativeCall(const Ref& ref, int slots)
+    : L_(UsableState(*ref.anchor)), context_(ref.anchor->context) {
+  Open(slots + 1);
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, ref.ref);
+}
+
+NativeCall::~NativeCall() {
+  lua_settop(L_, top_);
+  if (context_->stage.size() > stage_base_) {
+    context_->Truncate(stage_base_);
+  }
+}
+
+void NativeCall::PushReference(const Ref& ref) const noexcept {
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, ref.ref);
+}
+
+void NativeCall::PushFunction(CFunction function) const noexcept {
+  lua_pushcfunction(L_, function);
+}
+
+void NativeCall::PushPointer(const void* pointer) const noexcept {
+  lua_pushlightuserdata(L_, const_cast<void*>(pointer));
+}
+
+void NativeCall::Invoke(int args, int results) {
+  if (context_->stage.size() == stage_base_) [[likely]] {
+    if (lua_pcall(L_, args, results, top_ + 1) == LUA_OK) [[likely]] {
+      return;
+    }
+  } else {
+    // Staged arguments are pushed by a function of their own, under the same
+    // protection as the call.
     lua_pushcfunction(L_, PushStagedAndCall);
     lua_rotate(L_, top_ + 2, 1);
     context_->pending_base = stage_base_;
@@ -242,7 +290,7 @@ LuaValue LuaValue::Capture(lua_State* L, int idx) {
     }
     default: {
       auto ref = std::make_shared<detail::Ref>(
-          detail::Context::Of(L).anchor, detail::TypeOfReference(lua_type(L, idx)), lua_topointer(L, idx));
+          detail::ContextOf(L).anchor, detail::TypeOfReference(lua_type(L, idx)), lua_topointer(L, idx));
       ref->ref = detail::ProtectedRef(L, idx);
       value.value_ = std::move(ref);
       break;

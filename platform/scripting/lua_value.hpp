@@ -1,5 +1,8 @@
 #pragma once
 
+// Lua values held by native code: any value, the results of a call, a table
+// driven by native code.
+
 #include <concepts>
 #include <cstdint>
 #include <map>
@@ -10,9 +13,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/scripting/context.hpp"
-#include "platform/scripting/convert_fwd.hpp"
 #include "platform/scripting/lua_error.hpp"
+
+struct lua_State;
 
 namespace scripting {
 
@@ -30,23 +33,8 @@ enum class LuaType {
 };
 
 namespace detail {
-
-// A registry reference held by native code. Released when the last holder
-// goes: at once on the environment's thread, queued from other threads, not at
-// all once the environment is disposed.
-struct Ref {
-  Ref(std::shared_ptr<Anchor> owner, LuaType value_type, const void* address)
-      : anchor(std::move(owner)), type(value_type), identity(address) {}
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  ~Ref();
-
-  std::shared_ptr<Anchor> anchor;
-  LuaType type;
-  const void* identity;  // the Lua object's address
-  int ref = LUA_NOREF;
-};
-
+class Context;
+struct Ref;
 }  // namespace detail
 
 class LuaResults;
@@ -169,61 +157,9 @@ class LuaTable {
   std::shared_ptr<State> state_;
 };
 
-namespace detail {
-
-// A protected operation from native code on an environment's state: checks
-// the thread and the state, pushes a message handler, and restores the stack
-// and the stage when it ends.
-int MessageHandler(lua_State* L);
-
-class NativeCall {
- public:
-  explicit NativeCall(const Anchor& anchor, int slots) : L_(UsableState(anchor)), context_(anchor.context) {
-    if (!lua_checkstack(L_, slots + 4)) [[unlikely]] {
-      throw LuaError("Lua stack overflow");
-    }
-    top_ = lua_gettop(L_);
-    stage_base_ = context_->stage.size();
-    lua_pushcfunction(L_, MessageHandler);
-  }
-  NativeCall(const NativeCall&) = delete;
-  NativeCall& operator=(const NativeCall&) = delete;
-  ~NativeCall() {
-    lua_settop(L_, top_);
-    context_->Truncate(stage_base_);
-  }
-
-  lua_State* State() const noexcept { return L_; }
-  Context& Ctx() const noexcept { return *context_; }
-  // Calls the function pushed after the handler with `args` arguments;
-  // throws LuaError with the traceback.
-  void Invoke(int args, int results) {
-    if (context_->stage.size() != stage_base_ || lua_pcall(L_, args, results, top_ + 1) != LUA_OK)
-        [[unlikely]] {
-      InvokeStagedOrFail(args, results);
-    }
-  }
-  int FirstResult() const noexcept { return top_ + 2; }
-  int ResultCount() const noexcept;
-  LuaResults Results() const;
-
- private:
-  // The call with staged arguments, or the error of a failed call.
-  void InvokeStagedOrFail(int args, int results);
-
-  lua_State* L_;
-  Context* context_;
-  int top_;
-  std::size_t stage_base_;
-};
-
-std::string LuaTypeName(LuaType type);
-
-int GetFieldThunk(lua_State* L);
-int SetFieldThunk(lua_State* L);
-
-}  // namespace detail
 }  // namespace scripting
 
-// The member templates above (As, Call, Invoke, Set, CallMethod).
-#include "platform/scripting/call.hpp"
+// The bodies of the member templates above (As, Call, Invoke, Set,
+// CallMethod) come last: they need the converters, which need these classes
+// complete.
+#include "platform/scripting/impl/lua_value.hpp"

@@ -1,12 +1,15 @@
 // The Lua side of exported types: instance metatables, class tables, and the
 // lua_CFunctions behind them. Every function here that Lua calls keeps its C++
-// work in noexcept helpers and raises (through Finish) only after they return.
+// work in noexcept helpers and raises (through Finish) only after they return;
+// its StackGuard states what it leaves on the stack.
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "platform/scripting/context.hpp"
+#include "platform/scripting/detail/context.hpp"
+#include "platform/scripting/detail/stack_guard.hpp"
+#include "platform/scripting/detail/state.hpp"
 
 namespace scripting::detail {
 
@@ -52,69 +55,75 @@ int MemberError(lua_State* L, Context& context, const TypeInfo* type, int key, c
 
 int InstanceMethod(lua_State* L) {
   auto* set = static_cast<const MethodSet*>(lua_touserdata(L, lua_upvalueindex(1)));
-  Context& context = Context::Of(L);
+  StackGuard guard(L, "instance method", set->name.c_str());
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   int count = std::max(lua_gettop(L) - 1, 0);
-  int results = set->overloads.size() == 1
-                    ? set->overloads.front()->run(L, *set->overloads.front(), 1, 2, count)
-                    : Dispatch(L, context, *set, 1, 2, count);
-  return Finish(L, context, base, results);
+  int results = set->overloads.size() == 1 ? RunOverload(L, context, *set->overloads.front(), 1, 2, count)
+                                           : Dispatch(L, context, *set, 1, 2, count);
+  return guard.Leave(Finish(L, context, base, results));
 }
 
 int StaticMethod(lua_State* L) {
   auto* set = static_cast<const MethodSet*>(lua_touserdata(L, lua_upvalueindex(1)));
-  Context& context = Context::Of(L);
+  StackGuard guard(L, "static method", set->name.c_str());
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   int results = set->overloads.size() == 1
-                    ? set->overloads.front()->run(L, *set->overloads.front(), 0, 1, lua_gettop(L))
+                    ? RunOverload(L, context, *set->overloads.front(), 0, 1, lua_gettop(L))
                     : Dispatch(L, context, *set, 0, 1, lua_gettop(L));
-  return Finish(L, context, base, results);
+  return guard.Leave(Finish(L, context, base, results));
 }
 
 int Operator(lua_State* L) {
   auto* set = static_cast<const MethodSet*>(lua_touserdata(L, lua_upvalueindex(1)));
   bool unary = lua_toboolean(L, lua_upvalueindex(2)) != 0;
-  Context& context = Context::Of(L);
+  StackGuard guard(L, "operator", set->name.c_str());
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   int results = Dispatch(L, context, *set, 0, 1, unary ? 1 : 2);
-  return Finish(L, context, base, results);
+  return guard.Leave(Finish(L, context, base, results));
 }
 
 int Construct(lua_State* L) {
   auto* set = static_cast<const MethodSet*>(lua_touserdata(L, lua_upvalueindex(1)));
   auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
-  Context& context = Context::Of(L);
+  StackGuard guard(L, "constructor", set->name.c_str());
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   int results = set->overloads.empty() ? TypeError(context, type, "has no constructor")
                                        : Dispatch(L, context, *set, 0, 2, lua_gettop(L) - 1);
-  return Finish(L, context, base, results);
+  return guard.Leave(Finish(L, context, base, results));
 }
 
 // __index of instances: upvalues (members, type, indexer).
 int InstanceIndex(lua_State* L) {
+  StackGuard guard(L, "instance index");
   lua_pushvalue(L, 2);
   int kind = lua_rawget(L, lua_upvalueindex(1));
   if (kind == LUA_TFUNCTION) {
-    return 1;
+    return guard.Leave(1);
   }
   auto* property = static_cast<const PropertyMember*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   int results = 0;
   if (kind == LUA_TLIGHTUSERDATA) {
-    results = property->getter->run(L, *property->getter, 1, 3, 0);
+    results = RunOverload(L, context, *property->getter, 1, 3, 0);
   } else if (auto* get = static_cast<const Overload*>(lua_touserdata(L, lua_upvalueindex(3)));
              get != nullptr && lua_type(L, 2) == LUA_TNUMBER) {
-    results = get->run(L, *get, 1, 2, 1);
+    results = RunOverload(L, context, *get, 1, 2, 1);
   }
-  return Finish(L, context, base, results);
+  return guard.Leave(Finish(L, context, base, results));
 }
 
-// __newindex of instances: upvalues (members, type, indexer setter).
+// __newindex of instances: upvalues (members, type, indexer setter). What a
+// setter pushes stays below the (no) results.
 int InstanceNewIndex(lua_State* L) {
   auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
-  Context& context = Context::Of(L);
+  StackGuard guard(L, "instance newindex");
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   lua_pushvalue(L, 2);
   int kind = lua_rawget(L, lua_upvalueindex(1));
@@ -124,58 +133,64 @@ int InstanceNewIndex(lua_State* L) {
   if (kind == LUA_TLIGHTUSERDATA) {
     auto* property = static_cast<const PropertyMember*>(member);
     results = property->setter == nullptr ? MemberError(L, context, type, 2, "is read-only")
-                                          : property->setter->run(L, *property->setter, 1, 3, 1);
+                                          : RunOverload(L, context, *property->setter, 1, 3, 1);
   } else if (kind == LUA_TFUNCTION) {
     results = MemberError(L, context, type, 2, "is a method and cannot be assigned");
   } else if (auto* set = static_cast<const Overload*>(lua_touserdata(L, lua_upvalueindex(3)));
              set != nullptr && lua_type(L, 2) == LUA_TNUMBER) {
-    results = set->run(L, *set, 1, 2, 2);
+    results = RunOverload(L, context, *set, 1, 2, 2);
   } else {
     results = MemberError(L, context, type, 2, "does not exist");
   }
-  return Finish(L, context, base, results < 0 ? -1 : 0);
+  return guard.Leave(Finish(L, context, base, results), 0);
 }
 
 // __index of class tables: upvalues (values, static properties).
 int StaticIndex(lua_State* L) {
+  StackGuard guard(L, "class index");
   lua_pushvalue(L, 2);
   if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {
-    return 1;
+    return guard.Leave(1);
   }
   lua_pop(L, 1);
   lua_pushvalue(L, 2);
   if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TLIGHTUSERDATA) {
-    return 0;
+    lua_pop(L, 1);
+    return guard.Leave(0);
   }
   auto* property = static_cast<const PropertyMember*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
-  Context& context = Context::Of(L);
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
-  int results = property->getter->run(L, *property->getter, 0, 3, 0);
-  return Finish(L, context, base, results);
+  int results = RunOverload(L, context, *property->getter, 0, 3, 0);
+  return guard.Leave(Finish(L, context, base, results));
 }
 
 // __newindex of class tables: upvalues (values, static properties, type).
 // Names the type does not export may be added by scripts.
 int StaticNewIndex(lua_State* L) {
   auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, lua_upvalueindex(3)));
-  Context& context = Context::Of(L);
+  StackGuard guard(L, "class newindex");
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   lua_pushvalue(L, 2);
   if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TLIGHTUSERDATA) {
     auto* property = static_cast<const PropertyMember*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
     int results = property->setter == nullptr ? MemberError(L, context, type, 2, "is read-only")
-                                              : property->setter->run(L, *property->setter, 0, 3, 1);
-    return Finish(L, context, base, results < 0 ? -1 : 0);
+                                              : RunOverload(L, context, *property->setter, 0, 3, 1);
+    return guard.Leave(Finish(L, context, base, results), 0);
   }
+  lua_pop(L, 1);
   lua_pushvalue(L, 2);
   if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {
-    return Finish(L, context, base, MemberError(L, context, type, 2, "is read-only"));
+    lua_pop(L, 1);
+    return guard.Leave(Finish(L, context, base, MemberError(L, context, type, 2, "is read-only")));
   }
+  lua_pop(L, 1);
   lua_settop(L, 3);
   lua_rawset(L, 1);
-  return 0;
+  return guard.Leave(-2, 0);
 }
 
 int BoxGc(lua_State* L) {
@@ -186,7 +201,7 @@ int BoxGc(lua_State* L) {
   if (box->type->Kind() == TypeKind::Value) {
     box->type->Values().destroy(box->object);
   }
-  Context::Of(L).QueueRelease(std::move(box->strong));
+  ContextOf(L).QueueRelease(std::move(box->strong));
   box->weak.reset();
   // The header now owns nothing; Lua frees the memory.
   box->type = nullptr;
@@ -197,7 +212,7 @@ int BoxGc(lua_State* L) {
 
 int HolderGc(lua_State* L) {
   auto* holder = static_cast<std::shared_ptr<void>*>(lua_touserdata(L, 1));
-  Context::Of(L).QueueRelease(std::move(*holder));
+  ContextOf(L).QueueRelease(std::move(*holder));
   return 0;
 }
 
@@ -247,10 +262,11 @@ int DescribeBox(lua_State* L, Context& context) noexcept {
 }
 
 int BoxToString(lua_State* L) {
-  Context& context = Context::Of(L);
+  StackGuard guard(L, "tostring");
+  Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
   int results = DescribeBox(L, context);
-  return Finish(L, context, base, results);
+  return guard.Leave(Finish(L, context, base, results));
 }
 
 int ClassToString(lua_State* L) {

@@ -1,9 +1,12 @@
 #include "platform/scripting/type_info.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <shared_mutex>
 #include <stdexcept>
 #include <unordered_map>
+
+#include "platform/scripting/detail/members.hpp"
 
 namespace scripting {
 
@@ -173,30 +176,70 @@ void* PropertyInfo::Resolve(const void* object) const {
   return cast;
 }
 
+const std::string& PropertyInfo::Name() const noexcept {
+  return property_->name;
+}
+
+bool PropertyInfo::IsField() const noexcept {
+  return property_->is_field;
+}
+
+FieldKind PropertyInfo::Kind() const noexcept {
+  return property_->native.kind;
+}
+
+bool PropertyInfo::CanWrite() const noexcept {
+  return property_->native.set_any != nullptr;
+}
+
 FieldValue PropertyInfo::Get(const void* object) const {
-  return property_->native.get(Resolve(object));
+  const detail::PropertyNative& native = property_->native;
+  return native.get(native.access.get(), Resolve(object));
 }
 
 void PropertyInfo::Set(void* object, const FieldValue& value) const {
-  if (!property_->native.set) {
+  const detail::PropertyNative& native = property_->native;
+  if (native.set == nullptr) {
     throw std::logic_error("property '" + property_->name + "' is read-only");
   }
-  property_->native.set(Resolve(object), value);
+  native.set(native.access.get(), Resolve(object), value);
 }
 
 std::any PropertyInfo::GetAny(const void* object) const {
-  return property_->native.get_any(Resolve(object));
+  const detail::PropertyNative& native = property_->native;
+  if (native.get_any == nullptr) {
+    throw std::logic_error("property '" + property_->name + "' cannot be copied out");
+  }
+  return native.get_any(native.access.get(), Resolve(object));
 }
 
 void PropertyInfo::SetAny(void* object, const std::any& value) const {
-  if (!property_->native.set_any) {
+  const detail::PropertyNative& native = property_->native;
+  if (native.set_any == nullptr) {
     throw std::logic_error("property '" + property_->name + "' is read-only");
   }
-  property_->native.set_any(Resolve(object), value);
+  native.set_any(native.access.get(), Resolve(object), value);
 }
 
 TypeInfo::TypeInfo(std::string full_name, TypeKind kind, std::optional<std::type_index> native_type)
-    : full_name_(std::move(full_name)), kind_(kind), native_type_(native_type) {}
+    : full_name_(std::move(full_name)),
+      kind_(kind),
+      native_type_(native_type),
+      value_ops_(std::make_unique<detail::ValueOps>()),
+      declared_(std::make_unique<detail::DeclaredMembers>()) {}
+
+TypeInfo::~TypeInfo() = default;
+
+void TypeInfo::SetValueOps(const detail::ValueOps& ops) {
+  *value_ops_ = ops;
+}
+
+std::any TypeInfo::MakeDefault() const {
+  if (kind_ != TypeKind::Value || value_ops_->make_default == nullptr) {
+    return {};
+  }
+  return value_ops_->make_default();
+}
 
 std::string_view TypeInfo::Name() const noexcept {
   return ShortName(full_name_);
@@ -212,7 +255,7 @@ detail::DeclaredMembers& TypeInfo::Declare() {
     throw std::logic_error("type '" + full_name_ +
                            "' is already used by a Lua environment; register its members before");
   }
-  return declared_;
+  return *declared_;
 }
 
 const detail::SealedMembers& TypeInfo::Sealed() const {
@@ -221,7 +264,7 @@ const detail::SealedMembers& TypeInfo::Sealed() const {
   }
   std::lock_guard lock(seal_mutex_);
   if (!sealed_) {
-    sealed_ = Seal(*this, declared_);
+    sealed_ = Seal(*this, *declared_);
     sealed_view_.store(sealed_.get(), std::memory_order_release);
   }
   return *sealed_;
@@ -229,14 +272,14 @@ const detail::SealedMembers& TypeInfo::Sealed() const {
 
 void TypeInfo::CollectProperties(std::vector<PropertyInfo>& out,
                                  const std::vector<detail::CastFn>& path) const {
-  for (const detail::BaseLink& link : declared_.bases) {
+  for (const detail::BaseLink& link : declared_->bases) {
     if (*link.slot != nullptr) {
       std::vector<detail::CastFn> base_path = path;
       base_path.push_back(link.cast);
       (*link.slot)->CollectProperties(out, base_path);
     }
   }
-  for (const detail::DeclaredProperty& property : declared_.properties) {
+  for (const detail::DeclaredProperty& property : declared_->properties) {
     PropertyInfo info(&property, path);
     auto same =
         std::find_if(out.begin(), out.end(), [&](const auto& p) { return p.Name() == property.name; });

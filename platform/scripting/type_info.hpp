@@ -1,21 +1,22 @@
 #pragma once
 
+// The registry of exported types as native code sees it. Lua's C API stays
+// out: the state is only named here.
+
 #include <any>
 #include <atomic>
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <variant>
 #include <vector>
 
-#include "platform/scripting/lua_headers.hpp"
+struct lua_State;
 
 namespace scripting {
 
@@ -38,124 +39,13 @@ using FieldValue = std::variant<std::monostate, bool, std::int64_t, std::uint64_
 enum class FieldKind { Boolean, Integer, Unsigned, Float, Text, Other };
 
 namespace detail {
-
 struct Box;
 class Context;
-
+struct DeclaredMembers;
+struct DeclaredProperty;
+struct SealedMembers;
+struct ValueOps;
 using CastFn = void* (*)(void*);
-
-// One native callable as Lua sees it. `run` converts the arguments at
-// [first, first + count) (and the receiver at `self` when not 0), calls, and
-// pushes the results without raising; it returns the number of results or -1
-// with the error left in the context.
-struct Overload {
-  std::string name;
-  std::string (*describe)() = nullptr;  // parameter list for messages
-  int min_args = 0;
-  int max_args = 0;
-  int (*run)(lua_State* L, const Overload& self, int self_index, int first, int count) = nullptr;
-  int (*score)(lua_State* L, int first, int count) = nullptr;
-  std::shared_ptr<const void> callable;
-};
-
-struct PropertyNative {
-  FieldKind kind = FieldKind::Other;
-  std::function<FieldValue(const void*)> get;
-  std::function<void(void*, const FieldValue&)> set;
-  std::function<std::any(const void*)> get_any;
-  std::function<void(void*, const std::any&)> set_any;
-};
-
-struct DeclaredProperty {
-  std::string name;
-  bool is_field = false;
-  const Overload* getter = nullptr;
-  const Overload* setter = nullptr;
-  PropertyNative native;
-};
-
-struct DeclaredMethod {
-  std::string name;
-  const Overload* overload = nullptr;
-};
-
-struct DeclaredStaticProperty {
-  std::string name;
-  const Overload* getter = nullptr;
-  const Overload* setter = nullptr;
-};
-
-struct DeclaredConstant {
-  std::string name;
-  FieldValue value;
-};
-
-struct BaseLink {
-  const TypeInfo* const* slot;  // filled when the base is registered
-  CastFn cast;                  // derived pointer to base pointer
-};
-
-struct ValueOps {
-  std::size_t size = 0;
-  std::size_t align = 0;
-  void (*copy)(void* destination, const void* source) noexcept = nullptr;
-  void (*destroy)(void* object) noexcept = nullptr;
-  // A default-constructed value, for arrays made by type at run time.
-  std::any (*make_default)() = nullptr;
-};
-
-// What a registration declares, in declaration order.
-struct DeclaredMembers {
-  std::deque<Overload> overloads;  // storage; members point into it
-  std::vector<BaseLink> bases;
-  std::vector<const Overload*> constructors;
-  std::vector<DeclaredMethod> methods;
-  std::vector<DeclaredMethod> static_methods;
-  std::vector<DeclaredProperty> properties;
-  std::vector<DeclaredStaticProperty> static_properties;
-  std::vector<DeclaredConstant> constants;
-  std::vector<std::pair<Op, const Overload*>> operators;
-  const Overload* index_get = nullptr;
-  const Overload* index_set = nullptr;
-};
-
-struct MethodSet {
-  std::string name;  // qualified
-  std::vector<const Overload*> overloads;
-  std::string_view Member() const { return std::string_view(name).substr(name.rfind('.') + 1); }
-};
-
-struct PropertyMember {
-  std::string name;
-  const Overload* getter = nullptr;
-  const Overload* setter = nullptr;
-};
-
-struct ResolvedBase {
-  const TypeInfo* type;
-  CastFn cast;
-};
-
-// Members with those of the base classes merged in: what a Lua environment
-// builds its tables from. Immutable once built.
-struct SealedMembers {
-  std::vector<ResolvedBase> bases;
-  std::deque<MethodSet> method_sets;
-  std::vector<MethodSet*> methods;
-  std::vector<MethodSet*> static_methods;
-  std::deque<PropertyMember> properties;
-  std::deque<PropertyMember> static_properties;
-  std::vector<DeclaredConstant> constants;
-  MethodSet constructors;
-  std::vector<std::pair<Op, MethodSet*>> operators;
-  const Overload* index_get = nullptr;
-  const Overload* index_set = nullptr;
-};
-
-void* UpCast(const TypeInfo* from, void* object, const TypeInfo* to);
-// Inheritance distance from `from` to `to` (0 for the same type), or -1.
-int Distance(const TypeInfo* from, const TypeInfo* to);
-
 }  // namespace detail
 
 // A property or field as native code sees it (the JSON helper fills and writes
@@ -166,10 +56,10 @@ class PropertyInfo {
   PropertyInfo(const detail::DeclaredProperty* property, std::vector<detail::CastFn> path)
       : property_(property), path_(std::move(path)) {}
 
-  const std::string& Name() const noexcept { return property_->name; }
-  bool IsField() const noexcept { return property_->is_field; }
-  FieldKind Kind() const noexcept { return property_->native.kind; }
-  bool CanWrite() const noexcept { return static_cast<bool>(property_->native.set_any); }
+  const std::string& Name() const noexcept;
+  bool IsField() const noexcept;
+  FieldKind Kind() const noexcept;
+  bool CanWrite() const noexcept;
 
   // Kind Other reads as std::monostate; use GetAny for those.
   FieldValue Get(const void* object) const;
@@ -191,6 +81,7 @@ class TypeInfo {
   using ToAny = std::any (*)(const detail::Box& box);
 
   TypeInfo(std::string full_name, TypeKind kind, std::optional<std::type_index> native_type);
+  ~TypeInfo();
   TypeInfo(const TypeInfo&) = delete;
   TypeInfo& operator=(const TypeInfo&) = delete;
 
@@ -205,10 +96,13 @@ class TypeInfo {
   // Instance properties and fields in declaration order, base classes first.
   std::vector<PropertyInfo> Properties() const;
   std::optional<PropertyInfo> FindProperty(std::string_view name) const;
+  // A default-constructed instance of a value type; empty for other kinds and
+  // for value types without a default constructor.
+  std::any MakeDefault() const;
 
   // Registration side (used by the class builders).
   detail::DeclaredMembers& Declare();
-  void SetValueOps(detail::ValueOps ops) { value_ops_ = ops; }
+  void SetValueOps(const detail::ValueOps& ops);
   void SetToAny(ToAny to_any) { to_any_ = to_any; }
 
   // Binding side: the merged members. Seals the type (and its bases) on first
@@ -218,7 +112,7 @@ class TypeInfo {
   const detail::SealedMembers* SealedView() const noexcept {
     return sealed_view_.load(std::memory_order_acquire);
   }
-  const detail::ValueOps& Values() const noexcept { return value_ops_; }
+  const detail::ValueOps& Values() const noexcept { return *value_ops_; }
   ToAny ToAnyFunction() const noexcept { return to_any_; }
 
  private:
@@ -227,9 +121,9 @@ class TypeInfo {
   std::string full_name_;
   TypeKind kind_;
   std::optional<std::type_index> native_type_;
-  detail::ValueOps value_ops_;
+  std::unique_ptr<detail::ValueOps> value_ops_;
   ToAny to_any_ = nullptr;
-  detail::DeclaredMembers declared_;
+  std::unique_ptr<detail::DeclaredMembers> declared_;
   mutable std::mutex seal_mutex_;
   mutable std::unique_ptr<detail::SealedMembers> sealed_;
   mutable std::atomic<const detail::SealedMembers*> sealed_view_{nullptr};

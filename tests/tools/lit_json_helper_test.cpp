@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scripting/class_builder.hpp"
 #include "tools/tools.hpp"
 
 namespace brem_test {
@@ -19,49 +20,13 @@ struct BuildRecord {
 // Registers the record with the binding's property registry, member by member
 // in declaration order.
 const scripting::TypeInfo& RegisterBuildRecord() {
-  static const scripting::TypeInfo& type = []() -> const scripting::TypeInfo& {
-    auto& info = scripting::TypeRegistry::Create("Brem.Tests.BuildRecord", scripting::TypeKind::Record,
-                                                 std::type_index(typeid(BuildRecord)));
-    const auto add = [&](std::string name, scripting::FieldKind kind, auto member) {
-      scripting::detail::DeclaredProperty property;
-      property.name = std::move(name);
-      property.is_field = true;
-      property.native.kind = kind;
-      property.native.get = [member](const void* object) -> scripting::FieldValue {
-        const auto& value = static_cast<const BuildRecord*>(object)->*member;
-        using V = std::decay_t<decltype(value)>;
-        if constexpr (std::is_same_v<V, int>) {
-          return static_cast<std::int64_t>(value);
-        } else {
-          return value;
-        }
-      };
-      property.native.set = [member](void* object, const scripting::FieldValue& value) {
-        auto& field = static_cast<BuildRecord*>(object)->*member;
-        using V = std::decay_t<decltype(field)>;
-        if constexpr (std::is_same_v<V, int>) {
-          if (!std::holds_alternative<std::int64_t>(value)) {
-            throw std::invalid_argument("integer expected");
-          }
-          field = static_cast<int>(std::get<std::int64_t>(value));
-        } else if constexpr (std::is_same_v<V, double>) {
-          field = std::holds_alternative<double>(value) ? std::get<double>(value)
-                                                        : static_cast<double>(std::get<std::int64_t>(value));
-        } else {
-          if (!std::holds_alternative<V>(value)) {
-            throw std::invalid_argument("wrong kind");
-          }
-          field = std::get<V>(value);
-        }
-      };
-      info.Declare().properties.push_back(std::move(property));
-    };
-    add("GameVersion", scripting::FieldKind::Text, &BuildRecord::GameVersion);
-    add("InternalGameVersion", scripting::FieldKind::Integer, &BuildRecord::InternalGameVersion);
-    add("ForceGameUpdate", scripting::FieldKind::Boolean, &BuildRecord::ForceGameUpdate);
-    add("Scale", scripting::FieldKind::Float, &BuildRecord::Scale);
-    return info;
-  }();
+  static const scripting::TypeInfo& type =
+      *scripting::Class<BuildRecord>("Brem.Tests.BuildRecord")
+           .Field("GameVersion", &BuildRecord::GameVersion)
+           .Field("InternalGameVersion", &BuildRecord::InternalGameVersion)
+           .Field("ForceGameUpdate", &BuildRecord::ForceGameUpdate)
+           .Field("Scale", &BuildRecord::Scale)
+           .Type();
   return type;
 }
 

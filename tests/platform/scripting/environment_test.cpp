@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/scripting/lua_headers.hpp"
 #include "tests/platform/scripting/test_types.hpp"
 
 namespace scripting_test {

@@ -4,15 +4,20 @@
 // indexed from 0 like the native side, with Count/Length, and entries that
 // may be none. Lua tables are accepted where a list is expected.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
-#include "platform/scripting/convert_class.hpp"
+#include "platform/scripting/detail/convert_fwd.hpp"
+#include "platform/scripting/detail/objects.hpp"
+#include "platform/scripting/detail/transfer.hpp"
 
 namespace scripting {
 namespace detail {
 
-// Registers the list type of T on first use (list_type.hpp).
+// Registers the list type of T on first use (impl/list_type.hpp).
 template <class T>
 const TypeInfo* ListTypeOf();
 
@@ -36,22 +41,24 @@ std::string ElementName() {
   }
 }
 
+[[noreturn]] void ThrowElementError(std::int64_t element, const ArgError& error);
+
 template <class T>
 std::vector<T> ListFromTable(lua_State* L, int idx) {
-  idx = lua_absindex(L, idx);
+  idx = AbsoluteIndex(L, idx);
   std::vector<T> list;
-  auto size = static_cast<lua_Integer>(lua_rawlen(L, idx));
+  auto size = static_cast<std::int64_t>(RawLength(L, idx));
   list.reserve(static_cast<std::size_t>(size));
-  for (lua_Integer i = 1; i <= size; ++i) {
-    lua_rawgeti(L, idx, i);
+  for (std::int64_t i = 1; i <= size; ++i) {
+    PushRawElement(L, idx, i);
     try {
       auto storage = Converter<T>::Get(L, -1);
       list.push_back(TakeValue<T>(storage));
     } catch (const ArgError& error) {
-      lua_pop(L, 1);
-      throw ArgError("element " + std::to_string(i) + ": " + error.what());
+      Pop(L, 1);
+      ThrowElementError(i, error);
     }
-    lua_pop(L, 1);
+    Pop(L, 1);
   }
   return list;
 }
@@ -62,10 +69,10 @@ requires(!std::is_same_v<T, std::uint8_t>) struct Converter<std::vector<T>> {
   static constexpr bool kNullable = false;
   using Storage = List;
   static int Score(lua_State* L, int idx) noexcept {
-    return lua_type(L, idx) == LUA_TTABLE ? kListFromTable : ScoreObject<List>(L, idx, false);
+    return TypeAt(L, idx) == StackType::Table ? kListFromTable : ScoreObject<List>(L, idx, false);
   }
   static List Get(lua_State* L, int idx) {
-    if (lua_type(L, idx) == LUA_TTABLE) {
+    if (TypeAt(L, idx) == StackType::Table) {
       return ListFromTable<T>(L, idx);
     }
     return *GetObject<List>(L, idx, false).object;
@@ -83,10 +90,10 @@ struct Converter<std::shared_ptr<std::vector<T>>> {
   static constexpr bool kNullable = true;
   using Storage = std::shared_ptr<List>;
   static int Score(lua_State* L, int idx) noexcept {
-    return lua_type(L, idx) == LUA_TTABLE ? kListFromTable : ScoreObject<List>(L, idx, true);
+    return TypeAt(L, idx) == StackType::Table ? kListFromTable : ScoreObject<List>(L, idx, true);
   }
   static Storage Get(lua_State* L, int idx) {
-    if (lua_type(L, idx) == LUA_TTABLE) {
+    if (TypeAt(L, idx) == StackType::Table) {
       return std::make_shared<List>(ListFromTable<T>(L, idx));
     }
     ObjectArg<List> list = GetObject<List>(L, idx, true);

@@ -6,31 +6,31 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "platform/base/bytes.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/scripting/builtin_modules.hpp"
+#include "platform/scripting/detail/members.hpp"
 #include "platform/scripting/log_hook.hpp"
-#include "platform/scripting/lua_headers.hpp"
 #include "platform/scripting/type_info.hpp"
 
-namespace scripting {
-
-// A module loader consulted by require: the module name exactly as the script
-// gave it in, the script's bytes (or none) out.
-using ModuleLoader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& name)>;
-
-}  // namespace scripting
-
 namespace scripting::detail {
+
+// A C function as Lua calls it (lua_CFunction).
+using CFunction = int (*)(lua_State* L);
+
+// A registry reference that refers to nothing (LUA_NOREF).
+inline constexpr int kNoRef = -2;
 
 // A conversion failure of one argument; becomes "bad argument #n to 'f' (...)".
 class ArgError : public std::runtime_error {
@@ -71,7 +71,7 @@ struct Staged {
   std::weak_ptr<engine::Object> weak;
   bool inline_value = false;
   alignas(16) unsigned char value[kInlineValue];
-  lua_CFunction function = nullptr;  // Closure: called with the holder as upvalue 1
+  CFunction function = nullptr;  // Closure: called with the holder as upvalue 1
 };
 
 // The staged values of the native calls in progress, innermost last. Entries
@@ -97,13 +97,21 @@ class StageList {
 
 class Context;
 
+// An identity of the calling thread that costs no library call (unlike
+// std::this_thread::get_id): the address of a thread-local. Like a thread id,
+// it may be reused once its thread has ended.
+inline const void* ThisThread() noexcept {
+  static thread_local const char tag = 0;
+  return &tag;
+}
+
 // What references held by native code share: the state while it is open and
 // the thread that may use it.
 struct Anchor {
   lua_State* state = nullptr;  // null once disposed
   Context* context = nullptr;
-  std::thread::id owner;
-  std::mutex mutex;  // guards the two below
+  const void* owner = nullptr;  // ThisThread() of that thread
+  std::mutex mutex;             // guards the two below
   bool closed = false;
   std::vector<int> foreign_releases;  // registry references dropped on other threads
 };
@@ -113,7 +121,7 @@ struct Anchor {
 // The state that an anchor names, for a call from native code: throws LuaError
 // when the environment is disposed or when called off its thread.
 inline lua_State* UsableState(const Anchor& anchor) {
-  if (std::this_thread::get_id() != anchor.owner || anchor.state == nullptr) [[unlikely]] {
+  if (ThisThread() != anchor.owner || anchor.state == nullptr) [[unlikely]] {
     ThrowUnusable(anchor);
   }
   return anchor.state;
@@ -121,7 +129,8 @@ inline lua_State* UsableState(const Anchor& anchor) {
 
 class Context {
  public:
-  static Context& Of(lua_State* L) noexcept { return **static_cast<Context**>(lua_getextraspace(L)); }
+  // The context of a state the binding created (kept in its extra space).
+  static Context& Of(lua_State* L) noexcept;
 
   std::shared_ptr<Anchor> anchor;
   StageList stage;
@@ -136,16 +145,16 @@ class Context {
   int pending_offset = 0;
   // require: the custom loaders, and the script being loaded.
   std::vector<ModuleLoader> loaders;
-  std::vector<std::uint8_t> module_bytes;
+  base::Bytes module_bytes;
   std::string module_chunk;
   std::string warning;  // pieces of a Lua warning
 
   // Registry references of the binding's own tables.
-  int objects_ref = LUA_NOREF;     // native address -> userdata, weak values
-  int functions_ref = LUA_NOREF;   // function identity -> function, weak values
-  int classes_ref = LUA_NOREF;     // TypeInfo* -> class table
-  int metatables_ref = LUA_NOREF;  // TypeInfo* -> instance metatable
-  int holder_metatable_ref = LUA_NOREF;
+  int objects_ref = kNoRef;     // native address -> userdata, weak values
+  int functions_ref = kNoRef;   // function identity -> function, weak values
+  int classes_ref = kNoRef;     // TypeInfo* -> class table
+  int metatables_ref = kNoRef;  // TypeInfo* -> instance metatable
+  int holder_metatable_ref = kNoRef;
 
   // Addresses that mark the binding's metatables (at index 1).
   const char instance_marker = 0;
@@ -187,11 +196,22 @@ void PushHolderMetatable(lua_State* L);
 int IsNull(lua_State* L);
 // Adjusts the standard libraries (require, load, print); see libraries.cpp.
 void ConfigureLibraries(lua_State* L, Context& context,
-                        const std::vector<std::pair<std::string, lua_CFunction>>& modules);
+                        const std::vector<std::pair<std::string, ModuleOpener>>& modules);
 
 // A registry reference to the value at idx, made under protection (throws
 // LuaError on a memory error). Functions are also recorded by identity.
 int ProtectedRef(lua_State* L, int idx);
+
+inline int RunOverload(lua_State* L, Context& context, const Overload& overload, int self_index, int first,
+                       int count) noexcept {
+  return overload.run(L, context, overload.callable.get(), overload.name, self_index, first, count);
+}
+
+// The errors of a failed native call, set in the context; both return -1.
+// CallFailed classifies the exception being handled (`argument` names the
+// argument at fault: 0 the receiver, -1 none).
+int TooManyArguments(Context& context, const std::string& name, int most, int count) noexcept;
+int CallFailed(Context& context, const std::string& name, int argument) noexcept;
 
 // Selects the overload for the Lua arguments and runs it; -1 on failure with
 // the error in the context.

@@ -1,10 +1,17 @@
 #pragma once
 
-// The exported type of each native list, registered on first use.
+// The exported type of each native list, registered on first use. Included
+// at the bottom of class_builder.hpp: a list type is a Class of its own.
 
+#include <algorithm>
+#include <concepts>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/scripting/class_builder.hpp"
+#include "platform/scripting/detail/convert_list.hpp"
 
 namespace scripting::detail {
 

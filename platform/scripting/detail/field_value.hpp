@@ -6,12 +6,14 @@
 #include <any>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
 
+#include "platform/scripting/detail/members.hpp"
 #include "platform/scripting/type_info.hpp"
 
 namespace scripting::detail {
@@ -124,6 +126,50 @@ V FromAny(const std::any& value, const std::string& name) {
     return *held;
   }
   throw std::invalid_argument("'" + name + "' takes a value of another type");
+}
+
+// The native accessors of a property with values of type V: functions of V
+// only, so the properties of one value type share them; each property adds
+// just its reader and writer.
+template <class V>
+struct PropertyAccess {
+  std::shared_ptr<const void> state;  // what `read` and `write` work with
+  V (*read)(const void* state, const void* object) = nullptr;
+  void (*write)(const void* state, void* object, V value) = nullptr;  // null: read-only
+  std::string name;
+
+  static const PropertyAccess& Of(const void* access) { return *static_cast<const PropertyAccess*>(access); }
+  V Read(const void* object) const { return read(state.get(), object); }
+
+  static FieldValue Get(const void* access, const void* object) {
+    return ToFieldValue<V>(Of(access).Read(object));
+  }
+  static std::any GetAny(const void* access, const void* object) { return std::any(Of(access).Read(object)); }
+  static void Set(const void* access, void* object, const FieldValue& value) {
+    const PropertyAccess& self = Of(access);
+    self.write(self.state.get(), object, FromFieldValue<V>(value, self.name));
+  }
+  static void SetAny(const void* access, void* object, const std::any& value) {
+    const PropertyAccess& self = Of(access);
+    self.write(self.state.get(), object, FromAny<V>(value, self.name));
+  }
+};
+
+template <class V>
+PropertyNative MakePropertyNative(PropertyAccess<V> access) {
+  using Access = PropertyAccess<V>;
+  PropertyNative native;
+  native.kind = FieldKindOf<V>();
+  native.get = &Access::Get;
+  if constexpr (std::is_copy_constructible_v<V>) {
+    native.get_any = &Access::GetAny;
+    if (access.write != nullptr) {
+      native.set = &Access::Set;
+      native.set_any = &Access::SetAny;
+    }
+  }
+  native.access = MakeErased<Access>(std::move(access));
+  return native;
 }
 
 }  // namespace scripting::detail

@@ -3,27 +3,19 @@
 // Calls from Lua into native callables: argument conversion, default
 // arguments, output parameters, overload scores, and the error texts.
 
-#include <functional>
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
-#include "platform/scripting/list.hpp"
+#include "platform/scripting/detail/convert_fwd.hpp"
+#include "platform/scripting/detail/members.hpp"
+#include "platform/scripting/detail/objects.hpp"
 
-namespace scripting {
-
-// Values for the trailing parameters a Lua caller may leave out.
-template <class... D>
-struct DefaultArgs {
-  std::tuple<D...> values;
-};
-
-template <class... D>
-DefaultArgs<std::decay_t<D>...> Defaults(D&&... values) {
-  return {{std::forward<D>(values)...}};
-}
-
-namespace detail {
+namespace scripting::detail {
 
 template <class... T>
 struct TypeList {};
@@ -172,28 +164,58 @@ struct SplitSelf<true, All> {
   using Params = typename SplitFirst<All>::Tail;
 };
 
-std::string JoinNames(const std::vector<std::string>& names, int required);
-
-// Room for a native call's results. Lua gives every C function LUA_MINSTACK
+// Room for a native call's results. Lua gives every C function kMinStack
 // free slots, which covers the common case without asking.
 template <int kSlots>
 void EnsureStack(lua_State* L) {
-  if constexpr (kSlots + 4 > LUA_MINSTACK) {
-    if (!lua_checkstack(L, kSlots)) {
+  if constexpr (kSlots + 4 > kMinStack) {
+    if (!CheckStack(L, kSlots)) {
       throw std::runtime_error("Lua stack overflow");
     }
   }
 }
-void SetArgumentError(Context& context, const std::string& name, int argument, const char* message) noexcept;
 
-template <class F, class Defaults, class Self, class Params>
-struct Invoker;
+using ScoreFn = int (*)(lua_State* L, int idx) noexcept;
+using NameFn = std::string (*)();
 
-// Self is void for static callables.
-template <class F, class... D, class Self, class... P>
-struct Invoker<F, std::tuple<D...>, Self, TypeList<P...>> {
-  using R = typename Signature<F>::Result;
-  static constexpr bool kHasSelf = !std::is_void_v<Self>;
+// The parameter list "(a, b, [c])" of an overload, for messages.
+std::string DescribeParameters(const NameFn* names, const bool* outs, int count, int required);
+// The score of the arguments at [first, first + count) against parameters
+// that take `inputs` arguments, `required` of them at least.
+int ScoreArguments(lua_State* L, int first, int count, const ScoreFn* scores, const bool* outs,
+                   int parameters, int required, int inputs) noexcept;
+
+template <class P>
+constexpr ScoreFn ScoreOf() {
+  if constexpr (ParamTraits<P>::kOut) {
+    return nullptr;
+  } else {
+    return &ParamTraits<P>::Score;
+  }
+}
+
+// The values of a parameter list by position. An aggregate: building and
+// reading it costs no functions of its own, where std::tuple brings several
+// per element to every unoptimised build.
+template <std::size_t I, class T>
+struct Slot {
+  T value;
+};
+template <class Indices, class... T>
+struct Slots;
+template <std::size_t... I, class... T>
+struct Slots<std::index_sequence<I...>, T...> : Slot<I, T>... {};
+
+template <std::size_t I, class... T>
+using NthType = std::tuple_element_t<I, std::tuple<T...>>;
+
+// What a parameter list (with its default values) means to Lua callers:
+// shared by every callable with these parameters and defaults.
+template <class Params, class Defaults>
+struct Parameters;
+
+template <class... P, class... D>
+struct Parameters<TypeList<P...>, std::tuple<D...>> {
   static constexpr bool kOut[sizeof...(P) + 1] = {ParamTraits<P>::kOut..., false};
   static constexpr bool kNullable[sizeof...(P) + 1] = {(ParamTraits<P>::kOut || ParamTraits<P>::kNullable)...,
                                                        false};
@@ -201,6 +223,9 @@ struct Invoker<F, std::tuple<D...>, Self, TypeList<P...>> {
   static constexpr int kInputs = static_cast<int>(sizeof...(P)) - kOuts;
   static constexpr int kDefaults = static_cast<int>(sizeof...(D));
   static_assert(kDefaults <= kInputs, "more default values than parameters");
+  using Storages = Slots<std::index_sequence_for<P...>, typename ParamTraits<P>::Storage...>;
+  template <std::size_t I>
+  using StorageAt = typename ParamTraits<NthType<I, P...>>::Storage;
 
   static constexpr int InputIndex(std::size_t parameter) {
     int index = 0;
@@ -221,79 +246,21 @@ struct Invoker<F, std::tuple<D...>, Self, TypeList<P...>> {
     }
     return required;
   }
-
-  struct Callable {
-    F function;
-    std::tuple<D...> defaults;
-  };
-
-  static int Run(lua_State* L, const Overload& overload, int self_index, int first, int count) noexcept {
-    const auto& callable = *static_cast<const Callable*>(overload.callable.get());
-    return RunWith(L, Context::Of(L), callable, overload.name, self_index, first, count);
-  }
-
-  static int RunWith(lua_State* L, Context& context, const Callable& callable, const std::string& name,
-                     int self_index, int first, int count) noexcept {
-    int argument = -1;
-    try {
-      return Body(L, context, callable, self_index, first, count, argument, std::index_sequence_for<P...>{});
-    } catch (const ArgError& error) {
-      SetArgumentError(context, name, argument, error.what());
-    } catch (const std::exception& error) {
-      context.SetError(error.what(), false);
-    } catch (...) {
-      context.SetError("unknown native exception", false);
-    }
-    return -1;
-  }
+  static constexpr int kMinArgs = MinArgs();
 
   static int Score(lua_State* L, int first, int count) noexcept {
-    if (count < MinArgs() || count > kInputs) {
-      return kNoMatch;
-    }
-    int total = 0;
-    bool fits = true;
-    ScoreAll(L, first, count, total, fits, std::index_sequence_for<P...>{});
-    // Ties go to the overload that leaves fewer parameters to defaults.
-    return fits ? total * 16 + (15 - std::min(kInputs - count, 15)) : kNoMatch;
+    static constexpr ScoreFn kScores[sizeof...(P) + 1] = {ScoreOf<P>()..., nullptr};
+    return ScoreArguments(L, first, count, kScores, kOut, static_cast<int>(sizeof...(P)), kMinArgs, kInputs);
   }
 
   static std::string Describe() {
-    std::vector<std::string> names;
-    (AddName<P>(names), ...);
-    return JoinNames(names, MinArgs());
-  }
-
- private:
-  template <class Q>
-  static void AddName(std::vector<std::string>& names) {
-    if constexpr (!ParamTraits<Q>::kOut) {
-      names.push_back(ParamTraits<Q>::Name());
-    }
-  }
-
-  template <std::size_t... I>
-  static void ScoreAll([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, [[maybe_unused]] int count,
-                       [[maybe_unused]] int& total, [[maybe_unused]] bool& fits, std::index_sequence<I...>) {
-    (ScoreOne<I>(L, first, count, total, fits), ...);
+    static constexpr NameFn kNames[sizeof...(P) + 1] = {&ParamTraits<P>::Name..., nullptr};
+    return DescribeParameters(kNames, kOut, static_cast<int>(sizeof...(P)), kMinArgs);
   }
 
   template <std::size_t I>
-  static void ScoreOne(lua_State* L, int first, int count, int& total, bool& fits) {
-    using T = ParamTraits<std::tuple_element_t<I, std::tuple<P...>>>;
-    if constexpr (!T::kOut) {
-      constexpr int input = InputIndex(I);
-      if (fits && input < count) {
-        int score = T::Score(L, first + input);
-        fits = score >= 0;
-        total += score;
-      }
-    }
-  }
-
-  template <std::size_t I>
-  static auto GetParam(lua_State* L, const Callable& callable, int first, int count, int& argument) {
-    using T = ParamTraits<std::tuple_element_t<I, std::tuple<P...>>>;
+  static auto Get(lua_State* L, const std::tuple<D...>& defaults, int first, int count, int& argument) {
+    using T = ParamTraits<NthType<I, P...>>;
     using Storage = typename T::Storage;
     if constexpr (T::kOut) {
       return Storage{};
@@ -305,7 +272,7 @@ struct Invoker<F, std::tuple<D...>, Self, TypeList<P...>> {
       }
       constexpr int default_index = input - (kInputs - kDefaults);
       if constexpr (default_index >= 0) {
-        return Storage(std::get<default_index>(callable.defaults));
+        return Storage(std::get<default_index>(defaults));
       } else if constexpr (T::kNullable) {
         return Storage{};
       } else {
@@ -314,52 +281,79 @@ struct Invoker<F, std::tuple<D...>, Self, TypeList<P...>> {
     }
   }
 
-  template <std::size_t I, class Storages>
+  template <std::size_t I>
   static void PushOut(lua_State* L, Context& context, Storages& storages) {
-    using T = ParamTraits<std::tuple_element_t<I, std::tuple<P...>>>;
+    using T = ParamTraits<NthType<I, P...>>;
     if constexpr (T::kOut) {
-      Pusher<typename T::Storage&>::Push(L, context, std::get<I>(storages), nullptr);
+      Pusher<typename T::Storage&>::Push(L, context, static_cast<Slot<I, StorageAt<I>>&>(storages).value,
+                                         nullptr);
+    }
+  }
+};
+
+template <class F, class Defaults, class Self, class Params>
+struct Invoker;
+
+// The call of one callable: converts the arguments, calls, pushes the results
+// and output parameters. Self is void for static callables.
+template <class F, class... D, class Self, class... P>
+struct Invoker<F, std::tuple<D...>, Self, TypeList<P...>> {
+  using R = typename Signature<F>::Result;
+  using Args = Parameters<TypeList<P...>, std::tuple<D...>>;
+  static constexpr bool kHasSelf = !std::is_void_v<Self>;
+
+  struct Callable {
+    F function;
+    std::tuple<D...> defaults;
+  };
+
+  static int Run(lua_State* L, Context& context, const void* callable, const std::string& name,
+                 int self_index, int first, int count) noexcept {
+    if (count > Args::kInputs) [[unlikely]] {
+      return TooManyArguments(context, name, Args::kInputs, count);
+    }
+    const auto& target = *static_cast<const Callable*>(callable);
+    int argument = -1;
+    try {
+      if constexpr (kHasSelf) {
+        argument = 0;
+        auto self = SelfTraits<Self>::Get(L, self_index);
+        return CallAndPush(L, context, target, SelfTraits<Self>::Owner(self), first, count, argument,
+                           std::index_sequence_for<P...>{}, SelfTraits<Self>::Pass(self));
+      } else {
+        return CallAndPush(L, context, target, nullptr, first, count, argument,
+                           std::index_sequence_for<P...>{});
+      }
+    } catch (...) {
+      return CallFailed(context, name, argument);
     }
   }
 
+ private:
   template <class... SelfArg, std::size_t... I>
   static int CallAndPush(lua_State* L, Context& context, const Callable& callable,
                          [[maybe_unused]] const std::shared_ptr<void>* owner, [[maybe_unused]] int first,
                          [[maybe_unused]] int count, int& argument, std::index_sequence<I...>,
                          SelfArg&&... self) {
-    std::tuple<typename ParamTraits<P>::Storage...> storages{
-        GetParam<I>(L, callable, first, count, argument)...};
+    typename Args::Storages storages{{Args::template Get<I>(L, callable.defaults, first, count, argument)}...};
     argument = -1;
-    constexpr int kResults = (std::is_void_v<R> ? 0 : 1) + kOuts;
+    constexpr int kResults = (std::is_void_v<R> ? 0 : 1) + Args::kOuts;
     if constexpr (std::is_void_v<R>) {
-      std::invoke(callable.function, std::forward<SelfArg>(self)...,
-                  ParamTraits<P>::Pass(std::get<I>(storages))...);
+      callable.function(
+          std::forward<SelfArg>(self)...,
+          ParamTraits<P>::Pass(static_cast<Slot<I, typename Args::template StorageAt<I>>&>(storages).value)...);
       EnsureStack<kResults>(L);
     } else {
-      decltype(auto) result = std::invoke(callable.function, std::forward<SelfArg>(self)...,
-                                          ParamTraits<P>::Pass(std::get<I>(storages))...);
+      decltype(auto) result = callable.function(
+          std::forward<SelfArg>(self)...,
+          ParamTraits<P>::Pass(static_cast<Slot<I, typename Args::template StorageAt<I>>&>(storages).value)...);
       EnsureStack<kResults>(L);
       Pusher<R>::Push(L, context, std::forward<R>(result), owner);
     }
-    (PushOut<I>(L, context, storages), ...);
+    if constexpr (Args::kOuts > 0) {
+      (Args::template PushOut<I>(L, context, storages), ...);
+    }
     return kResults;
-  }
-
-  template <std::size_t... I>
-  static int Body(lua_State* L, Context& context, const Callable& callable, int self_index, int first,
-                  int count, int& argument, std::index_sequence<I...> sequence) {
-    if (count > kInputs) {
-      throw ArgError("at most " + std::to_string(kInputs) + " arguments expected, got " +
-                     std::to_string(count));
-    }
-    if constexpr (kHasSelf) {
-      argument = 0;
-      auto self = SelfTraits<Self>::Get(L, self_index);
-      return CallAndPush(L, context, callable, SelfTraits<Self>::Owner(self), first, count, argument,
-                         sequence, SelfTraits<Self>::Pass(self));
-    } else {
-      return CallAndPush(L, context, callable, nullptr, first, count, argument, sequence);
-    }
   }
 };
 
@@ -372,9 +366,7 @@ struct ReceiverAdapter<T, F, TypeList<Self, P...>> {
   using R = typename Signature<F>::Result;
   using Receiver = std::conditional_t<std::is_const_v<std::remove_reference_t<Self>>, const T&, T&>;
   static auto Make(F function) {
-    return [function](Receiver self, P... args) -> R {
-      return std::invoke(function, self, std::forward<P>(args)...);
-    };
+    return [function](Receiver self, P... args) -> R { return (self.*function)(std::forward<P>(args)...); };
   }
 };
 
@@ -387,23 +379,31 @@ auto BindReceiver(F function) {
   }
 }
 
+// The parts of an overload that do not depend on the callable's type.
+struct OverloadShape {
+  std::string (*describe)();
+  int min_args;
+  int max_args;
+  Overload::Run run;
+  Overload::Score score;
+};
+Overload NewOverload(std::string name, const OverloadShape& shape, std::shared_ptr<const void> callable);
+
 // An overload of a callable; instance members take their receiver as the
 // first parameter.
 template <bool kInstance, class F, class... D>
 Overload MakeOverload(std::string name, F function, std::tuple<D...> defaults) {
   using Split = SplitSelf<kInstance, typename Signature<F>::Params>;
   using Call = Invoker<F, std::tuple<D...>, typename Split::Self, typename Split::Params>;
-  Overload overload;
-  overload.name = std::move(name);
-  overload.describe = &Call::Describe;
-  overload.min_args = Call::MinArgs();
-  overload.max_args = Call::kInputs;
-  overload.run = &Call::Run;
-  overload.score = &Call::Score;
-  overload.callable = std::make_shared<const typename Call::Callable>(
-      typename Call::Callable{std::move(function), std::move(defaults)});
-  return overload;
+  using Args = typename Call::Args;
+  using Callable = typename Call::Callable;
+  static constexpr OverloadShape kShape{&Args::Describe, Args::kMinArgs, Args::kInputs, &Call::Run,
+                                        &Args::Score};
+  // As MakeErased does, without a function of its own for each callable.
+  return NewOverload(std::move(name), kShape,
+                     std::shared_ptr<const void>(
+                         static_cast<const void*>(new Callable{std::move(function), std::move(defaults)}),
+                         &DeleteErased<Callable>));
 }
 
-}  // namespace detail
-}  // namespace scripting
+}  // namespace scripting::detail

@@ -1,5 +1,9 @@
 #pragma once
 
+// The forward header of the converters: what each of them builds on. The
+// converters themselves follow in the order detail/convert.hpp gives them;
+// none includes another.
+
 #include <any>
 #include <chrono>
 #include <memory>
@@ -11,6 +15,8 @@
 
 #include "platform/engine/callback.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/scripting/detail/context.hpp"
+#include "platform/scripting/detail/stack.hpp"
 #include "platform/scripting/out.hpp"
 
 namespace scripting {
@@ -42,6 +48,9 @@ inline constexpr int kListFromTable = 50;
 inline constexpr int kIntegralFloat = 40;
 inline constexpr int kNilAsNone = 30;
 inline constexpr int kAnyValue = 10;
+
+// "<expected> expected, got <what is at idx>".
+std::string WrongType(lua_State* L, int idx, std::string_view expected);
 
 template <class T>
 struct IsBuiltin : std::false_type {};

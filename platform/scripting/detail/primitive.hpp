@@ -3,9 +3,21 @@
 // Conversion of held primitives (nil, booleans, numbers, strings) to native
 // types, with the rules of parameters, for values that have no state at hand.
 
+#include <any>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
-#include "platform/scripting/convert_callback.hpp"
+#include "platform/base/bytes.hpp"
+#include "platform/scripting/detail/convert_fwd.hpp"
+#include "platform/scripting/detail/convert_number.hpp"
+#include "platform/scripting/detail/field_value.hpp"
+#include "platform/scripting/detail/native_call.hpp"
+#include "platform/scripting/lua_value.hpp"
 
 namespace scripting::detail {
 
@@ -68,7 +80,7 @@ T FromPrimitive(const LuaValue& value) {
     if (const std::string* text = value.String()) {
       return T(*text);
     }
-  } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
+  } else if constexpr (std::is_same_v<T, base::Bytes>) {
     if (const std::string* text = value.String()) {
       return T(text->begin(), text->end());
     }

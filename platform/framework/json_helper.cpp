@@ -1,0 +1,15 @@
+#include "platform/framework/json_helper.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace framework {
+
+std::string JsonHelper::ToJson(const nlohmann::ordered_json& value) const {
+  return value.dump();
+}
+
+nlohmann::ordered_json JsonHelper::ToObject(std::string_view text) const {
+  return nlohmann::ordered_json::parse(text);
+}
+
+}  // namespace framework
