@@ -23,35 +23,17 @@ auto Entry(engine::Handle<T>& entry) {
 
 void RegisterShellExports() {
   // Scripts read the registry; only start-up fills it.
-  scripting::StaticClass("Brem.Game")
-      .Constant("ProductPath", Game::ProductPath)
+  auto game = scripting::StaticClass("Brem.Game");
+  game.Constant("ProductPath", Game::ProductPath)
       .Constant("ABExt", Game::ABExt)
       .Constant("LuaPath", Game::LuaPath)
       .Constant("LuaUIPath", Game::LuaUIPath)
       .StaticProperty("EditorProductPath", [] { return Game::EditorProductPath().string(); })
-      .Static("Quit", &Game::Quit)
-      .StaticProperty("Base", Entry(Game::Base))
-      .StaticProperty("Config", Entry(Game::Config))
-      .StaticProperty("DataNode", Entry(Game::DataNode))
-      .StaticProperty("DataTable", Entry(Game::DataTable))
-      .StaticProperty("Debugger", Entry(Game::Debugger))
-      .StaticProperty("Download", Entry(Game::Download))
-      .StaticProperty("Entity", Entry(Game::Entity))
-      .StaticProperty("Event", Entry(Game::Event))
-      .StaticProperty("FileSystem", Entry(Game::FileSystem))
-      .StaticProperty("Fsm", Entry(Game::Fsm))
-      .StaticProperty("Localization", Entry(Game::Localization))
-      .StaticProperty("Network", Entry(Game::Network))
-      .StaticProperty("ObjectPool", Entry(Game::ObjectPool))
-      .StaticProperty("Procedure", Entry(Game::Procedure))
-      .StaticProperty("Resource", Entry(Game::Resource))
-      .StaticProperty("Scene", Entry(Game::Scene))
-      .StaticProperty("Setting", Entry(Game::Setting))
-      .StaticProperty("Sound", Entry(Game::Sound))
-      .StaticProperty("UI", Entry(Game::UI))
-      .StaticProperty("WebRequest", Entry(Game::WebRequest))
-      .StaticProperty("Lua", Entry(Game::Lua))
-      .StaticProperty("Timer", Entry(Game::Timer));
+      .Static("Quit", &Game::Quit);
+#define BREM_EXPORT_ENTRY(type, name) game.StaticProperty(#name, Entry(Game::name));
+  BREM_FRAMEWORK_MANAGERS(BREM_EXPORT_ENTRY)
+#undef BREM_EXPORT_ENTRY
+  game.StaticProperty("Lua", Entry(Game::Lua)).StaticProperty("Timer", Entry(Game::Timer));
 
   scripting::Class<ProcedureBase>("Brem.ProcedureBase").Base<framework::ProcedureBase>();
   scripting::Class<ProcedureLua>("Brem.ProcedureLua")

@@ -56,15 +56,25 @@ DataNode::Value FromLua(const LuaValue& value) {
     case LuaType::Boolean:
       return value.ToBoolean();
     case LuaType::Integer:
-      return *value.Integer();
+      if (const auto integer = value.Integer()) {
+        return *integer;
+      }
+      break;
     case LuaType::Number:
-      return *value.Number();
+      if (const auto number = value.Number()) {
+        return *number;
+      }
+      break;
     case LuaType::String:
-      return *value.String();
+      if (const std::string* text = value.String()) {
+        return *text;
+      }
+      break;
     default:
-      throw std::invalid_argument("data nodes hold nil, booleans, numbers and strings, not a " +
-                                  scripting::detail::LuaTypeName(value.Type()));
+      break;
   }
+  throw std::invalid_argument("data nodes hold nil, booleans, numbers and strings, not a " +
+                              scripting::detail::LuaTypeName(value.Type()));
 }
 
 // Nodes are reached by path: the tree owns them, so scripts hold no node.

@@ -1,24 +1,13 @@
 // Framework.ResourceComponent (with Framework.ResourceMode),
-// Framework.SceneComponent, and the managers whose members come with their own
-// work (debugger, downloads, entities, network, object pools, UI, web
-// requests): scripts reach every manager, so each is an exported type.
+// Framework.SceneComponent, the managers that own what they hold (sounds, data
+// tables, file systems), and every other manager of the managers' table:
+// scripts reach every manager, so each is an exported type.
 
 #include <string>
 
 #include "platform/exports/groups.hpp"
 #include "platform/exports/support.hpp"
-#include "platform/framework/data_table_component.hpp"
-#include "platform/framework/debugger_component.hpp"
-#include "platform/framework/download_component.hpp"
-#include "platform/framework/entity_component.hpp"
-#include "platform/framework/file_system_component.hpp"
-#include "platform/framework/network_component.hpp"
-#include "platform/framework/object_pool_component.hpp"
-#include "platform/framework/resource_component.hpp"
-#include "platform/framework/scene_component.hpp"
-#include "platform/framework/sound_component.hpp"
-#include "platform/framework/ui_component.hpp"
-#include "platform/framework/web_request_component.hpp"
+#include "platform/framework/managers.hpp"
 #include "platform/scripting/class_builder.hpp"
 
 namespace exports {
@@ -80,9 +69,13 @@ void RegisterOwningManagers() {
       .Property("Count", &framework::FileSystemComponent::Count);
 }
 
+// Every manager is a type scripts can name; those whose members come with
+// their own work are exported without members until then.
 template <class T>
 void RegisterManagerType(std::string full_name) {
-  ComponentClass<T>(std::move(full_name)).template Base<FrameworkComponent>();
+  if (scripting::TypeRegistry::Find(typeid(T)) == nullptr) {
+    ComponentClass<T>(std::move(full_name)).template Base<FrameworkComponent>();
+  }
 }
 
 }  // namespace
@@ -91,13 +84,9 @@ void RegisterManagers() {
   RegisterResource();
   RegisterSceneManager();
   RegisterOwningManagers();
-  RegisterManagerType<framework::DebuggerComponent>("Framework.DebuggerComponent");
-  RegisterManagerType<framework::DownloadComponent>("Framework.DownloadComponent");
-  RegisterManagerType<framework::EntityComponent>("Framework.EntityComponent");
-  RegisterManagerType<framework::NetworkComponent>("Framework.NetworkComponent");
-  RegisterManagerType<framework::ObjectPoolComponent>("Framework.ObjectPoolComponent");
-  RegisterManagerType<framework::UIComponent>("Framework.UIComponent");
-  RegisterManagerType<framework::WebRequestComponent>("Framework.WebRequestComponent");
+#define BREM_EXPORT_MANAGER(type, name) RegisterManagerType<framework::type>("Framework." #type);
+  BREM_FRAMEWORK_MANAGERS(BREM_EXPORT_MANAGER)
+#undef BREM_EXPORT_MANAGER
 }
 
 }  // namespace exports

@@ -153,7 +153,13 @@ std::string DescribeParameters(const NameFn* names, const bool* outs, int count,
       continue;
     }
     list += input == 0 ? "" : ", ";
-    list += input >= required ? "[" + names[i]() + "]" : names[i]();
+    if (input >= required) {
+      list += '[';
+      list += names[i]();
+      list += ']';
+    } else {
+      list += names[i]();
+    }
     ++input;
   }
   return list + ")";
