@@ -36,8 +36,16 @@ std::string AndroidUtility::GetAssetString(std::string_view path) {
   return Helper().getAssetString(path);
 }
 
-std::vector<std::uint8_t> AndroidUtility::GetAssetBytes(std::string_view path) {
+base::Bytes AndroidUtility::GetAssetBytes(std::string_view path) {
   return Helper().getAssetBytes(path);
+}
+
+}  // namespace Brem
+
+namespace Brem {
+
+std::optional<base::Bytes> ReadPackageAsset(std::string_view path) {
+  return Helper().ReadAssetIfPresent(path);
 }
 
 }  // namespace Brem

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/base/bytes.hpp"
 
 namespace Brem {
 
@@ -14,7 +15,11 @@ class AndroidUtility {
  public:
   static bool IsAssetExists(std::string_view path);
   static std::string GetAssetString(std::string_view path);
-  static std::vector<std::uint8_t> GetAssetBytes(std::string_view path);
+  static base::Bytes GetAssetBytes(std::string_view path);
 };
+
+// The package asset at PATH through the same helper, or none when it is
+// missing, in one lookup (the script loader's streaming source).
+std::optional<base::Bytes> ReadPackageAsset(std::string_view path);
 
 }  // namespace Brem

@@ -163,7 +163,7 @@ ScriptBytes LuaComponent::LoadLuaByte(std::string_view name) const {
   return entry == lua_bytes_table_.end() ? nullptr : entry->second;
 }
 
-void LuaComponent::DecodeLuaBytes(const std::optional<std::vector<std::uint8_t>>& bytes) {
+void LuaComponent::DecodeLuaBytes(const std::optional<base::Bytes>& bytes) {
   lua_bytes_table_.clear();
   if (!bytes) {
     throw std::invalid_argument("DecodeLuaBytes: no bundle bytes");

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/bytes.hpp"
 #include "lua_host/lua_loader.hpp"
 #include "lua_host/script_bundle.hpp"
 #include "lua_host/script_locations.hpp"
@@ -78,7 +79,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   // Replaces the bundle table with the records of BYTES. Raises for a missing
   // bundle (the table is then empty) and for a damaged one (the entries read
   // before stay).
-  void DecodeLuaBytes(const std::optional<std::vector<std::uint8_t>>& bytes);
+  void DecodeLuaBytes(const std::optional<base::Bytes>& bytes);
   const ScriptBundle::Table& LuaBytesTable() const noexcept { return lua_bytes_table_; }
   std::size_t SubscriptionCount(int EventID) const;
 

@@ -62,7 +62,7 @@ void RegisterLoader() {
   scripting::StaticClass("Brem.LuaLoader")
       .Static("LoadScript", [](const std::string& path) { return LuaLoader::LoadScript(path); })
       .Static("CallScript", [](const std::string& path) { return ToAny(LuaLoader::CallScript(path)); })
-      .Static("DoString", [](const std::vector<std::uint8_t>& script, const std::string& file,
+      .Static("DoString", [](const base::Bytes& script, const std::string& file,
                              bool bAdd) { return ToAny(LuaLoader::DoString(script, file, bAdd)); })
       .Static("IsPersistentExist", [](const std::string& path) { return LuaLoader::IsPersistentExist(path); })
       .Static("LoadPersistent", [](const std::string& path) { return LuaLoader::LoadPersistent(path); })
@@ -110,10 +110,12 @@ void RegisterDiagnostics() {
 }  // namespace
 
 void RegisterLuaHostExports() {
-  RegisterLuaComponent();
-  RegisterLoader();
-  RegisterEventBridge();
-  RegisterDiagnostics();
+  scripting::RegisterOnce([] {
+    RegisterLuaComponent();
+    RegisterLoader();
+    RegisterEventBridge();
+    RegisterDiagnostics();
+  });
 }
 
 }  // namespace Brem

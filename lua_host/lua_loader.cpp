@@ -55,7 +55,7 @@ bool LuaLoader::IsPersistentExist(std::string_view path) {
   return Host().Sources().HasPersistent(path);
 }
 
-std::vector<std::uint8_t> LuaLoader::LoadPersistent(std::string_view path) {
+base::Bytes LuaLoader::LoadPersistent(std::string_view path) {
   auto bytes = Host().Sources().ReadPersistent(path);
   if (!bytes) {
     throw std::runtime_error("Not exist PersistentData path: " + std::string(path));
@@ -67,7 +67,7 @@ bool LuaLoader::IsStreamingExists(std::string_view path) {
   return Host().Sources().HasStreaming(path);
 }
 
-std::vector<std::uint8_t> LuaLoader::LoadStreamAsset(std::string_view path) {
+base::Bytes LuaLoader::LoadStreamAsset(std::string_view path) {
   auto bytes = Host().Sources().ReadStreaming(path);
   if (!bytes) {
     throw std::runtime_error("Not exist Streaming Assets path:" + std::string(path));
@@ -75,7 +75,7 @@ std::vector<std::uint8_t> LuaLoader::LoadStreamAsset(std::string_view path) {
   return std::move(*bytes);
 }
 
-std::vector<std::uint8_t> LuaLoader::ReadAllBytes(std::string_view resPath) {
+base::Bytes LuaLoader::ReadAllBytes(std::string_view resPath) {
   auto bytes = ReadScriptFile(std::filesystem::path(resPath));
   if (!bytes) {
     throw std::runtime_error("cannot read file " + std::string(resPath));
@@ -100,7 +100,7 @@ ScriptResult LuaLoader::CallScript(std::string_view relativePath) {
   return DoString(*bytes, relativePath, false);
 }
 
-ScriptResult LuaLoader::DoString(const std::vector<std::uint8_t>& script, std::string_view file,
+ScriptResult LuaLoader::DoString(const base::Bytes& script, std::string_view file,
                                  bool /*bAdd*/) {
   LastReport() = RunReport{};
   scripting::LuaEnvironment& env = *Host().Env();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/bytes.hpp"
 #include "lua_host/script_result.hpp"
 #include "lua_host/script_sources.hpp"
 
@@ -28,7 +29,7 @@ class LuaLoader {
   static ScriptResult CallScript(std::string_view relativePath);
   // Runs SCRIPT as one chunk named FILE. A compile or run error is logged as
   // "DoString failed.{0}- {1}" and gives none. bAdd has no effect.
-  static ScriptResult DoString(const std::vector<std::uint8_t>& script, std::string_view file, bool bAdd);
+  static ScriptResult DoString(const base::Bytes& script, std::string_view file, bool bAdd);
 
   // "Lua/<relativePath>", after the work tree's Product folder in editor
   // resource mode.
@@ -36,13 +37,13 @@ class LuaLoader {
 
   static bool IsPersistentExist(std::string_view path);
   // Raises "Not exist PersistentData path: <path>" for a missing file.
-  static std::vector<std::uint8_t> LoadPersistent(std::string_view path);
+  static base::Bytes LoadPersistent(std::string_view path);
   static bool IsStreamingExists(std::string_view path);
   // Raises "Not exist Streaming Assets path:<path>" for a missing file.
-  static std::vector<std::uint8_t> LoadStreamAsset(std::string_view path);
+  static base::Bytes LoadStreamAsset(std::string_view path);
   // The file's bytes without a leading UTF-8 byte-order mark. Raises for a
   // file that cannot be read.
-  static std::vector<std::uint8_t> ReadAllBytes(std::string_view resPath);
+  static base::Bytes ReadAllBytes(std::string_view resPath);
 
   // A debug source that this host does not provide.
   static bool IsDebugExist(std::string_view /*path*/) { return false; }

@@ -65,9 +65,9 @@ class Reader {
   }
 
   // Up to LENGTH bytes; fewer when the buffer ends first.
-  std::vector<std::uint8_t> Data(std::int32_t length) {
+  base::Bytes Data(std::int32_t length) {
     const std::size_t count = std::min(static_cast<std::size_t>(length), Remaining());
-    std::vector<std::uint8_t> data(bytes_.begin() + static_cast<std::ptrdiff_t>(position_),
+    base::Bytes data(bytes_.begin() + static_cast<std::ptrdiff_t>(position_),
                                    bytes_.begin() + static_cast<std::ptrdiff_t>(position_ + count));
     position_ += count;
     return data;
@@ -78,7 +78,7 @@ class Reader {
   std::size_t position_ = 0;
 };
 
-void PutNameLength(std::vector<std::uint8_t>& out, std::size_t length) {
+void PutNameLength(base::Bytes& out, std::size_t length) {
   do {
     auto group = static_cast<std::uint8_t>(length & 0x7f);
     length >>= 7;
@@ -98,7 +98,7 @@ void ScriptBundle::Read(std::span<const std::uint8_t> bytes, Table& table) {
     const std::int32_t length = reader.Int32();
     ScriptBytes data;
     if (length > 0) {
-      data = std::make_shared<const std::vector<std::uint8_t>>(reader.Data(length));
+      data = std::make_shared<const base::Bytes>(reader.Data(length));
     }
     if (!table.emplace(name, std::move(data)).second) {
       throw std::runtime_error("script bundle: the name \"" + name + "\" occurs twice");
@@ -106,9 +106,9 @@ void ScriptBundle::Read(std::span<const std::uint8_t> bytes, Table& table) {
   }
 }
 
-std::vector<std::uint8_t> ScriptBundle::Write(
-    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries) {
-  std::vector<std::uint8_t> out;
+base::Bytes ScriptBundle::Write(
+    const std::vector<std::pair<std::string, base::Bytes>>& entries) {
+  base::Bytes out;
   for (const auto& [name, data] : entries) {
     if (data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
         name.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {

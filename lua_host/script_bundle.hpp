@@ -30,8 +30,8 @@ class ScriptBundle {
   static void Read(std::span<const std::uint8_t> bytes, Table& table);
 
   // One record per entry, in the order given.
-  static std::vector<std::uint8_t> Write(
-      const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries);
+  static base::Bytes Write(
+      const std::vector<std::pair<std::string, base::Bytes>>& entries);
 };
 
 }  // namespace Brem

@@ -63,11 +63,7 @@ ScriptFile ScriptSources::ReadPersistent(std::string_view path) const {
 
 ScriptFile ScriptSources::ReadStreaming(std::string_view path) const {
   if (locations_.package_assets) {
-    // The asset store answers by name; there is no file to open once.
-    if (!AndroidUtility::IsAssetExists(path)) {
-      return std::nullopt;
-    }
-    return AndroidUtility::GetAssetBytes(path);
+    return ReadPackageAsset(path);
   }
   return ReadScriptFile(engine::JoinInside(locations_.streaming, path));
 }

@@ -20,9 +20,6 @@ class ScriptSources {
  public:
   ScriptSources(ScriptLocations locations, const ScriptBundle::Table& bundle);
 
-  const ScriptLocations& Locations() const noexcept { return locations_; }
-  bool EditorMode() const noexcept { return locations_.work_tree.has_value(); }
-
   // "Lua/<relative>", joined after the work tree in editor mode.
   std::string ScriptPath(std::string_view relative) const;
 

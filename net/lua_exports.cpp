@@ -103,8 +103,10 @@ void RegisterHttp() {
 }  // namespace
 
 void RegisterNetExports() {
-  RegisterCrypt();
-  RegisterHttp();
+  scripting::RegisterOnce([] {
+    RegisterCrypt();
+    RegisterHttp();
+  });
 }
 
 }  // namespace Brem

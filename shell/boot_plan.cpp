@@ -10,6 +10,10 @@ namespace Brem {
 
 namespace {
 
+std::filesystem::path Absolute(const std::filesystem::path& path) {
+  return std::filesystem::absolute(path).lexically_normal();
+}
+
 std::optional<std::string> OptionalString(const framework::ProjectFile& project, std::string_view section,
                                           std::string_view key) {
   if (!project.Section(section).contains(std::string(key))) {
@@ -31,8 +35,8 @@ engine::ApplicationConfig ReadApplication(const framework::ProjectFile& project,
   }
   config.product_name = project.GetString(kApp, "productName", config.product_name);
   config.version = project.GetString(kApp, "version", config.version);
-  config.persistent_data_path = project.GetPath(kApp, "persistentDataPath", "Persistent");
-  config.streaming_assets_path = project.GetPath(kApp, "streamingAssetsPath", "StreamingAssets");
+  config.persistent_data_path = Absolute(project.GetPath(kApp, "persistentDataPath", "Persistent"));
+  config.streaming_assets_path = Absolute(project.GetPath(kApp, "streamingAssetsPath", "StreamingAssets"));
   constexpr std::string_view kDevice = "device";
   config.device_id = options.device_id ? options.device_id : OptionalString(project, kDevice, "id");
   config.device_name = OptionalString(project, kDevice, "name");
@@ -45,25 +49,24 @@ engine::ApplicationConfig ReadApplication(const framework::ProjectFile& project,
 
 BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& options) {
   BootPlan plan;
-  plan.project_folder = std::filesystem::absolute(project.Folder()).lexically_normal();
+  plan.project_folder = Absolute(project.Folder());
   plan.project_file = project.FilePath().empty() ? plan.project_folder / framework::ProjectFile::kFileName
-                                                 : std::filesystem::absolute(project.FilePath());
+                                                 : Absolute(project.FilePath());
   plan.application = ReadApplication(project, options);
   plan.keys = CryptSettings::FromJson(project.Section(CryptSettings::kSection));
-  plan.package_assets = project.GetPath("android", "packageAssets", *plan.application.streaming_assets_path);
-  plan.editor_mode = project.GetBool("base", "editorResourceMode", true);
+  plan.package_assets = Absolute(project.GetPath("android", "packageAssets", *plan.application.streaming_assets_path));
 
   plan.scripts.persistent = *plan.application.persistent_data_path;
   plan.scripts.streaming = *plan.application.streaming_assets_path;
   plan.scripts.package_assets = plan.application.platform == engine::RuntimePlatform::Android;
-  if (plan.editor_mode) {
+  if (project.GetBool("base", "editorResourceMode", true)) {
     plan.scripts.work_tree = plan.project_folder / ScriptPaths::ProductPath;
   } else {
     const auto bundle = project.GetPath("scripts", "bundle", "");
     if (bundle.empty()) {
       throw std::runtime_error("package mode needs \"scripts\": {\"bundle\": PATH} in the project file");
     }
-    plan.scripts.bundle = bundle;
+    plan.scripts.bundle = Absolute(bundle);
   }
   plan.lua_cleanup_interval =
       static_cast<float>(project.GetNumber("lua", "unloadUnusedAssetsInterval", plan.lua_cleanup_interval));

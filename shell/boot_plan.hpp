@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 
 #include "lua_host/script_locations.hpp"
 #include "net/crypt_settings.hpp"
@@ -28,13 +27,17 @@ struct BootPlan {
   CryptSettings keys;
   // The folder standing in for the application package's assets.
   std::filesystem::path package_assets;
-  bool editor_mode = true;
   // Where the scripts come from: the work tree in editor mode, the bundle in
   // package mode.
   ScriptLocations scripts;
   // Seconds between the Lua binding's clean-ups (0 every frame, negative never).
   float lua_cleanup_interval = 60.0f;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
+  // The process's quit and suspend signals reach the frame loop (a host; not
+  // a test program).
+  bool route_signals = true;
+
+  bool EditorMode() const noexcept { return scripts.work_tree.has_value(); }
 };
 
 // Reads the plan. Throws std::runtime_error for settings the host cannot run

@@ -43,7 +43,7 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   engine::GameObject& root = world.CreateGameObject("Brem");
   root.SetActive(false);
   framework::BuildFramework(root);
-  Manager<framework::BaseComponent>(root).SetEditorResourceMode(plan.editor_mode);
+  Manager<framework::BaseComponent>(root).SetEditorResourceMode(plan.EditorMode());
   AddProcedures(Manager<framework::ProcedureComponent>(root), plan);
   auto& lua = root.AddComponent<LuaComponent>(plan.scripts);
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;

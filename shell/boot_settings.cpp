@@ -1,12 +1,14 @@
 #include "shell/boot_settings.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "net/crypt.hpp"
 #include "platform/android/package_assets.hpp"
 #include "platform/engine/application.hpp"
 #include "platform/engine/player_prefs.hpp"
+#include "platform/engine/process_signals.hpp"
 #include "platform/framework/log.hpp"
 #include "shell/lua_exports.hpp"
 
@@ -16,13 +18,16 @@ struct AppliedBootPlan::Previous {
   std::filesystem::path working_directory = std::filesystem::current_path();
   std::shared_ptr<const engine::ApplicationFacts> facts = engine::Application::SavedFacts();
   Crypt::State keys = Crypt::Save();
+  std::filesystem::path preferences_file = engine::PlayerPrefs::DefaultFileSetting();
   android::ClassBridge::Registration package_assets = android::ClassBridge::Current();
+  std::optional<engine::ProcessSignals> signals;
 
   void Restore() noexcept {
+    signals.reset();
     android::ClassBridge::Restore(std::move(package_assets));
     Crypt::Restore(keys);
     engine::Application::RestoreFacts(std::move(facts));
-    engine::PlayerPrefs::SetDefaultFile({});
+    engine::PlayerPrefs::SetDefaultFile(std::move(preferences_file));
     std::error_code ignored;
     std::filesystem::current_path(working_directory, ignored);
   }
@@ -30,7 +35,6 @@ struct AppliedBootPlan::Previous {
 
 AppliedBootPlan::AppliedBootPlan(std::unique_ptr<Previous> previous) : previous_(std::move(previous)) {}
 AppliedBootPlan::AppliedBootPlan(AppliedBootPlan&&) noexcept = default;
-AppliedBootPlan& AppliedBootPlan::operator=(AppliedBootPlan&&) noexcept = default;
 
 AppliedBootPlan::~AppliedBootPlan() {
   if (previous_) {
@@ -49,6 +53,9 @@ AppliedBootPlan ApplyBootPlan(const BootPlan& plan) {
   engine::Application::Configure(plan.application);
   // The preferences open from the persistent folder of the facts in force.
   engine::PlayerPrefs::SetDefaultFile({});
+  if (plan.route_signals) {
+    applied.previous_->signals.emplace(engine::ProcessSignals::Route());
+  }
   android::ClassBridge::RegisterAssets(std::string(android::AssetHelperClassName()), plan.package_assets);
   RegisterLuaExports();
   return applied;

@@ -8,11 +8,12 @@ namespace Brem {
 
 // A boot plan's process-wide settings while they are in force. When it goes,
 // what was there before comes back: the working directory, the application
-// facts, the keys and the package's assets.
+// facts, the preferences file, the keys, the package's assets and the
+// handlers of the process's signals.
 class AppliedBootPlan {
  public:
   AppliedBootPlan(AppliedBootPlan&&) noexcept;
-  AppliedBootPlan& operator=(AppliedBootPlan&&) noexcept;
+  AppliedBootPlan& operator=(AppliedBootPlan&&) = delete;
   AppliedBootPlan(const AppliedBootPlan&) = delete;
   AppliedBootPlan& operator=(const AppliedBootPlan&) = delete;
   ~AppliedBootPlan();
@@ -26,7 +27,8 @@ class AppliedBootPlan {
 };
 
 // The only writer of the process-wide settings of a boot: the working
-// directory, the application facts, the keys, the package's assets and the
+// directory, the application facts (and with them the preferences file), the
+// keys, the package's assets, the routing of the process's signals and the
 // scripts' exports. The exports are registered once per process and stay:
 // they are the same for every boot. On a failure nothing stays changed.
 [[nodiscard]] AppliedBootPlan ApplyBootPlan(const BootPlan& plan);

@@ -31,14 +31,6 @@ void Game::InitCustomComponents() {
   // The game data component joins here once it exists.
 }
 
-void Game::ClearComponents() {
-#define BREM_CLEAR_ENTRY(type, name) name.Reset();
-  BREM_FRAMEWORK_MANAGERS(BREM_CLEAR_ENTRY)
-#undef BREM_CLEAR_ENTRY
-  Lua.Reset();
-  Timer.Reset();
-}
-
 void Game::Start() {
   InitGameComponents();
   InitCustomComponents();

@@ -15,7 +15,8 @@ class TimerComponent;
 // The entry object of the client. Before its first frame update it looks
 // every component up once in the framework's registry; from then on native
 // code and scripts reach them as Game.<Name>. Everything it holds is static;
-// the registry holds handles and owns nothing.
+// the registry holds weak handles and owns nothing: an entry reads as none
+// once its component is gone, so nothing needs clearing when a root goes.
 class Game final : public engine::Component {
  public:
   static constexpr const char* ProductPath = ScriptPaths::ProductPath;
@@ -42,8 +43,6 @@ class Game final : public engine::Component {
   // own, each found by its exact type (none when absent).
   static void InitGameComponents();
   static void InitCustomComponents();
-  // Empties the registry (a new boot root, tests).
-  static void ClearComponents();
 
   std::string_view TypeName() const noexcept override { return "Game"; }
 

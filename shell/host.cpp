@@ -11,7 +11,6 @@
 #include "shell/boot_plan.hpp"
 #include "shell/boot_root.hpp"
 #include "shell/boot_settings.hpp"
-#include "shell/game.hpp"
 
 namespace Brem {
 
@@ -57,12 +56,8 @@ int Run(const HostOptions& options, const std::filesystem::path& default_project
   const AppliedBootPlan applied = ApplyBootPlan(plan);
 
   engine::World world(engine::WorldOptions{options.step ? engine::ClockMode::Fed : engine::ClockMode::Real});
-  engine::World::InstallQuitSignalHandlers();
-  engine::World::InstallSuspendSignalHandler();
   const engine::GameObject& root = BuildBootRoot(world, plan);
-  const int status = RunFrames(world, *root.GetComponent<LuaComponent>(), options);
-  Game::ClearComponents();
-  return status;
+  return RunFrames(world, *root.GetComponent<LuaComponent>(), options);
 }
 
 }  // namespace

@@ -45,17 +45,14 @@ void RegisterShellExports() {
 }  // namespace
 
 void RegisterLuaExports() {
-  static bool registered = false;
-  if (registered) {
-    return;
-  }
-  registered = true;
-  exports::RegisterEngineAndFramework();
-  RegisterNetExports();
-  RegisterToolsExports();
-  RegisterTimerExports();
-  RegisterLuaHostExports();
-  RegisterShellExports();
+  scripting::RegisterOnce([] {
+    exports::RegisterEngineAndFramework();
+    RegisterNetExports();
+    RegisterToolsExports();
+    RegisterTimerExports();
+    RegisterLuaHostExports();
+    RegisterShellExports();
+  });
 }
 
 }  // namespace Brem

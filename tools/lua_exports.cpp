@@ -42,26 +42,28 @@ void GetIpAddressForScript(const std::string& host, const std::optional<scriptin
 }  // namespace
 
 void RegisterToolsExports() {
-  scripting::StaticClass("Brem.Tools")
-      .Static("MD5_File", &Tools::MD5_File)
-      .Static("MD5_bytes", [](const std::string& str) { return Tools::MD5_bytes(str); })
-      .Static("MD5_16bit", [](const std::string& str) { return Tools::MD5_16bit(str); })
-      .Static("WalkDirectory",
-              [](const std::string& dirpath, const std::string& suffix,
-                 const engine::Callback<bool(const std::string&)>& action) {
-                Tools::WalkDirectory(dirpath, suffix,
-                                     [&action](const std::string& path) { return action(path); });
-              })
-      .Static("HasWriteAccessToFolder", &Tools::HasWriteAccessToFolder)
-      .Static("GetInternetAbility", &Tools::GetInternetAbility)
-      .Static("IsInternetReachable", &Tools::IsInternetReachable)
-      .Static("IsWifi", &Tools::IsWifi)
-      .Static("GetIpAddress", &GetIpAddressForScript,
-              scripting::Defaults(std::optional<scripting::LuaValue>()))
-      .Static("FindType", [](const std::string& name) { return Tools::FindType(name); })
-      .Static("FindShader", &Tools::FindShader)
-      .Static("CreateArrayInstance", &Tools::CreateArrayInstance)
-      .Static("HandheldVibrate", &Tools::HandheldVibrate);
+  scripting::RegisterOnce([] {
+    scripting::StaticClass("Brem.Tools")
+        .Static("MD5_File", &Tools::MD5_File)
+        .Static("MD5_bytes", [](const std::string& str) { return Tools::MD5_bytes(str); })
+        .Static("MD5_16bit", [](const std::string& str) { return Tools::MD5_16bit(str); })
+        .Static("WalkDirectory",
+                [](const std::string& dirpath, const std::string& suffix,
+                   const engine::Callback<bool(const std::string&)>& action) {
+                  Tools::WalkDirectory(dirpath, suffix,
+                                       [&action](const std::string& path) { return action(path); });
+                })
+        .Static("HasWriteAccessToFolder", &Tools::HasWriteAccessToFolder)
+        .Static("GetInternetAbility", &Tools::GetInternetAbility)
+        .Static("IsInternetReachable", &Tools::IsInternetReachable)
+        .Static("IsWifi", &Tools::IsWifi)
+        .Static("GetIpAddress", &GetIpAddressForScript,
+                scripting::Defaults(std::optional<scripting::LuaValue>()))
+        .Static("FindType", [](const std::string& name) { return Tools::FindType(name); })
+        .Static("FindShader", &Tools::FindShader)
+        .Static("CreateArrayInstance", &Tools::CreateArrayInstance)
+        .Static("HandheldVibrate", &Tools::HandheldVibrate);
+  });
 }
 
 }  // namespace Brem

@@ -18,16 +18,21 @@ bool PackageAssets::isAssetExists(std::string_view path) const {
   return std::filesystem::is_regular_file(engine::JoinInside(root_, path));
 }
 
-std::vector<std::uint8_t> PackageAssets::getAssetBytes(std::string_view path) const {
-  const auto file = engine::JoinInside(root_, path);
-  if (std::filesystem::is_regular_file(file)) {
-    try {
-      return base::ReadFileBytes(file);
-    } catch (const std::system_error&) {
-      // An asset that cannot be read is as missing as one that is not there.
-    }
+std::optional<base::Bytes> PackageAssets::ReadAssetIfPresent(std::string_view path) const {
+  return base::ReadFileIfPresent(engine::JoinInside(root_, path));
+}
+
+base::Bytes PackageAssets::getAssetBytes(std::string_view path) const {
+  std::optional<base::Bytes> bytes;
+  try {
+    bytes = ReadAssetIfPresent(path);
+  } catch (const std::system_error&) {
+    // An asset that cannot be read is as missing as one that is not there.
   }
-  throw std::runtime_error("package asset not found: " + std::string(path));
+  if (!bytes) {
+    throw std::runtime_error("package asset not found: " + std::string(path));
+  }
+  return std::move(*bytes);
 }
 
 std::string PackageAssets::getAssetString(std::string_view path) const {

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/base/bytes.hpp"
 
 namespace android {
 
@@ -18,8 +21,11 @@ class PackageAssets {
   explicit PackageAssets(std::filesystem::path root);
 
   bool isAssetExists(std::string_view path) const;
+  // The asset's bytes, or none when it is missing, in one lookup; an asset
+  // that is there but cannot be read raises std::system_error.
+  std::optional<base::Bytes> ReadAssetIfPresent(std::string_view path) const;
   // Throw std::runtime_error for a missing asset.
-  std::vector<std::uint8_t> getAssetBytes(std::string_view path) const;
+  base::Bytes getAssetBytes(std::string_view path) const;
   std::string getAssetString(std::string_view path) const;
 
   const std::filesystem::path& Root() const noexcept { return root_; }

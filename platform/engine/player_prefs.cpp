@@ -238,6 +238,11 @@ PlayerPrefs& PlayerPrefs::Default() {
   return *instance;
 }
 
+std::filesystem::path PlayerPrefs::DefaultFileSetting() {
+  std::lock_guard lock(DefaultMutex());
+  return DefaultFile();
+}
+
 void PlayerPrefs::SetDefaultFile(std::filesystem::path file) {
   std::lock_guard lock(DefaultMutex());
   DefaultFile() = std::move(file);

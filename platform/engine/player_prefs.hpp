@@ -50,6 +50,8 @@ class PlayerPrefs {
   // Points Default at another file (tests, hosts with their own layout); the
   // current default is dropped unsaved.
   static void SetDefaultFile(std::filesystem::path file);
+  // The file SetDefaultFile gave; empty: the persistent folder's.
+  static std::filesystem::path DefaultFileSetting();
   // Saves Default when it was loaded and changed; the world calls it at quit.
   static void SaveIfChanged();
 

@@ -143,15 +143,13 @@ class World {
   // Carries out the quit now; refused (std::logic_error) during a frame.
   void Shutdown();
 
-  // SIGINT and SIGTERM only set a flag; the next frame start reads it and
-  // calls the quit-signal handler (RequestQuit when none is set).
-  static void InstallQuitSignalHandlers();
-  // For tests and hosts that raise the flag themselves; async-signal-safe.
+  // Routed process signals (see ProcessSignals) only set flags the next frame
+  // start reads: a quit signal calls the quit-signal handler (RequestQuit
+  // when none is set); the suspend signal tells every component the
+  // application pauses, stops the process, and once it is continued tells
+  // them it resumes. For tests and hosts that raise the quit flag themselves;
+  // async-signal-safe.
   static void RaiseQuitSignal() noexcept;
-  // SIGTSTP (the terminal's suspend key) only sets a flag; the next frame
-  // start tells every component the application pauses, stops the process,
-  // and once it is continued tells them it resumes.
-  static void InstallSuspendSignalHandler();
   void SetQuitSignalHandler(std::function<void()> handler) { quit_signal_handler_ = std::move(handler); }
 
   // --- Internals shared with scene objects and routines ------------------

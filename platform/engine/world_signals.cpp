@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "platform/engine/notify.hpp"
+#include "platform/engine/process_signals.hpp"
 
 namespace engine {
 
@@ -26,21 +27,35 @@ extern "C" void OnSuspendSignal(int /*signal*/) {
 
 }  // namespace
 
-void World::InstallQuitSignalHandlers() {
-  struct sigaction action {};
-  action.sa_handler = OnQuitSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+struct ProcessSignals::Previous {
+  struct sigaction interrupt {};
+  struct sigaction terminate {};
+  struct sigaction suspend {};
+};
+
+ProcessSignals ProcessSignals::Route() {
+  auto previous = std::make_unique<Previous>();
+  struct sigaction quit {};
+  quit.sa_handler = OnQuitSignal;
+  sigemptyset(&quit.sa_mask);
+  quit.sa_flags = SA_RESTART;
+  struct sigaction suspend = quit;
+  suspend.sa_handler = OnSuspendSignal;
+  sigaction(SIGINT, &quit, &previous->interrupt);
+  sigaction(SIGTERM, &quit, &previous->terminate);
+  sigaction(SIGTSTP, &suspend, &previous->suspend);
+  return ProcessSignals(std::move(previous));
 }
 
-void World::InstallSuspendSignalHandler() {
-  struct sigaction action {};
-  action.sa_handler = OnSuspendSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTSTP, &action, nullptr);
+ProcessSignals::ProcessSignals(std::unique_ptr<Previous> previous) : previous_(std::move(previous)) {}
+ProcessSignals::ProcessSignals(ProcessSignals&&) noexcept = default;
+
+ProcessSignals::~ProcessSignals() {
+  if (previous_) {
+    sigaction(SIGINT, &previous_->interrupt, nullptr);
+    sigaction(SIGTERM, &previous_->terminate, nullptr);
+    sigaction(SIGTSTP, &previous_->suspend, nullptr);
+  }
 }
 
 void World::CheckSuspendSignal() {

@@ -74,7 +74,7 @@ DataNode::Value FromLua(const LuaValue& value) {
       break;
   }
   throw std::invalid_argument("data nodes hold nil, booleans, numbers and strings, not a " +
-                              scripting::detail::LuaTypeName(value.Type()));
+                              scripting::LuaTypeName(value.Type()));
 }
 
 // Nodes are reached by path: the tree owns them, so scripts hold no node.

@@ -1,12 +1,12 @@
 #include "platform/exports/engine_and_framework.hpp"
 
 #include "platform/exports/groups.hpp"
+#include "platform/scripting/class_builder.hpp"
 
 namespace exports {
 
 void RegisterEngineAndFramework() {
-  // A function-local static runs once even when two threads race to it.
-  static const bool registered = [] {
+  scripting::RegisterOnce([] {
     RegisterVectors();
     RegisterQuaternion();
     RegisterColorAndRect();
@@ -20,9 +20,7 @@ void RegisterEngineAndFramework() {
     RegisterSettingsAndLocalization();
     RegisterDataManagers();
     RegisterManagers();
-    return true;
-  }();
-  (void)registered;
+  });
 }
 
 }  // namespace exports

@@ -1,9 +1,11 @@
 #include "platform/scripting/builtin_modules.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
+#include <string>
+#include <system_error>
 
+#include "platform/base/files.hpp"
 #include "platform/scripting/detail/context.hpp"
 #include "platform/scripting/detail/state.hpp"
 
@@ -17,29 +19,15 @@ namespace {
 
 // Reads the installed pure-Lua half of luasocket into the context.
 int ReadSocketScript(detail::Context& context) noexcept {
-  std::FILE* file = std::fopen(BREM_LUASOCKET_SCRIPT, "rb");
-  if (file == nullptr) {
-    context.SetError("luasocket's socket.lua is missing at " BREM_LUASOCKET_SCRIPT, false);
-    return -1;
-  }
-  int result = 0;
   try {
-    context.module_bytes.clear();
-    unsigned char chunk[4096];
-    std::size_t read = 0;
-    while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-      context.module_bytes.insert(context.module_bytes.end(), chunk, chunk + read);
-    }
-    if (std::ferror(file) != 0) {
-      context.SetError("cannot read " BREM_LUASOCKET_SCRIPT, false);
-      result = -1;
-    }
+    context.module_bytes = base::ReadFileBytes(BREM_LUASOCKET_SCRIPT);
+    return 0;
+  } catch (const std::system_error& error) {
+    context.SetError(std::string("luasocket's socket.lua cannot be read: ") + error.what(), false);
   } catch (const std::exception& error) {
     context.SetError(error.what(), false);
-    result = -1;
   }
-  std::fclose(file);
-  return result;
+  return -1;
 }
 
 int OpenSocket(lua_State* L) {

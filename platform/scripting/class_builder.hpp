@@ -362,6 +362,16 @@ class StaticClass : public detail::StaticMembers<StaticClass> {
   }
 };
 
+// Runs REGISTER_TYPES once per process, whichever thread asks first: exported
+// types are process-wide data, and every registration function of a folder
+// may be called by each host and test that needs it. One call site, one run
+// (each lambda is a type of its own).
+template <class Register>
+void RegisterOnce(Register&& register_types) {
+  static const bool registered = (register_types(), true);
+  (void)registered;
+}
+
 }  // namespace scripting
 
 // The list types register themselves through Class, so their bodies come

@@ -167,6 +167,24 @@ const Ref& CallableReference(const LuaValue& value) {
   return *ref;
 }
 
+
+int GetFieldThunk(lua_State* L) {
+  const auto* key = static_cast<const std::string_view*>(lua_touserdata(L, 2));
+  lua_pushlstring(L, key->data(), key->size());
+  lua_gettable(L, 1);
+  return 1;
+}
+
+int SetFieldThunk(lua_State* L) {
+  const auto* key = static_cast<const std::string_view*>(lua_touserdata(L, 2));
+  lua_pushlstring(L, key->data(), key->size());
+  lua_insert(L, 3);
+  lua_settable(L, 1);
+  return 0;
+}
+
+}  // namespace detail
+
 std::string LuaTypeName(LuaType type) {
   switch (type) {
     case LuaType::Nil:
@@ -188,23 +206,6 @@ std::string LuaTypeName(LuaType type) {
       return "userdata";
   }
 }
-
-int GetFieldThunk(lua_State* L) {
-  const auto* key = static_cast<const std::string_view*>(lua_touserdata(L, 2));
-  lua_pushlstring(L, key->data(), key->size());
-  lua_gettable(L, 1);
-  return 1;
-}
-
-int SetFieldThunk(lua_State* L) {
-  const auto* key = static_cast<const std::string_view*>(lua_touserdata(L, 2));
-  lua_pushlstring(L, key->data(), key->size());
-  lua_insert(L, 3);
-  lua_settable(L, 1);
-  return 0;
-}
-
-}  // namespace detail
 
 LuaType LuaValue::Type() const noexcept {
   switch (value_.index()) {

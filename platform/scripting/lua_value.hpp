@@ -32,6 +32,9 @@ enum class LuaType {
   LightUserdata
 };
 
+// The name Lua's type() gives a value of the type ("nil", "number", ...).
+std::string LuaTypeName(LuaType type);
+
 namespace detail {
 class Context;
 struct Ref;

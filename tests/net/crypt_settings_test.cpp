@@ -12,6 +12,7 @@
 #include "tests/net/crypt_support.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/error_message.hpp"
+#include "tests/support/process_settings.hpp"
 
 namespace brem_test {
 namespace {
@@ -68,11 +69,11 @@ TEST_F(CryptSettingsTest, KeyFileAndEnvironment) {
   std::filesystem::remove(path);
   EXPECT_THROW(CryptSettings::FromKeyFile(path), CryptError);
 
-  setenv(CryptSettings::kGlobalKeyVariable, "ABCDEFGHIJKLMNOP", 1);
-  setenv(CryptSettings::kIvVariable, "ffffffffffffffffffffffffffffffff", 1);
+  test_support::ScopedProcessSettings environment;
+  environment.SetEnvironment(CryptSettings::kGlobalKeyVariable, "ABCDEFGHIJKLMNOP");
+  environment.SetEnvironment(CryptSettings::kIvVariable, "ffffffffffffffffffffffffffffffff");
+  environment.UnsetEnvironment(CryptSettings::kNetMsgKeyVariable);
   const CryptSettings settings = CryptSettings::FromEnvironment();
-  unsetenv(CryptSettings::kGlobalKeyVariable);
-  unsetenv(CryptSettings::kIvVariable);
   EXPECT_EQ(settings.GlobalKey, "ABCDEFGHIJKLMNOP");
   EXPECT_EQ(settings.NetMsgKey, "p%tqix!7345~RWBN");
   EXPECT_EQ(settings.Iv[0], 0xFF);

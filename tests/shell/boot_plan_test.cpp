@@ -36,7 +36,7 @@ TEST(BootPlanTest, EveryPathIsAbsoluteAndResolvedInTheProjectFolder) {
   EXPECT_EQ(plan.application.persistent_data_path, game / "Persistent");
   EXPECT_EQ(plan.application.streaming_assets_path, game / "shipped");
   EXPECT_EQ(plan.package_assets, "/opt/assets");
-  EXPECT_TRUE(plan.editor_mode);
+  EXPECT_TRUE(plan.EditorMode());
   EXPECT_EQ(plan.scripts.persistent, game / "Persistent");
   EXPECT_EQ(plan.scripts.work_tree, game / "Product");
   EXPECT_FALSE(plan.scripts.bundle.has_value());
@@ -53,7 +53,7 @@ TEST(BootPlanTest, PackageModeTakesTheBundleAndTheCommandLineTheDeviceId) {
                                "application": {"platform": "Android"}, "device": {"id": "from-file"},
                                "lua": {"unloadUnusedAssetsInterval": -1}})",
                            options);
-  EXPECT_FALSE(plan.editor_mode);
+  EXPECT_FALSE(plan.EditorMode());
   EXPECT_EQ(plan.scripts.bundle, folder / "game/out/scripts.dat");
   EXPECT_FALSE(plan.scripts.work_tree.has_value());
   EXPECT_TRUE(plan.scripts.package_assets);

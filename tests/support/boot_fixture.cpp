@@ -4,7 +4,6 @@
 
 #include "platform/framework/project_file.hpp"
 #include "shell/boot_root.hpp"
-#include "shell/game.hpp"
 #include "shell/host_options.hpp"
 
 namespace test_support {
@@ -35,6 +34,7 @@ BootFixture::BootFixture(Setup setup) {
   folder_.Write(framework::ProjectFile::kFileName, ProjectText(setup));
   plan_ = Brem::PlanBoot(framework::ProjectFile::Load(folder_.Path()), Brem::HostOptions{});
   plan_.entrance = setup.entrance;
+  plan_.route_signals = false;
   applied_.emplace(Brem::ApplyBootPlan(plan_));
   world_ = std::make_unique<engine::World>();
   lua_ = Brem::BuildBootRoot(*world_, plan_).GetComponent<Brem::LuaComponent>();
@@ -42,7 +42,6 @@ BootFixture::BootFixture(Setup setup) {
 
 BootFixture::~BootFixture() {
   world_.reset();
-  Brem::Game::ClearComponents();
   applied_.reset();
 }
 

@@ -44,11 +44,8 @@ class BootFixture {
   BootFixture(const BootFixture&) = delete;
   BootFixture& operator=(const BootFixture&) = delete;
 
-  const std::filesystem::path& Folder() const noexcept { return folder_.Path(); }
   std::filesystem::path Persistent() const { return folder_ / "Persistent"; }
   std::filesystem::path Streaming() const { return folder_ / "StreamingAssets"; }
-  std::filesystem::path Product() const { return folder_ / "Product"; }
-  const Brem::BootPlan& Plan() const noexcept { return plan_; }
 
   // Writes a file below the project folder, making its folders.
   void Write(const std::filesystem::path& relative, std::string_view bytes) const;

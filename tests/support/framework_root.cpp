@@ -5,7 +5,7 @@
 
 namespace test_support {
 
-FrameworkRoot::FrameworkRoot(std::string device_id) : previous_facts_(engine::Application::SavedFacts()) {
+FrameworkRoot::FrameworkRoot(std::string device_id) {
   engine::ApplicationConfig config;
   config.persistent_data_path = folder_.Path();
   config.streaming_assets_path = folder_.Path() / "streaming";
@@ -19,8 +19,6 @@ FrameworkRoot::FrameworkRoot(std::string device_id) : previous_facts_(engine::Ap
 
 FrameworkRoot::~FrameworkRoot() {
   world_.reset();
-  engine::Application::RestoreFacts(std::move(previous_facts_));
-  engine::PlayerPrefs::SetDefaultFile({});
 }
 
 }  // namespace test_support

@@ -5,6 +5,7 @@
 
 #include "platform/engine/application.hpp"
 #include "platform/engine/world.hpp"
+#include "tests/support/process_settings.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace test_support {
@@ -12,8 +13,8 @@ namespace test_support {
 // The framework alone on a fed-clock world, for tests of the platform layers:
 // application facts over a temporary persistent folder (streaming folder
 // "streaming" inside it), the framework's components on a root named
-// "Framework". The player preferences follow the facts; the facts in force
-// before come back when it goes.
+// "Framework". The player preferences follow the facts; the facts and
+// preferences in force before come back when it goes.
 class FrameworkRoot {
  public:
   explicit FrameworkRoot(std::string device_id = "framework-tests");
@@ -27,7 +28,7 @@ class FrameworkRoot {
 
  private:
   TempFolder folder_;
-  std::shared_ptr<const engine::ApplicationFacts> previous_facts_;
+  ScopedProcessSettings settings_;
   std::unique_ptr<engine::World> world_;
   engine::GameObject* root_ = nullptr;
 };

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-#include <set>
 
 #include "platform/exports/engine_and_framework.hpp"
 #include "platform/scripting/lua_error.hpp"
@@ -12,15 +10,10 @@ namespace test_support {
 
 namespace {
 
-// Exports are process-wide type data: each registration runs once.
 bool Register(ScriptHost::Registration register_exports) {
-  static std::mutex mutex;
-  static std::set<ScriptHost::Registration> done;
-  std::lock_guard lock(mutex);
-  for (const auto registration : {&exports::RegisterEngineAndFramework, register_exports}) {
-    if (registration != nullptr && done.insert(registration).second) {
-      registration();
-    }
+  exports::RegisterEngineAndFramework();
+  if (register_exports != nullptr) {
+    register_exports();
   }
   return true;
 }

@@ -9,7 +9,8 @@ namespace test_support {
 
 // One Lua environment over the binding and the engine's and framework's
 // exports, without a framework: for tests of exports that need no
-// components. REGISTER adds a folder's own exports (once per process).
+// components. REGISTER adds a folder's own exports; like every registration
+// function it registers once per process however often it is called.
 class ScriptHost {
  public:
   using Registration = void (*)();

@@ -4,6 +4,7 @@
 
 #include "platform/scripting/class_builder.hpp"
 #include "tools/tools.hpp"
+#include "tests/support/error_message.hpp"
 
 namespace brem_test {
 namespace {
@@ -70,11 +71,9 @@ TEST_F(LitJsonHelperTest, BadJsonRaisesWithAMessage) {
 }
 
 TEST_F(LitJsonHelperTest, TypedSlotIsNotSupported) {
-  try {
-    LitJsonHelper::ToObject(&RegisterBuildRecord(), "{}");
-  } catch (const NotSupportedError& error) {
-    EXPECT_STREQ(error.what(), "ToObject(Type objectType, string json)");
-  }
+  EXPECT_EQ(test_support::MessageOf<NotSupportedError>(
+                [] { LitJsonHelper::ToObject(&RegisterBuildRecord(), "{}"); }),
+            "ToObject(Type objectType, string json)");
 }
 
 TEST_F(LitJsonHelperTest, FindTypeByFullOrQualifiedName) {

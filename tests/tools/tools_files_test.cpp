@@ -9,6 +9,7 @@
 
 #include "tools/tools.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/error_message.hpp"
 
 namespace brem_test {
 namespace {
@@ -80,12 +81,9 @@ TEST_F(ToolsFilesTest, BackslashesBecomeSlashes) {
 TEST_F(ToolsFilesTest, UnreadableFolderIsAClearError) {
   Touch("file.txt");
   for (const fs::path& bad : {root_ / "missing", root_ / "file.txt"}) {
-    try {
-      Tools::WalkDirectory(bad.string(), "*", [](const std::string&) { return false; });
-      ADD_FAILURE() << bad;
-    } catch (const std::runtime_error& error) {
-      EXPECT_NE(std::string(error.what()).find(bad.string()), std::string::npos) << error.what();
-    }
+    const std::string message = test_support::MessageOf<std::runtime_error>(
+        [&] { Tools::WalkDirectory(bad.string(), "*", [](const std::string&) { return false; }); });
+    EXPECT_NE(message.find(bad.string()), std::string::npos) << bad << ": " << message;
   }
 }
 

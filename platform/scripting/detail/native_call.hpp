@@ -81,6 +81,4 @@ int GetFieldThunk(lua_State* L);
 int SetFieldThunk(lua_State* L);
 int SetGlobalThunk(lua_State* L);
 
-std::string LuaTypeName(LuaType type);
-
 }  // namespace scripting::detail

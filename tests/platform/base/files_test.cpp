@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/error_message.hpp"
 
 namespace base_test {
 namespace {
@@ -98,12 +99,9 @@ TEST(AtomicFileTest, FailureNamesThePathAndLeavesTheOldFile) {
 
   // The target is a folder: the rename fails after the write.
   std::filesystem::create_directory(folder.Path() / "taken");
-  try {
-    WriteFileAtomically(folder.Path() / "taken", "x");
-    FAIL() << "expected an error";
-  } catch (const std::system_error& error) {
-    EXPECT_NE(std::string(error.what()).find("taken"), std::string::npos);
-  }
+  EXPECT_NE(test_support::MessageOf<std::system_error>([&] { WriteFileAtomically(folder.Path() / "taken", "x"); })
+                .find("taken"),
+            std::string::npos);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/engine/shader.hpp"
 #include "tests/platform/engine/engine_test_support.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/process_settings.hpp"
 
 namespace engine_test {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 using namespace engine;
 
 TEST(ApplicationTest, ConfiguredValuesWinAndTheMachineFillsTheRest) {
+  test_support::ScopedProcessSettings settings;
   test_support::TempFolder folder;
   ApplicationConfig config;
   config.platform = RuntimePlatform::Android;
@@ -50,6 +52,7 @@ TEST(ApplicationTest, ConfiguredValuesWinAndTheMachineFillsTheRest) {
 }
 
 TEST(ApplicationTest, DeviceIdIsStableAcrossRunsUnlessOverridden) {
+  test_support::ScopedProcessSettings settings;
   test_support::TempFolder folder;
   ApplicationConfig config;
   config.persistent_data_path = folder.Path();

@@ -13,6 +13,7 @@
 #include "platform/engine/world.hpp"
 #include "tests/platform/engine/engine_test_support.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/process_settings.hpp"
 
 namespace engine_test {
 namespace {
@@ -128,6 +129,7 @@ TEST(PlayerPrefsTest, RefusesTextThatIsNotUtf8) {
 
 TEST(PlayerPrefsTest, DefaultPreferencesAreSavedAtQuit) {
   test_support::TempFolder folder;
+  test_support::ScopedProcessSettings settings;
   auto file = folder.Path() / "default.json";
   PlayerPrefs::SetDefaultFile(file);
   {
@@ -137,7 +139,6 @@ TEST(PlayerPrefsTest, DefaultPreferencesAreSavedAtQuit) {
     world.Step(0.1f);
   }
   EXPECT_EQ(PlayerPrefs(file).GetString("k"), "v");
-  PlayerPrefs::SetDefaultFile({});
 }
 
 }  // namespace

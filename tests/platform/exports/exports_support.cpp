@@ -16,7 +16,7 @@ engine::Routine Tick(std::shared_ptr<Counter> counter, int frames) {
   }
 }
 
-void RegisterTestTypes() {
+void RegisterTypes() {
   scripting::Class<TestEvent>("Test.TestEvent")
       .Base<framework::GameEventArgs>()
       .Field("Value", &TestEvent::value)
@@ -26,6 +26,10 @@ void RegisterTestTypes() {
   scripting::Class<SecondProcedure>("Test.SecondProcedure").Base<framework::ProcedureBase>();
   scripting::Class<Counter>("Test.Counter").Constructor<>().Field("value", &Counter::value);
   scripting::StaticClass("Test.Routines").Static("Tick", &Tick);
+}
+
+void RegisterTestTypes() {
+  scripting::RegisterOnce([] { RegisterTypes(); });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "tests/platform/scripting/test_types.hpp"
+#include "tests/support/error_message.hpp"
 
 namespace scripting_test {
 namespace {
@@ -84,15 +85,10 @@ TEST_F(BindingTest, LuaErrorsInCallbacksBecomeExceptionsWithTheTraceback) {
   )",
                  "scripts/handler");
   auto handler = env_->GetGlobal("handler").As<engine::Callback<void(int)>>();
-  try {
-    handler(1);
-    FAIL() << "no exception";
-  } catch (const scripting::LuaError& error) {
-    std::string text = error.what();
-    EXPECT_THAT(text, StartsWith("scripts/handler:2: bad state"));
-    EXPECT_THAT(text, HasSubstr("stack traceback:"));
-    EXPECT_THAT(text, HasSubstr("in function 'handler'"));
-  }
+  const std::string text = test_support::MessageOf<scripting::LuaError>([&] { handler(1); });
+  EXPECT_THAT(text, StartsWith("scripts/handler:2: bad state"));
+  EXPECT_THAT(text, HasSubstr("stack traceback:"));
+  EXPECT_THAT(text, HasSubstr("in function 'handler'"));
 }
 
 TEST_F(BindingTest, ErrorsCrossNativeFramesWithTheirDestructorsRun) {

@@ -6,6 +6,8 @@
 
 #include "platform/scripting/lua_headers.hpp"
 #include "tests/platform/scripting/test_types.hpp"
+#include "tests/support/process_settings.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace scripting_test {
 namespace {
@@ -146,17 +148,14 @@ TEST_F(BindingTest, LoadedModulesReportSyntaxErrorsWithTheirName) {
 
 TEST(LuaEnvironment, FilesOnTheLuaPathsCannotReplaceModules) {
   RegisterTestTypes();
-  auto folder = std::filesystem::temp_directory_path() / "brem_scripting_paths";
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / "shadow.lua") << "return 'from a file'";
-  std::ofstream(folder / "socket.lua") << "return 'fake socket'";
-  ::setenv("LUA_PATH", (folder.string() + "/?.lua").c_str(), 1);
-  ::setenv("LUA_PATH_5_4", (folder.string() + "/?.lua").c_str(), 1);
-  ::setenv("LUA_CPATH", (folder.string() + "/?.so").c_str(), 1);
+  const test_support::TempFolder folder;
+  folder.Write("shadow.lua", "return 'from a file'");
+  folder.Write("socket.lua", "return 'fake socket'");
+  test_support::ScopedProcessSettings environment;
+  environment.SetEnvironment("LUA_PATH", folder.Path().string() + "/?.lua");
+  environment.SetEnvironment("LUA_PATH_5_4", folder.Path().string() + "/?.lua");
+  environment.SetEnvironment("LUA_CPATH", folder.Path().string() + "/?.so");
   scripting::LuaEnvironment env;
-  ::unsetenv("LUA_PATH");
-  ::unsetenv("LUA_PATH_5_4");
-  ::unsetenv("LUA_CPATH");
 
   EXPECT_TRUE(
       env.DoString("return package.loadlib == nil and package.path == '' and package.cpath == ''", "paths")
@@ -165,7 +164,6 @@ TEST(LuaEnvironment, FilesOnTheLuaPathsCannotReplaceModules) {
   auto results = env.DoString("return pcall(require, 'shadow')", "paths");
   EXPECT_FALSE(results.As<bool>(0));
   EXPECT_EQ(env.DoString("return type(require('socket'))", "paths").As<std::string>(), "table");
-  std::filesystem::remove_all(folder);
 }
 
 TEST_F(BindingTest, BuiltInModulesComeBeforeCustomLoaders) {

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "tests/platform/scripting/test_types.hpp"
+#include "tests/support/error_message.hpp"
 
 namespace scripting_test {
 
@@ -37,12 +38,7 @@ Scene& TestScene() {
 }
 
 std::string BindingTest::ErrorOf(const std::string& code) {
-  try {
-    env_->DoString(code, "test");
-  } catch (const scripting::LuaError& error) {
-    return error.what();
-  }
-  return "no error";
+  return test_support::MessageOf<scripting::LuaError>([&] { env_->DoString(code, "test"); });
 }
 
 namespace {
@@ -320,8 +316,7 @@ void RegisterFunctions() {
 }  // namespace
 
 void RegisterTestTypes() {
-  static std::once_flag once;
-  std::call_once(once, [] {
+  scripting::RegisterOnce([] {
     RegisterClasses();
     RegisterFunctions();
   });

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+namespace engine {
+
+// Routes SIGINT and SIGTERM to a quit request of the running world and SIGTSTP
+// (the terminal's suspend key) to a pause of the application, for as long as
+// the value lives; the handlers in force before come back when it goes. The
+// handlers only set flags that the next frame start reads.
+class ProcessSignals {
+ public:
+  [[nodiscard]] static ProcessSignals Route();
+  ProcessSignals(ProcessSignals&&) noexcept;
+  ProcessSignals& operator=(ProcessSignals&&) = delete;
+  ProcessSignals(const ProcessSignals&) = delete;
+  ProcessSignals& operator=(const ProcessSignals&) = delete;
+  ~ProcessSignals();
+
+ private:
+  struct Previous;
+  explicit ProcessSignals(std::unique_ptr<Previous> previous);
+
+  std::unique_ptr<Previous> previous_;
+};
+
+}  // namespace engine
