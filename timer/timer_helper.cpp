@@ -50,6 +50,8 @@ constexpr std::int64_t kMaxStepsPerTick = std::int64_t{8} << 24;
 
 }  // namespace
 
+static_assert(sizeof(TimerHelper::Timer) == 64, "a timer fills one cache line");
+
 void TimerHelper::TimerList::push_back(Timer& timer) {
   timer.index = base_ + items_.size();
   items_.push_back(&timer);
