@@ -12,11 +12,20 @@
 namespace Brem {
 namespace {
 
-constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
-std::int32_t ClampToInt32(std::int64_t value) noexcept {
-  return static_cast<std::int32_t>(std::clamp(value, kInt32Min, kInt32Max));
+// Below 2,048 s a double holds every sum of float frame times from 2 µs to
+// 1,024 s exactly (all lie on a grid of 2^-42 s), so a clock rebased at 1,024 s
+// never rounds.
+constexpr double kRebaseSecs = 1024.0;
+
+// The clock stops at 2^53 ms (285,000 years), which only a frame time of that
+// order reaches; deadlines past it still fit in 64 bits.
+constexpr std::int64_t kClockLimitMsec = std::int64_t{1} << 53;
+
+std::int64_t ClampClock(double msec) noexcept {
+  constexpr double kLimit = static_cast<double>(kClockLimitMsec);
+  return static_cast<std::int64_t>(std::clamp(msec, -kLimit, kLimit));
 }
 
 // Below this pile, repeated single-precision subtraction always makes progress
@@ -34,11 +43,14 @@ void Prefetch(const void* address) noexcept {
   __builtin_prefetch(address);
 }
 
-// Eight revolutions of wheel 2 reach past every slot a 32-bit deadline can
-// occupy, so more steps in one tick would only spin over empty slots.
+// Delays are 32-bit, so no timer is placed further ahead than eight
+// revolutions of wheel 2; more steps in one tick would only spin over empty
+// slots.
 constexpr std::int64_t kMaxStepsPerTick = std::int64_t{8} << 24;
 
 }  // namespace
+
+static_assert(sizeof(TimerHelper::Timer) == 64, "a timer fills one cache line");
 
 void TimerHelper::TimerList::push_back(Timer& timer) {
   timer.index = base_ + items_.size();
@@ -217,19 +229,28 @@ std::int32_t TimerHelper::add(std::int32_t delay, std::int32_t cycle, Handler ha
   timer->sn = nextSn;
   timer->cycle = cycle;
   timer->handler = std::move(handler);
-  innerAdd(*timer, ClampToInt32(std::int64_t{delay} + Now()));
+  innerAdd(*timer, Now() + delay);
   return timer->sn;
 }
 
-std::int32_t TimerHelper::Now() const noexcept {
-  const double msec =
-      std::clamp(nowTime * 1000.0, static_cast<double>(kInt32Min), static_cast<double>(kInt32Max));
-  return static_cast<std::int32_t>(msec);
+std::int64_t TimerHelper::Now() const noexcept {
+  // The base is whole seconds, so truncating the part past it truncates the
+  // whole clock.
+  return std::clamp(baseMsec_ + ClampClock(nowTime * 1000.0), -kClockLimitMsec, kClockLimitMsec);
 }
 
-void TimerHelper::innerAdd(Timer& timer, std::int32_t deadline) {
+void TimerHelper::Rebase() noexcept {
+  if (std::abs(nowTime) < kRebaseSecs) {
+    return;
+  }
+  const double whole = std::trunc(nowTime);
+  nowTime -= whole;  // exact: the fraction of a double is a double
+  baseMsec_ = std::clamp(baseMsec_ + ClampClock(whole * 1000.0), -kClockLimitMsec, kClockLimitMsec);
+}
+
+void TimerHelper::innerAdd(Timer& timer, std::int64_t deadline) {
   timer.deadline = deadline;
-  const std::int64_t remaining = std::max<std::int64_t>(0, std::int64_t{deadline} - Now());
+  const std::int64_t remaining = std::max<std::int64_t>(0, deadline - Now());
   Wheel* wheel = wheels.back().get();
   for (const auto& candidate : wheels) {
     if (candidate->timeRange > remaining) {
@@ -250,6 +271,7 @@ void TimerHelper::tick(float deltaTime) {
   }
   pileSecs += deltaTime;
   nowTime += deltaTime;
+  Rebase();
   Advance(TakeSteps());
   RunExecuteTimers();
 }
@@ -338,7 +360,7 @@ void TimerHelper::RunExecuteTimers() {
     if (result <= 0) {
       mapSnTimer.erase(timer->sn);
     } else {
-      innerAdd(*timer, ClampToInt32(std::int64_t{result} + Now()));
+      innerAdd(*timer, Now() + result);
     }
   }
 }

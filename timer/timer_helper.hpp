@@ -14,7 +14,9 @@ namespace Brem {
 // and 256 slots per wheel, advanced by the frame time it is given. Frame time
 // is accumulated in single precision and consumed in whole steps by repeated
 // subtraction: a 1 s frame makes 50 steps, and 16 ms frames complete steps at
-// 32, 48, 64 and 96 ms but not at 80. Main thread only.
+// 32, 48, 64 and 96 ms but not at 80. The millisecond clock and the deadlines
+// are 64-bit, so an engine that runs for months keeps its timing. Main thread
+// only.
 class TimerHelper {
  public:
   // Receives the serial number; returns the delay in ms until the next run,
@@ -32,7 +34,7 @@ class TimerHelper {
 
     std::int32_t sn = 0;
     std::int32_t cycle = 0;
-    std::int32_t deadline = 0;
+    std::int64_t deadline = 0;  // ms on the engine's clock
     Handler handler;
     bool delete_ = false;  // the timer was deleted ("delete" is a C++ keyword)
     TimerList* container = nullptr;
@@ -131,15 +133,20 @@ class TimerHelper {
   float jiffies_sec = 0.0f;
   std::vector<std::unique_ptr<Wheel>> wheels;
   float pileSecs = 0.0f;
-  // Double, so long runs neither drift nor freeze the clock.
+  // The clock: seconds of frame time past its base (0 for a new engine, so
+  // setting it there sets the clock). Once it passes 1,024 s a tick moves its
+  // whole seconds into the base, so it stays small enough to add every frame
+  // time exactly however long the engine runs.
   double nowTime = 0.0;
   SerialMap<Timer> mapSnTimer;
   TimerList executeTimers;
 
  private:
-  // The clock in whole milliseconds, clamped to the 32-bit range.
-  std::int32_t Now() const noexcept;
-  void innerAdd(Timer& timer, std::int32_t deadline);
+  // The clock in whole milliseconds.
+  std::int64_t Now() const noexcept;
+  // Moves the whole seconds of nowTime into the base once it is large.
+  void Rebase() noexcept;
+  void innerAdd(Timer& timer, std::int64_t deadline);
   std::int64_t TakeSteps();
   void Advance(std::int64_t steps);
   void Cascade();
@@ -148,6 +155,8 @@ class TimerHelper {
   // the handler returns.
   void DropTimers();
 
+  // Whole seconds of the clock, in milliseconds, that nowTime counts from.
+  std::int64_t baseMsec_ = 0;
   // Changes whenever the timers are dropped, so a running tick notices that
   // its run list is gone.
   std::uint64_t epoch_ = 0;

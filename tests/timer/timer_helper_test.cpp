@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -395,10 +396,10 @@ TEST_F(TimerHelperTest, InitInsideAHandlerKeepsTimersAddedAfterIt) {
   EXPECT_EQ(fired, (std::vector<Fired>{{1, 1}, {2, 3}}));
 }
 
-TEST_F(TimerHelperTest, HugeDelayIsClampedInsteadOfWrapping) {
+TEST_F(TimerHelperTest, HugeDelayNeitherWrapsNorIsCut) {
   helper.nowTime = 1'000.0;  // 1,000,000 ms
   const std::int32_t sn = helper.add(kInt32Max, 0, Record());
-  EXPECT_EQ(Live(sn).deadline, kInt32Max);
+  EXPECT_EQ(Live(sn).deadline, 1'000'000 + std::int64_t{kInt32Max});
   EXPECT_EQ(Place(sn).first, 3);
   Steps(300);
   EXPECT_TRUE(fired.empty());
@@ -411,6 +412,148 @@ TEST_F(TimerHelperTest, ClockKeepsRunningAfterDaysOfFrames) {
   EXPECT_GE(ran, 375);
   EXPECT_LE(ran, 377);
 }
+
+// Clocks a long-running host reaches: a new engine, 3.6 s before the 32-bit
+// millisecond range ends (so the timers below cross it), days 25, 50 and 100,
+// and a year. Whole seconds, so frames fall on the same milliseconds past the
+// start as they do past 0.
+struct StartCase {
+  const char* name;
+  double seconds;
+};
+
+class LongRunTest : public TimerHelperTest, public ::testing::WithParamInterface<StartCase> {
+ protected:
+  void SetUp() override {
+    TimerHelperTest::SetUp();
+    helper.nowTime = GetParam().seconds;
+  }
+
+  std::int64_t DeadlineFromStart(std::int32_t sn) const { return Live(sn).deadline - startMsec; }
+
+  const std::int64_t startMsec = static_cast<std::int64_t>(GetParam().seconds) * 1'000;
+};
+
+TEST_P(LongRunTest, DelaysRunInTheFrameThatCompletesTheirStep) {
+  for (const std::int32_t delay : {0, 19, 20, 50, 5'119, 5'120, 6'000}) {
+    helper.add(delay, 0, Record());
+  }
+  Frames(400);
+  EXPECT_EQ(fired, (std::vector<Fired>{{2, 1}, {2, 2}, {3, 3}, {4, 4}, {321, 5}, {322, 6}, {376, 7}}));
+  EXPECT_EQ(helper.Count(), 0);
+}
+
+TEST_P(LongRunTest, SixSecondTimerCascadesFromWheelOneIntoWheelZero) {
+  const std::int32_t sn = helper.add(6'000, 0, Record());
+  EXPECT_EQ(DeadlineFromStart(sn), 6'000);
+  EXPECT_EQ(Place(sn), std::make_pair(1, 0));
+  Frames(320);
+  EXPECT_EQ(Place(sn).first, 1);
+  Frames(1);
+  EXPECT_EQ(Place(sn), std::make_pair(0, 43));
+  EXPECT_TRUE(fired.empty());
+}
+
+TEST_P(LongRunTest, CascadeInALongFrameMeasuresFromTheEndOfTheFrame) {
+  const std::int32_t sn = helper.add(5'520, 0, Record());
+  Steps(255);
+  Frames(1, 0.2f);
+  EXPECT_EQ(Place(sn), std::make_pair(0, 11));
+  EXPECT_EQ(helper.wheels[0]->head, 8);
+  EXPECT_TRUE(fired.empty());
+}
+
+TEST_P(LongRunTest, RepeatsCountFromTheEndOfTheFrameAndEndAtZeroOrLess) {
+  const std::int32_t repeating = helper.add(0, 0, Record(100));
+  helper.add(0, 0, Record(0));
+  helper.add(0, 0, Record(-5));
+  Frames(2);  // all run at 32 ms
+  EXPECT_EQ(fired.size(), 3u);
+  EXPECT_EQ(helper.Count(), 1);
+  EXPECT_EQ(DeadlineFromStart(repeating), 132);
+  Steps(5);
+  EXPECT_EQ(fired.size(), 3u);
+  Steps(1);  // the sixth step after the tick that ran it
+  EXPECT_EQ(fired.back(), (Fired{8, repeating}));
+}
+
+TEST_P(LongRunTest, DeletedTimersNeverRun) {
+  const std::int32_t soon = helper.add(100, 0, Record());
+  const std::int32_t cascading = helper.add(6'000, 0, Record());
+  const std::int32_t kept = helper.add(50, 0, Record());
+  Frames(1);
+  helper.del(soon);
+  helper.del(cascading);
+  helper.del(soon);
+  EXPECT_EQ(helper.Count(), 1);
+  Frames(400);
+  EXPECT_EQ(fired, (std::vector<Fired>{{4, kept}}));
+  EXPECT_EQ(helper.Count(), 0);
+}
+
+TEST_P(LongRunTest, OneSecondFrameRunsItsDueTimersInStepOrder) {
+  for (int step = 50; step >= 1; --step) {
+    helper.add((step - 1) * 20, 0, Record());
+  }
+  helper.add(1'000, 0, Record());  // the 51st step
+  Frames(1, 1.0f);
+  ASSERT_EQ(fired.size(), 50u);
+  for (std::size_t i = 0; i < fired.size(); ++i) {
+    EXPECT_EQ(fired[i].sn, 50 - static_cast<int>(i));
+  }
+  EXPECT_EQ(helper.Count(), 1);
+}
+
+TEST_P(LongRunTest, TimersAddedByAHandlerWaitForTheNextTick) {
+  helper.add(0, 0, Do([this](int) {
+               helper.add(0, 0, Record());
+               return 1;
+             }));
+  Frames(1, 1.0f);
+  EXPECT_EQ(fired.size(), 1u);
+  Steps(1);
+  EXPECT_EQ(fired.size(), 3u);
+}
+
+// Repeating timers on every wheel, a one-shot and a deletion, for 48 minutes
+// of 16 ms frames with a half-second frame now and then: the runs match a new
+// engine's run for run.
+TEST_P(LongRunTest, RunsLikeANewEngineForMostOfAnHour) {
+  const auto schedule = [](TimerHelper& engine) {
+    std::vector<Fired> runs;
+    int at = 0;
+    const auto record = [&](int result) {
+      return TimerHelper::Handler::Make([&runs, &at, result](int sn) {
+        runs.push_back({at, sn});
+        return result;
+      });
+    };
+    const std::int32_t often = engine.add(100, 0, record(100));
+    engine.add(6'000, 0, record(6'000));
+    engine.add(1'400'000, 0, record(1'400'000));
+    engine.add(700'000, 0, record(0));
+    for (at = 1; at <= 175'000; ++at) {
+      engine.tick(at % 1'000 == 0 ? 0.5f : kFrame16);
+      if (at == 100'000) {
+        engine.del(often);
+      }
+    }
+    return runs;
+  };
+  TimerHelper fresh;
+  fresh.init();
+  const std::vector<Fired> expected = schedule(fresh);
+  EXPECT_EQ(std::count_if(expected.begin(), expected.end(), [](const Fired& run) { return run.sn == 3; }), 2);
+  EXPECT_EQ(schedule(helper), expected);
+  EXPECT_EQ(helper.Count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, LongRunTest,
+    ::testing::Values(StartCase{"New", 0.0}, StartCase{"BelowTheInt32Limit", 2'147'480.0},
+                      StartCase{"Day25", 25 * 86'400.0}, StartCase{"Day50", 50 * 86'400.0},
+                      StartCase{"Day100", 100 * 86'400.0}, StartCase{"Year", 365 * 86'400.0}),
+    [](const ::testing::TestParamInfo<StartCase>& param_info) { return param_info.param.name; });
 
 TEST_F(TimerHelperTest, HugeFrameEndsAndRunsEveryDueTimer) {
   helper.add(0, 0, Record());
