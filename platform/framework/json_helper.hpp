@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/json_text.hpp"
+
 namespace framework {
 
 // The framework's pluggable JSON conversion (the Base component's slot).
@@ -12,9 +14,10 @@ class JsonHelper {
  public:
   virtual ~JsonHelper() = default;
   virtual std::string ToJson(const nlohmann::ordered_json& value) const { return value.dump(); }
-  // Throws nlohmann::json::parse_error for text that is not JSON.
+  // Throws base::JsonTextError for text that is not JSON or is nested deeper
+  // than base::kJsonDepthLimit (the text may come from anywhere).
   virtual nlohmann::ordered_json ToObject(std::string_view text) const {
-    return nlohmann::ordered_json::parse(text);
+    return base::ParseOrderedJson(text);
   }
 };
 
