@@ -8,7 +8,7 @@ namespace Brem {
 
 // A boot plan's process-wide settings while they are in force. When it goes,
 // what was there before comes back: the working directory, the application
-// facts, the keys and the package's assets.
+// facts, the layer names, the keys and the package's assets.
 class AppliedBootPlan {
  public:
   AppliedBootPlan(AppliedBootPlan&&) noexcept;
@@ -26,9 +26,11 @@ class AppliedBootPlan {
 };
 
 // The only writer of the process-wide settings of a boot: the working
-// directory, the application facts, the keys, the package's assets and the
-// scripts' exports. The exports are registered once per process and stay:
-// they are the same for every boot. On a failure nothing stays changed.
+// directory, the application facts, the layer names, the keys, the package's
+// assets and the scripts' exports. The exports are registered once per process
+// and stay: they are the same for every boot. On a failure nothing stays
+// changed. Last, it removes from the persistent folder the temporary files of
+// saves whose processes were killed (base::RemoveStaleTemporaryFiles).
 [[nodiscard]] AppliedBootPlan ApplyBootPlan(const BootPlan& plan);
 
 }  // namespace Brem
