@@ -65,14 +65,25 @@ BundleOptions ParseBundleOptions(std::span<const std::string_view> args) {
   return options;
 }
 
+bool IsInside(const fs::path& path, const fs::path& folder) {
+  const fs::path relative = path.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
 // Every *.lua file below FOLDER, by the path scripts require it under (the
 // path relative to FOLDER with "/" separators, without ".lua"), sorted so the
-// same folder always gives the same bundle. Directory links are not followed.
+// same folder always gives the same bundle. Directory links are not followed;
+// a file link leading out of FOLDER is refused, so that nothing from outside
+// the folder ends up in a bundle that ships.
 std::vector<std::pair<std::string, fs::path>> FindScripts(const fs::path& folder) {
+  const fs::path real_folder = fs::canonical(folder);
   std::vector<std::pair<std::string, fs::path>> scripts;
   for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
     if (!it->is_regular_file() || it->path().extension() != ".lua") {
       continue;
+    }
+    if (it->is_symlink() && !IsInside(fs::canonical(it->path()), real_folder)) {
+      throw std::runtime_error(it->path().string() + " is a link to a file outside " + folder.string());
     }
     std::string relative = it->path().lexically_relative(folder).generic_string();
     relative.resize(relative.size() - 4);

@@ -12,6 +12,7 @@ namespace {
 struct EnvelopeOptions {
   std::filesystem::path input;
   std::filesystem::path output;
+  bool in_place = false;
   bool xor_form = false;
   KeySource keys;
 };
@@ -19,7 +20,6 @@ struct EnvelopeOptions {
 EnvelopeOptions ParseEnvelopeOptions(std::span<const std::string_view> args) {
   EnvelopeOptions options;
   std::optional<std::filesystem::path> output;
-  bool in_place = false;
   bool have_input = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -34,7 +34,7 @@ EnvelopeOptions ParseEnvelopeOptions(std::span<const std::string_view> args) {
     } else if (arg == "--xor") {
       options.xor_form = true;
     } else if (arg == "--in-place") {
-      in_place = true;
+      options.in_place = true;
     } else if (arg == "--project") {
       options.keys.project = value();
     } else if (arg == "--key-file") {
@@ -51,11 +51,11 @@ EnvelopeOptions ParseEnvelopeOptions(std::span<const std::string_view> args) {
   if (!have_input) {
     throw UsageError("FILE is missing");
   }
-  if (!output && !in_place) {
+  if (!output && !options.in_place) {
     throw UsageError("give -o OUT, or --in-place to replace FILE");
   }
   options.output = output.value_or(options.input);
-  if (!in_place && SameFile(options.input, options.output)) {
+  if (!options.in_place && SameFile(options.input, options.output)) {
     throw UsageError("OUT is FILE itself; add --in-place to replace it");
   }
   return options;
@@ -78,6 +78,15 @@ int Transform(std::span<const std::string_view> args, bool seal) {
   } else {
     result = seal ? Brem::Crypt::EncryptLuaScripts(std::move(bytes))
                   : Brem::Crypt::DecryptLuaScripts(std::move(bytes));
+  }
+  if (options.in_place && SameFile(options.input, options.output)) {
+    // The file itself is replaced, not a link leading to it, and it stays as
+    // it was to others: its mode, owner and group.
+    const std::filesystem::path target = std::filesystem::canonical(options.input);
+    WriteOutput(target, base::BytesString(result), base::Permissions::KeepExisting);
+    std::cout << (seal ? "sealed " : "opened ") << target.string() << " in place (" << result.size()
+              << " bytes)\n";
+    return 0;
   }
   WriteOutput(options.output, base::BytesString(result));
   std::cout << (seal ? "sealed " : "opened ") << options.input.string() << " -> " << options.output.string()

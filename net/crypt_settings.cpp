@@ -8,6 +8,7 @@
 #include "net/crypt_error.hpp"
 #include "platform/base/files.hpp"
 #include "platform/base/hex.hpp"
+#include "platform/base/json_text.hpp"
 #include "platform/base/text_encoding.hpp"
 
 namespace Brem {
@@ -84,10 +85,10 @@ CryptSettings CryptSettings::FromKeyFile(const std::filesystem::path& path, Cryp
   }
   nlohmann::ordered_json json;
   try {
-    json = nlohmann::ordered_json::parse(text);
-  } catch (const nlohmann::json::parse_error&) {
-    // The parser's message quotes the text near the error: keep key bytes out.
-    throw CryptError("key file " + path.string() + " is not valid JSON");
+    json = base::ParseOrderedJson(text);
+  } catch (const base::JsonTextError& error) {
+    // The message gives the place only, never the key bytes near it.
+    throw CryptError("key file " + path.string() + ": " + error.what());
   }
   try {
     return FromJson(json, std::move(base));

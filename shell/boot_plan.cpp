@@ -1,8 +1,14 @@
 #include "shell/boot_plan.hpp"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "platform/engine/layers.hpp"
 
 #include "lua_host/script_paths.hpp"
 
@@ -14,6 +20,11 @@ std::filesystem::path Absolute(const std::filesystem::path& path) {
   return std::filesystem::absolute(path).lexically_normal();
 }
 
+// Bounds of the screen facts a project may give.
+constexpr int kLargestScreenSide = 65535;
+constexpr double kLargestDpi = 10000;
+constexpr int kHighestRefreshRate = 1000;
+
 std::optional<std::string> OptionalString(const framework::ProjectFile& project, std::string_view section,
                                           std::string_view key) {
   if (!project.Section(section).contains(std::string(key))) {
@@ -22,9 +33,51 @@ std::optional<std::string> OptionalString(const framework::ProjectFile& project,
   return project.GetString(section, key, "");
 }
 
+constexpr std::string_view kApp = "application";
+
+std::string Member(std::string_view section, std::string_view key) {
+  return "project member " + std::string(section) + "." + std::string(key);
+}
+
+int IntegerIn(const framework::ProjectFile& project, std::string_view key, int low, int high, int fallback) {
+  const std::int64_t value = project.GetInteger(kApp, key, fallback);
+  if (value < low || value > high) {
+    throw std::runtime_error(Member(kApp, key) + " must be from " + std::to_string(low) + " to " +
+                             std::to_string(high));
+  }
+  return static_cast<int>(value);
+}
+
+template <std::size_t N>
+std::string OneOf(const framework::ProjectFile& project, std::string_view key,
+                  const std::array<std::string_view, N>& names, const std::string& fallback) {
+  std::string value = project.GetString(kApp, key, fallback);
+  if (std::find(names.begin(), names.end(), value) == names.end()) {
+    std::string known;
+    for (const std::string_view name : names) {
+      known += (known.empty() ? "" : ", ") + std::string(name);
+    }
+    throw std::runtime_error(Member(kApp, key) + " must be one of " + known);
+  }
+  return value;
+}
+
+// The facts of a headless screen: what the UI's layout and the boot forms see.
+void ReadScreen(const framework::ProjectFile& project, engine::ApplicationConfig& config) {
+  config.screen_width = IntegerIn(project, "screenWidth", 1, kLargestScreenSide, config.screen_width);
+  config.screen_height = IntegerIn(project, "screenHeight", 1, kLargestScreenSide, config.screen_height);
+  const double dpi = project.GetNumber(kApp, "screenDpi", config.screen_dpi);
+  if (!(dpi > 0 && dpi <= kLargestDpi)) {
+    throw std::runtime_error(Member(kApp, "screenDpi") + " must be above 0 and at most " +
+                             std::to_string(static_cast<int>(kLargestDpi)));
+  }
+  config.screen_dpi = static_cast<float>(dpi);
+  config.refresh_rate = IntegerIn(project, "refreshRate", 1, kHighestRefreshRate, config.refresh_rate);
+  config.orientation = OneOf(project, "orientation", engine::kScreenOrientationNames, config.orientation);
+}
+
 engine::ApplicationConfig ReadApplication(const framework::ProjectFile& project, const HostOptions& options) {
   engine::ApplicationConfig config;
-  constexpr std::string_view kApp = "application";
   if (const auto platform = OptionalString(project, kApp, "platform")) {
     config.platform = engine::ParseRuntimePlatform(*platform);
   }
@@ -35,6 +88,13 @@ engine::ApplicationConfig ReadApplication(const framework::ProjectFile& project,
   }
   config.product_name = project.GetString(kApp, "productName", config.product_name);
   config.version = project.GetString(kApp, "version", config.version);
+  config.engine_version = project.GetString(kApp, "engineVersion", config.engine_version);
+  config.install_mode = OneOf(project, "installMode", engine::kInstallModeNames, config.install_mode);
+  config.sandbox_type = OneOf(project, "sandboxType", engine::kSandboxTypeNames, config.sandbox_type);
+  config.reachability = engine::ParseNetworkReachability(
+      OneOf(project, "internetReachability", engine::kNetworkReachabilityNames,
+            std::string(engine::NetworkReachabilityName(config.reachability))));
+  ReadScreen(project, config);
   config.persistent_data_path = Absolute(project.GetPath(kApp, "persistentDataPath", "Persistent"));
   config.streaming_assets_path = Absolute(project.GetPath(kApp, "streamingAssetsPath", "StreamingAssets"));
   constexpr std::string_view kDevice = "device";
@@ -45,6 +105,23 @@ engine::ApplicationConfig ReadApplication(const framework::ProjectFile& project,
   return config;
 }
 
+// Layer names by number, over the engine's defaults.
+std::map<int, std::string> ReadLayerNames(const framework::ProjectFile& project) {
+  constexpr std::string_view kLayers = "layers";
+  std::map<int, std::string> names;
+  for (const auto& [key, value] : project.Section(kLayers).items()) {
+    int layer = -1;
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), layer);
+    const bool plain = !key.empty() && (key == "0" || key.front() != '0');
+    if (error != std::errc() || end != key.data() + key.size() || !plain || layer < 0 ||
+        layer >= engine::Layers::kCount) {
+      throw std::runtime_error(Member(kLayers, key) + " is not a layer number from 0 to 31");
+    }
+    names[layer] = project.GetString(kLayers, key, "");
+  }
+  return names;
+}
+
 }  // namespace
 
 BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& options) {
@@ -53,8 +130,10 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
   plan.project_file = project.FilePath().empty() ? plan.project_folder / framework::ProjectFile::kFileName
                                                  : Absolute(project.FilePath());
   plan.application = ReadApplication(project, options);
+  plan.layer_names = ReadLayerNames(project);
   plan.keys = CryptSettings::FromJson(project.Section(CryptSettings::kSection));
-  plan.package_assets = Absolute(project.GetPath("android", "packageAssets", *plan.application.streaming_assets_path));
+  plan.package_assets =
+      Absolute(project.GetPath("android", "packageAssets", *plan.application.streaming_assets_path));
 
   plan.scripts.persistent = *plan.application.persistent_data_path;
   plan.scripts.streaming = *plan.application.streaming_assets_path;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "lua_host/script_locations.hpp"
 #include "net/crypt_settings.hpp"
@@ -24,6 +27,8 @@ struct BootPlan {
   std::filesystem::path project_file;
   // Application and device facts; the persistent and streaming folders are set.
   engine::ApplicationConfig application;
+  // Names of the render layers by number, replacing the engine's defaults.
+  std::map<int, std::string> layer_names;
   CryptSettings keys;
   // The folder standing in for the application package's assets.
   std::filesystem::path package_assets;
@@ -42,7 +47,7 @@ struct BootPlan {
 
 // Reads the plan. Throws std::runtime_error for settings the host cannot run
 // with (a package-mode project without a bundle, bad keys, a member of the
-// wrong type).
+// wrong type or out of its range, naming the member).
 BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& options);
 
 }  // namespace Brem

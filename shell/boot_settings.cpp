@@ -1,15 +1,20 @@
 #include "shell/boot_settings.hpp"
 
+#include <array>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "net/crypt.hpp"
 #include "platform/android/package_assets.hpp"
+#include "platform/base/files.hpp"
 #include "platform/engine/application.hpp"
+#include "platform/engine/layers.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/process_signals.hpp"
 #include "platform/framework/log.hpp"
+#include "platform/framework/text_format.hpp"
 #include "shell/lua_exports.hpp"
 
 namespace Brem {
@@ -20,10 +25,23 @@ struct AppliedBootPlan::Previous {
   Crypt::State keys = Crypt::Save();
   std::filesystem::path preferences_file = engine::PlayerPrefs::DefaultFileSetting();
   android::ClassBridge::Registration package_assets = android::ClassBridge::Current();
+  std::array<std::string, engine::Layers::kCount> layer_names = CurrentLayerNames();
+
+  static std::array<std::string, engine::Layers::kCount> CurrentLayerNames() {
+    std::array<std::string, engine::Layers::kCount> names;
+    for (int layer = 0; layer < engine::Layers::kCount; ++layer) {
+      names[static_cast<std::size_t>(layer)] = engine::Layers::LayerToName(layer);
+    }
+    return names;
+  }
+
   std::optional<engine::ProcessSignals> signals;
 
   void Restore() noexcept {
     signals.reset();
+    for (int layer = 0; layer < engine::Layers::kCount; ++layer) {
+      engine::Layers::SetLayerName(layer, std::move(layer_names[static_cast<std::size_t>(layer)]));
+    }
     android::ClassBridge::Restore(std::move(package_assets));
     Crypt::Restore(keys);
     engine::Application::RestoreFacts(std::move(facts));
@@ -51,6 +69,10 @@ AppliedBootPlan ApplyBootPlan(const BootPlan& plan) {
   framework::Log::Info("project " + plan.project_file.string());
   Crypt::Configure(plan.keys);
   engine::Application::Configure(plan.application);
+  engine::Layers::ResetToDefaults();
+  for (const auto& [layer, name] : plan.layer_names) {
+    engine::Layers::SetLayerName(layer, name);
+  }
   // The preferences open from the persistent folder of the facts in force.
   engine::PlayerPrefs::SetDefaultFile({});
   if (plan.route_signals) {
@@ -58,6 +80,12 @@ AppliedBootPlan ApplyBootPlan(const BootPlan& plan) {
   }
   android::ClassBridge::RegisterAssets(std::string(android::AssetHelperClassName()), plan.package_assets);
   RegisterLuaExports();
+  // Saves of a process killed on the way left their temporary files here.
+  const auto& persistent = *plan.application.persistent_data_path;
+  if (const std::size_t removed = base::RemoveStaleTemporaryFiles(persistent)) {
+    framework::Log::Info(framework::Format("removed {0} temporary files of ended processes from {1}", removed,
+                                           persistent.string()));
+  }
   return applied;
 }
 

@@ -17,6 +17,18 @@ double PositiveNumber(const std::string& option, const std::string& text) {
   return value;
 }
 
+// Slower pacing than a frame in 1000 seconds is a mistake, and a frame time
+// far beyond that overflows the clock's durations.
+constexpr double kLowestFps = 0.001;
+
+double FramesPerSecond(const std::string& option, const std::string& text) {
+  const double value = PositiveNumber(option, text);
+  if (value < kLowestFps) {
+    throw std::invalid_argument(option + " needs at least 0.001 frames a second, not \"" + text + "\"");
+  }
+  return value;
+}
+
 std::int64_t PositiveInteger(const std::string& option, const std::string& text) {
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -58,7 +70,7 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
     } else if (arg == "--seconds") {
       options.seconds = PositiveNumber(arg, value());
     } else if (arg == "--fps") {
-      options.fps = PositiveNumber(arg, value());
+      options.fps = FramesPerSecond(arg, value());
     } else if (arg == "--step") {
       options.step = PositiveNumber(arg, value());
     } else if (arg == "--log-level") {

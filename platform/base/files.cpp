@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
-#include <optional>
 #include <cerrno>
+#include <charconv>
+#include <climits>
+#include <csignal>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -117,6 +121,64 @@ class TemporaryFile {
   std::string path_;
 };
 
+constexpr std::string_view kTemporaryMark = ".tmp.";
+constexpr std::size_t kUniqueLength = 6;  // mkostemp's XXXXXX
+
+bool IsUniqueCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The writer's process id of a name ".<name>.tmp.<pid>.XXXXXX", or none for
+// any other name.
+std::optional<pid_t> TemporaryFileWriter(std::string_view name) {
+  if (name.size() <= kUniqueLength || !name.starts_with('.')) {
+    return std::nullopt;
+  }
+  const std::string_view unique = name.substr(name.size() - kUniqueLength);
+  if (!std::all_of(unique.begin(), unique.end(), IsUniqueCharacter)) {
+    return std::nullopt;
+  }
+  std::string_view rest = name.substr(0, name.size() - kUniqueLength);
+  if (!rest.ends_with('.')) {
+    return std::nullopt;
+  }
+  rest.remove_suffix(1);
+  const std::size_t digits_start = rest.find_last_not_of("0123456789") + 1;
+  const std::string_view digits = rest.substr(digits_start);
+  rest = rest.substr(0, digits_start);
+  // A file name of at least one character before the mark.
+  if (digits.empty() || digits.starts_with('0') || !rest.ends_with(kTemporaryMark) ||
+      rest.size() < 1 + 1 + kTemporaryMark.size()) {
+    return std::nullopt;
+  }
+  long long pid = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  if (error != std::errc() || end != digits.data() + digits.size() || pid > INT_MAX) {
+    return std::nullopt;
+  }
+  return static_cast<pid_t>(pid);
+}
+
+bool ProcessIsGone(pid_t pid) {
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Gives the temporary file the mode, owner and group of the file it replaces.
+void KeepPermissions(int fd, const std::filesystem::path& path) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) != 0) {
+    return;  // nothing to replace: the new file stays private
+  }
+  // The owner can be given only with the privilege to; the group, where the
+  // caller belongs to it. Ownership first: changing it clears set-id bits.
+  if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+    (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+  }
+  if (::fchmod(fd, existing.st_mode & 07777) != 0) {
+    Fail(errno, "cannot set the mode of", path);
+  }
+}
+
 }  // namespace
 
 Bytes ReadFileBytes(const std::filesystem::path& path) {
@@ -144,16 +206,19 @@ std::optional<Bytes> ReadFileIfPresent(const std::filesystem::path& path) {
   return ReadOpened<Bytes>(file, info, path);
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, Permissions permissions) {
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) {
     folder = ".";
   }
   // mkstemp makes the name unique among every process sharing the folder, so
-  // no two writers ever fill the same temporary file.
+  // no two writers ever fill the same temporary file; the process id tells a
+  // later start whether the writer is gone (RemoveStaleTemporaryFiles).
   std::string temporary_name = ".";
   temporary_name += path.filename().string();
-  temporary_name += ".tmp.XXXXXX";
+  temporary_name += kTemporaryMark;
+  temporary_name += std::to_string(::getpid());
+  temporary_name += ".XXXXXX";
   std::string pattern = (folder / temporary_name).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -162,6 +227,9 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     Fail(errno, "cannot create a temporary file for", path);
   }
   TemporaryFile temporary(name.data());
+  if (permissions == Permissions::KeepExisting) {
+    KeepPermissions(file.Get(), path);
+  }
   WriteAll(file.Get(), bytes, path);
   if (::fsync(file.Get()) != 0) {
     Fail(errno, "cannot sync", path);
@@ -178,6 +246,20 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   if (directory.Get() < 0 || ::fsync(directory.Get()) != 0) {
     Fail(errno, "cannot sync the folder of", path);
   }
+}
+
+std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
+  std::size_t removed = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const auto writer = TemporaryFileWriter(it->path().filename().string());
+    std::error_code ignored;
+    if (writer && it->symlink_status(ignored).type() == std::filesystem::file_type::regular &&
+        ProcessIsGone(*writer) && std::filesystem::remove(it->path(), ignored)) {
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 }  // namespace base

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,10 +23,24 @@ std::optional<Bytes> ReadFileIfPresent(const std::filesystem::path& path);
 
 // Replaces the file at path with bytes so that readers, and other processes
 // writing the same file, only ever see a complete old or new content: the bytes
-// go to a uniquely named temporary file in the same folder, which is flushed
-// and synced, renamed over path, and then the folder is synced. The folder must
-// exist. Throws std::system_error naming the path; the temporary file is
-// removed on failure.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// go to a uniquely named temporary file in the same folder
+// (".<name>.tmp.<process id>.XXXXXX"), which is flushed and synced, renamed
+// over path, and then the folder is synced. The folder must exist. Throws
+// std::system_error naming the path; the temporary file is removed on failure.
+//
+// PERMISSIONS: Private gives the new file mode 0600; KeepExisting gives it the
+// mode, and where permitted the owner and group, of the file it replaces (0600
+// when there is none).
+enum class Permissions { Private, KeepExisting };
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         Permissions permissions = Permissions::Private);
+
+// A process killed during WriteFileAtomically leaves its temporary file. This
+// removes, from FOLDER itself (not its subfolders), the regular files named
+// exactly as those temporaries whose writing process is gone; files of live
+// processes and every other name (partial downloads, "<name>.part", among
+// them) stay. Returns how many it removed; a folder that cannot be read has
+// none. Call it where a program starts writing a folder.
+std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
 
 }  // namespace base

@@ -176,6 +176,19 @@ RuntimePlatform ParseRuntimePlatform(std::string_view name) {
   throw std::invalid_argument("unknown platform \"" + std::string(name) + "\"");
 }
 
+std::string_view NetworkReachabilityName(NetworkReachability reachability) noexcept {
+  const auto index = static_cast<std::size_t>(reachability);
+  return index < kNetworkReachabilityNames.size() ? kNetworkReachabilityNames[index] : "NotReachable";
+}
+
+NetworkReachability ParseNetworkReachability(std::string_view name) {
+  const auto found = std::find(kNetworkReachabilityNames.begin(), kNetworkReachabilityNames.end(), name);
+  if (found != kNetworkReachabilityNames.end()) {
+    return static_cast<NetworkReachability>(found - kNetworkReachabilityNames.begin());
+  }
+  throw std::invalid_argument("unknown network reachability \"" + std::string(name) + "\"");
+}
+
 void Application::Configure(const ApplicationConfig& config) {
   auto facts = Resolve(config);
   std::lock_guard lock(FactsMutex());

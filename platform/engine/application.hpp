@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -28,9 +29,24 @@ enum class NetworkReachability {
   ReachableViaCarrierDataNetwork = 1,
   ReachableViaLocalAreaNetwork = 2,
 };
+// The names, in the order of the values.
+inline constexpr std::array<std::string_view, 3> kNetworkReachabilityNames{
+    "NotReachable", "ReachableViaCarrierDataNetwork", "ReachableViaLocalAreaNetwork"};
+std::string_view NetworkReachabilityName(NetworkReachability reachability) noexcept;
+// Throws std::invalid_argument for an unknown name.
+NetworkReachability ParseNetworkReachability(std::string_view name);
+
+// The names a configuration may give the text facts of those kinds.
+inline constexpr std::array<std::string_view, 5> kScreenOrientationNames{
+    "Portrait", "PortraitUpsideDown", "LandscapeLeft", "LandscapeRight", "AutoRotation"};
+inline constexpr std::array<std::string_view, 6> kInstallModeNames{"Unknown", "Store",      "DeveloperBuild",
+                                                                   "Adhoc",   "Enterprise", "Editor"};
+inline constexpr std::array<std::string_view, 4> kSandboxTypeNames{"Unknown", "NotSandboxed", "Sandboxed",
+                                                                   "SandboxBroken"};
 
 // What a host takes from its project file and command line. Unset values come
-// from the machine or the defaults documented in docs/engine.md.
+// from the machine; the defaults here are those of docs/engine.md, which a
+// project file replaces member by member (docs/formats.md).
 struct ApplicationConfig {
   std::optional<RuntimePlatform> platform;
   std::string company_name = "Brem";

@@ -4,12 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/base/files.hpp"
+#include "platform/base/json_text.hpp"
 #include "platform/engine/application.hpp"
 #include "platform/engine/report.hpp"
 
@@ -59,14 +59,16 @@ std::filesystem::path& DefaultFile() {
 }  // namespace
 
 PlayerPrefs::Values PlayerPrefs::Decode(std::string_view text) {
-  nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-  if (document.is_discarded()) {
-    throw Damaged("not JSON");
+  nlohmann::json document;
+  try {
+    document = base::ParseJson(text);
+  } catch (const base::JsonTextError& error) {
+    throw Damaged(error.what());
   }
   if (!document.is_object() || !document.contains("format") || document["format"] != kFormat) {
     throw Damaged("not a player preferences file");
   }
-  if (!document.contains("version") || document["version"] != kVersion) {
+  if (!document.contains("version") || base::JsonInt32(document["version"]) != kVersion) {
     throw Damaged("unknown version");
   }
   if (!document.contains("entries") || !document["entries"].is_object() || !document.contains("crc32") ||
@@ -80,9 +82,8 @@ PlayerPrefs::Values PlayerPrefs::Decode(std::string_view text) {
     }
     const nlohmann::json& type = entry["type"];
     const nlohmann::json& value = entry["value"];
-    if (type == "int" && value.is_number_integer() && value >= std::numeric_limits<int>::min() &&
-        value <= std::numeric_limits<int>::max()) {
-      values[key] = value.get<int>();
+    if (const auto number = base::JsonInt32(value); type == "int" && number) {
+      values[key] = *number;
     } else if (type == "float" && value.is_number() && std::isfinite(value.get<float>())) {
       values[key] = value.get<float>();
     } else if (type == "string" && value.is_string()) {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_text.hpp"
+
 namespace framework {
 
 std::string JsonHelper::ToJson(const nlohmann::ordered_json& value) const {
@@ -9,7 +11,7 @@ std::string JsonHelper::ToJson(const nlohmann::ordered_json& value) const {
 }
 
 nlohmann::ordered_json JsonHelper::ToObject(std::string_view text) const {
-  return nlohmann::ordered_json::parse(text);
+  return base::ParseOrderedJson(text);
 }
 
 }  // namespace framework

@@ -12,7 +12,8 @@ class JsonHelper {
  public:
   virtual ~JsonHelper() = default;
   virtual std::string ToJson(const nlohmann::ordered_json& value) const;
-  // Throws nlohmann::json::parse_error for text that is not JSON.
+  // Throws base::JsonTextError for text that is not JSON or is nested deeper
+  // than base::kJsonDepthLimit (the text may come from anywhere).
   virtual nlohmann::ordered_json ToObject(std::string_view text) const;
 };
 

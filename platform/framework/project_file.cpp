@@ -1,9 +1,11 @@
 #include "platform/framework/project_file.hpp"
 
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/base/files.hpp"
+#include "platform/base/json_text.hpp"
 
 namespace framework {
 
@@ -43,17 +45,15 @@ ProjectFile ProjectFile::Load(const std::filesystem::path& path) {
 ProjectFile ProjectFile::FromText(std::string_view text, std::filesystem::path folder) {
   ProjectFile project;
   project.folder_ = std::move(folder);
-  try {
-    project.json_ = nlohmann::ordered_json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
-    throw std::runtime_error(std::string("not valid JSON: ") + error.what());
-  }
+  // The error names the place only: the file may hold keys.
+  project.json_ = base::ParseOrderedJson(text);
   if (!project.json_.is_object()) {
     throw std::runtime_error("the top level must be a JSON object");
   }
   const auto format = project.json_.find("format");
-  if (format != project.json_.end() && (!format->is_number_integer() || format->get<int>() != kFormat)) {
-    throw std::runtime_error("unsupported \"format\" " + format->dump() + " (this host reads format " +
+  if (format != project.json_.end() && base::JsonInt32(*format) != kFormat) {
+    const std::string shown = format->is_number_integer() ? " " + format->dump() : "";
+    throw std::runtime_error("unsupported \"format\"" + shown + " (this host reads format " +
                              std::to_string(kFormat) + ")");
   }
   return project;
@@ -118,6 +118,10 @@ std::int64_t ProjectFile::GetInteger(std::string_view section, std::string_view 
   }
   if (!value->is_number_integer()) {
     throw std::runtime_error("project member " + Where(section, key) + " must be an integer");
+  }
+  if (value->is_number_unsigned() &&
+      value->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    throw std::runtime_error("project member " + Where(section, key) + " is out of range");
   }
   return value->get<std::int64_t>();
 }

@@ -16,8 +16,10 @@ class ProjectFile {
   static constexpr int kFormat = 1;
 
   // PATH is the project folder or the project file itself. Throws
-  // std::runtime_error naming the file on a missing file, bad JSON, a format
-  // this host does not know, or a top level that is not an object.
+  // std::runtime_error naming the file on a missing file, bad JSON (by its
+  // line and column only, never its text) or JSON nested deeper than 256
+  // levels, a format this host does not know, or a top level that is not an
+  // object.
   static ProjectFile Load(const std::filesystem::path& path);
   // A project from JSON text (tests); relative paths resolve against FOLDER.
   static ProjectFile FromText(std::string_view text, std::filesystem::path folder);

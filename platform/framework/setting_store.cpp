@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/base/files.hpp"
+#include "platform/base/json_text.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
 
@@ -65,11 +66,8 @@ SettingStore::Value Decode(const std::string& key, const Json& entry) {
   if (type == "bool" && value.is_boolean()) {
     return value.get<bool>();
   }
-  if (type == "int" && value.is_number_integer()) {
-    const auto number = value.get<std::int64_t>();
-    if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
-      return static_cast<int>(number);
-    }
+  if (const auto number = base::JsonInt32(value); type == "int" && number) {
+    return *number;
   }
   if (type == "float" && value.is_number()) {
     const double number = value.get<double>();
@@ -123,12 +121,11 @@ void SettingStore::Load() {
 SettingStore::Values SettingStore::Parse(std::string_view text) {
   Values loaded;
   try {
-    const Json document = Json::parse(text);
+    const Json document = base::ParseJson(text);
     if (!document.is_object() || document.value("format", std::string()) != kFormat) {
       throw std::runtime_error("not a setting file");
     }
-    if (!document.contains("version") || !document["version"].is_number_integer() ||
-        document["version"].get<int>() != kVersion) {
+    if (!document.contains("version") || base::JsonInt32(document["version"]) != kVersion) {
       throw std::runtime_error("unsupported version");
     }
     if (!document.contains("settings") || !document["settings"].is_object() || !document.contains("crc32") ||

@@ -79,6 +79,26 @@ TEST_F(CryptSettingsTest, KeyFileAndEnvironment) {
   EXPECT_EQ(settings.Iv[0], 0xFF);
 }
 
+TEST_F(CryptSettingsTest, AKeyFileThatIsNotJsonIsRefusedByItsPlaceOnly) {
+  const test_support::TempFolder folder;
+  const std::string key = "fedcba9876543210";
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {std::string(100000, '[') + std::string(100000, ']'), "JSON nested deeper than 256 levels"},
+      {"{\"netMsgKey\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "JSON nested deeper than 256 levels"},
+      {"{\"globalKey\":\n  \"" + key + "\n\"}", "not valid JSON at line 2, column 20"},
+  };
+  for (const auto& [text, error] : cases) {
+    const auto path = folder.Write("keys.json", text);
+    const std::string message =
+        test_support::MessageOf<CryptError>([&] { CryptSettings::FromKeyFile(path); });
+    EXPECT_EQ(message, "key file " + path.string() + ": " + error) << text.substr(0, 40);
+  }
+}
+
 TEST_F(CryptSettingsTest, ConfigureRefusesInvalidSettingsAndKeepsCurrent) {
   CryptSettings settings;
   settings.NetMsgKey = "bad";

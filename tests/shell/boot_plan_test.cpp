@@ -9,7 +9,9 @@
 #include "net/crypt.hpp"
 #include "platform/android/package_assets.hpp"
 #include "platform/engine/application.hpp"
+#include "platform/engine/layers.hpp"
 #include "shell/boot_settings.hpp"
+#include "tests/support/ended_process.hpp"
 #include "tests/support/error_message.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -97,6 +99,99 @@ TEST(BootPlanTest, ApplyingSetsTheProcessSettingsAndTheirGuardPutsBackWhatWasThe
   EXPECT_EQ(std::filesystem::current_path(), directory);
   EXPECT_EQ(Brem::Crypt::ABPassWord(), key);
   EXPECT_EQ(engine::Application::SavedFacts(), facts);
+}
+
+TEST(BootPlanTest, ApplicationFactsAndLayerNamesComeFromTheProjectFile) {
+  TempFolder folder;
+  const auto defaults = PlanOf(folder, "{}");
+  EXPECT_EQ(defaults.application.screen_width, 1920);
+  EXPECT_EQ(defaults.application.screen_height, 1080);
+  EXPECT_EQ(defaults.application.screen_dpi, 96.0f);
+  EXPECT_EQ(defaults.application.refresh_rate, 60);
+  EXPECT_EQ(defaults.application.orientation, "LandscapeLeft");
+  EXPECT_EQ(defaults.application.install_mode, "DeveloperBuild");
+  EXPECT_EQ(defaults.application.sandbox_type, "NotSandboxed");
+  EXPECT_EQ(defaults.application.engine_version, "Brem 1.0");
+  EXPECT_EQ(defaults.application.reachability, engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  EXPECT_TRUE(defaults.layer_names.empty());
+
+  const auto plan = PlanOf(folder, R"({"application": {
+      "screenWidth": 720, "screenHeight": 1280, "screenDpi": 320.5, "refreshRate": 120,
+      "orientation": "Portrait", "installMode": "Store", "sandboxType": "Sandboxed",
+      "engineVersion": "Brem 2.1", "internetReachability": "ReachableViaCarrierDataNetwork"},
+      "layers": {"9": "Effects", "31": "Overlay", "4": ""}})");
+  const auto names = engine::Layers::LayerToName(9);
+  {
+    const auto applied = ApplyBootPlan(plan);
+    const auto facts = engine::Application::Facts();
+    EXPECT_EQ(facts->screen_width, 720);
+    EXPECT_EQ(facts->screen_height, 1280);
+    EXPECT_EQ(facts->screen_dpi, 320.5f);
+    EXPECT_EQ(facts->refresh_rate, 120);
+    EXPECT_EQ(facts->orientation, "Portrait");
+    EXPECT_EQ(facts->install_mode, "Store");
+    EXPECT_EQ(facts->sandbox_type, "Sandboxed");
+    EXPECT_EQ(facts->engine_version, "Brem 2.1");
+    EXPECT_EQ(facts->Reachability(), 1);
+    EXPECT_EQ(engine::Layers::NameToLayer("Effects"), 9);
+    EXPECT_EQ(engine::Layers::LayerToName(31), "Overlay");
+    EXPECT_EQ(engine::Layers::NameToLayer("Water"), -1) << "layer 4 lost its name";
+    EXPECT_EQ(engine::Layers::NameToLayer("UI"), 5) << "the other defaults stay";
+  }
+  EXPECT_EQ(engine::Layers::LayerToName(9), names);
+  EXPECT_EQ(engine::Layers::NameToLayer("Water"), 4);
+}
+
+TEST(BootPlanTest, BadApplicationFactsAndLayerNamesAreRefusedNamingTheMember) {
+  TempFolder folder;
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"application": {"screenWidth": 0}})", "application.screenWidth must be from 1 to 65535"},
+      {R"({"application": {"screenHeight": 4294967297}})",
+       "application.screenHeight must be from 1 to 65535"},
+      {R"({"application": {"screenWidth": 1.5}})", "application.screenWidth must be an integer"},
+      {R"({"application": {"screenDpi": -96}})", "application.screenDpi must be above 0 and at most 10000"},
+      {R"({"application": {"screenDpi": "high"}})", "application.screenDpi must be a number"},
+      {R"({"application": {"refreshRate": 1001}})", "application.refreshRate must be from 1 to 1000"},
+      {R"({"application": {"orientation": "Sideways"}})",
+       "application.orientation must be one of Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, "
+       "AutoRotation"},
+      {R"({"application": {"installMode": "Pirated"}})",
+       "application.installMode must be one of Unknown, Store, DeveloperBuild, Adhoc, Enterprise, Editor"},
+      {R"({"application": {"sandboxType": 1}})", "application.sandboxType must be a string"},
+      {R"({"application": {"engineVersion": 2}})", "application.engineVersion must be a string"},
+      {R"({"application": {"internetReachability": 2}})",
+       "application.internetReachability must be a string"},
+      {R"({"application": {"internetReachability": "Wifi"}})",
+       "application.internetReachability must be one of NotReachable, ReachableViaCarrierDataNetwork, "
+       "ReachableViaLocalAreaNetwork"},
+      {R"({"layers": {"32": "Far"}})", "layers.32 is not a layer number from 0 to 31"},
+      {R"({"layers": {"09": "Far"}})", "layers.09 is not a layer number from 0 to 31"},
+      {R"({"layers": {"Effects": 9}})", "layers.Effects is not a layer number from 0 to 31"},
+      {R"({"layers": {"9": 9}})", "layers.9 must be a string"},
+      {R"({"layers": ["Default"]})", "project section \"layers\" must be an object"},
+  };
+  for (const auto& [project, error] : cases) {
+    EXPECT_THAT(test_support::MessageOf<std::runtime_error>([&] { PlanOf(folder, project); }),
+                testing::HasSubstr(error))
+        << project;
+  }
+}
+
+TEST(BootPlanTest, ApplyingRemovesTemporariesOfEndedProcessesFromThePersistentFolder) {
+  TempFolder folder;
+  const auto plan = PlanOf(folder, "{}");
+  const auto persistent = *plan.application.persistent_data_path;
+  const std::string stale =
+      test_support::AtomicTemporaryName("settings.json", test_support::EndedProcessId());
+  const std::string live = test_support::AtomicTemporaryName("player_prefs.json", ::getpid());
+  const std::string download = "Lua.zip.part";
+  for (const std::string& name : {stale, live, download}) {
+    folder.Write(persistent / name, "left");
+  }
+  const auto applied = ApplyBootPlan(plan);
+  EXPECT_FALSE(std::filesystem::exists(persistent / stale));
+  EXPECT_TRUE(std::filesystem::exists(persistent / live));
+  EXPECT_TRUE(std::filesystem::exists(persistent / download));
 }
 
 }  // namespace

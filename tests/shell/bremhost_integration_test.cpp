@@ -3,41 +3,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "platform/base/files.hpp"
+#include "tests/shell/programs_support.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace brem_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-// Tests run in the build folder; the programs are in app/.
-Outcome RunProgram(const std::string& arguments) {
-  const std::string command = "app/" + arguments + " 2>&1";
-  Outcome outcome;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    return outcome;
-  }
-  std::array<char, 4096> buffer{};
-  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-    outcome.output.append(buffer.data(), n);
-  }
-  const int status = ::pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
 
 class BremhostTest : public testing::Test {
  protected:
@@ -185,6 +162,14 @@ TEST_F(BremhostTest, BadCommandLinesAndProjectsAreRefused) {
   const Outcome missing = RunProgram("bremhost " + (folder_ / "nothing").string() + " --frames 1");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.output.find("cannot open project file"), std::string::npos) << missing.output;
+
+  // A malformed project file is reported by its place, never its text.
+  Write("project.json", "{\"crypt\": {\"globalKey\": \"hxangez#5733~m&l\n\"}}");
+  const Outcome malformed = RunProgram("bremhost " + folder_.string() + " --frames 1");
+  EXPECT_EQ(malformed.status, 1);
+  EXPECT_NE(malformed.output.find("not valid JSON at line 1, column 42"), std::string::npos)
+      << malformed.output;
+  EXPECT_EQ(malformed.output.find("hxangez"), std::string::npos) << malformed.output;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options.log_file, std::filesystem::path("x.log"));
   EXPECT_EQ(options.device_id, "bot-7");
   EXPECT_FALSE(HostOptions::Parse({}).project.has_value());
+  EXPECT_EQ(HostOptions::Parse({"--fps", "0.001"}).fps, 0.001);
 }
 
 TEST(HostOptionsTest, RefusesBadCommandLines) {
@@ -28,7 +29,8 @@ TEST(HostOptionsTest, RefusesBadCommandLines) {
                                                      {"--frames", "1.5"}, {"--seconds", "-1"},
                                                      {"--step", "nan"},   {"--fps", "abc"},
                                                      {"--bogus"},         {"a", "b"},
-                                                     {"--device-id", ""}, {"--fps", "30", "--step", "0.1"}};
+                                                     {"--device-id", ""}, {"--fps", "30", "--step", "0.1"},
+                                                     {"--fps", "0.0009"}, {"--fps", "1e-300"}};
   for (const auto& args : bad) {
     EXPECT_THROW(HostOptions::Parse(args), std::invalid_argument) << testing::PrintToString(args);
   }

@@ -5,11 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
+#include "tests/support/ended_process.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/error_message.hpp"
 
@@ -150,6 +154,118 @@ TEST(AtomicFileTest, ProcessesSharingAFolderNeverPublishAMixedFile) {
   }
   EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+// The names in FOLDER that start with PREFIX.
+std::vector<std::string> NamesStartingWith(const std::filesystem::path& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (const std::string name = entry.path().filename().string(); name.starts_with(prefix)) {
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
+// Kills, with SIGKILL, a child process saving a large file over and over, as
+// soon as its temporary file is there; the child's id.
+pid_t KillASaveMidWrite(const std::filesystem::path& file) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const std::string content(32 * 1024 * 1024, 'x');
+    while (true) {
+      WriteFileAtomically(file, content);
+    }
+  }
+  const std::string prefix = "." + file.filename().string() + ".tmp.";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (NamesStartingWith(file.parent_path(), prefix).empty() &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(StaleTemporaryTest, ASaveKilledMidWriteLeavesATemporaryThatTheNextStartRemoves) {
+  TempFolder folder;
+  const auto file = folder.Path() / "player_prefs.json";
+  const std::string prefix = ".player_prefs.json.tmp.";
+  // The kill may land just after a rename; a few more saves give a kill mid-write.
+  pid_t killed = 0;
+  for (int attempt = 0; attempt < 20 && NamesStartingWith(folder.Path(), prefix).empty(); ++attempt) {
+    killed = KillASaveMidWrite(file);
+  }
+  const auto left = NamesStartingWith(folder.Path(), prefix);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left.front().starts_with(prefix + std::to_string(killed) + ".")) << left.front();
+
+  EXPECT_EQ(RemoveStaleTemporaryFiles(folder.Path()), 1u);
+  EXPECT_TRUE(NamesStartingWith(folder.Path(), prefix).empty());
+  EXPECT_EQ(RemoveStaleTemporaryFiles(folder.Path()), 0u);
+}
+
+TEST(StaleTemporaryTest, OnlyOurTemporariesOfEndedProcessesAreRemoved) {
+  TempFolder folder;
+  const pid_t ended = test_support::EndedProcessId();
+  const std::string stale = test_support::AtomicTemporaryName("settings.json", ended);
+  const std::string kept[] = {
+      test_support::AtomicTemporaryName("settings.json", ::getpid()),  // a live writer
+      "scripts.dat.part",                                              // a partial download
+      test_support::AtomicTemporaryName("scripts.dat", ended) + ".part",
+      test_support::AtomicTemporaryName("settings.json", ended).substr(1),
+      test_support::AtomicTemporaryName("settings.json", ended, "a1B2c"),
+      test_support::AtomicTemporaryName("settings.json", ended, "a1-2c3"),
+      test_support::AtomicTemporaryName("", ended),
+      ".settings.json.tmp.0" + std::to_string(ended) + ".a1B2c3",
+      ".settings.json.tmp.a1B2c3",  // no process id: whose it was is unknown
+      "settings.json",
+  };
+  folder.Write(stale, "partial");
+  for (const std::string& name : kept) {
+    folder.Write(name, "kept");
+  }
+  // A folder or a link of the pattern is not a temporary file of ours.
+  const std::string stale_folder = test_support::AtomicTemporaryName("data", ended);
+  std::filesystem::create_directory(folder / stale_folder);
+  const std::string stale_link = test_support::AtomicTemporaryName("link", ended);
+  std::filesystem::create_symlink(folder / "settings.json", folder / stale_link);
+
+  EXPECT_EQ(RemoveStaleTemporaryFiles(folder.Path()), 1u);
+  EXPECT_FALSE(std::filesystem::exists(folder / stale));
+  for (const std::string& name : kept) {
+    EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder / stale_folder));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / stale_link));
+  EXPECT_EQ(RemoveStaleTemporaryFiles(folder / "missing"), 0u);
+}
+
+TEST(AtomicFileTest, ReplacingCanKeepTheModeAndOwnerOfTheFileReplaced) {
+  TempFolder folder;
+  const auto file = folder.Write("script.lua", "old");
+  std::filesystem::permissions(file, std::filesystem::perms(0754));
+  const bool privileged = ::geteuid() == 0;
+  if (privileged) {
+    ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
+  }
+  WriteFileAtomically(file, "new", Permissions::KeepExisting);
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(base::ReadFileText(file), "new");
+  EXPECT_EQ(info.st_mode & 07777, 0754u);
+  if (privileged) {
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+  }
+  WriteFileAtomically(file, "private");
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  WriteFileAtomically(folder / "fresh", "x", Permissions::KeepExisting);
+  ASSERT_EQ(::stat((folder / "fresh").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 }  // namespace

@@ -69,6 +69,11 @@ TEST(PlayerPrefsTest, DamagedFilesAreKeptAsideAndTheStoreStartsEmpty) {
       {"checksum",
        R"({"format":"brem-player-prefs","version":1,"entries":{"a":{"type":"int","value":1}},"crc32":"00000000"})"},
       {"binary", std::string("\0\xff\xfe", 3)},
+      {"nested 100,000 deep",
+       R"({"format":"brem-player-prefs","version":1,"crc32":"00000000","entries":{"a":)" +
+           std::string(100000, '[') + std::string(100000, ']') + "}}"},
+      {"version beyond 32 bits",
+       R"({"format":"brem-player-prefs","version":4294967297,"entries":{},"crc32":"a3a6bf43"})"},
   };
   for (const Case& c : cases) {
     test_support::TempFolder folder;
@@ -85,8 +90,10 @@ TEST(PlayerPrefsTest, DamagedFilesAreKeptAsideAndTheStoreStartsEmpty) {
 
 TEST(PlayerPrefsTest, EntriesAreCheckedForTypeEvenUnderAValidChecksum) {
   // Entries whose checksum matches but whose values do not fit their type.
-  for (const char* entries : {R"({"a":{"type":"int","value":"x"}})", R"({"a":{"type":"int","value":1e40}})",
-                              R"({"a":{"type":"blob","value":1}})", R"({"a":7})"}) {
+  for (const char* entries :
+       {R"({"a":{"type":"int","value":"x"}})", R"({"a":{"type":"int","value":1e40}})",
+        R"({"a":{"type":"blob","value":1}})", R"({"a":7})", R"({"a":{"type":"int","value":4294967297}})",
+        R"({"a":{"type":"int","value":18446744073709551615}})"}) {
     std::string checksum(8, '0');
     uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(entries), static_cast<uInt>(std::strlen(entries)));
     std::snprintf(checksum.data(), checksum.size() + 1, "%08lx", crc);

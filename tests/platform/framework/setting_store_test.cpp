@@ -1,8 +1,10 @@
 #include "platform/framework/setting_store.hpp"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -37,6 +39,15 @@ std::vector<std::filesystem::path> SetAside(const std::filesystem::path& folder)
     }
   }
   return found;
+}
+
+// A setting file holding SETTINGS (JSON text) under a valid checksum.
+std::string SettingFile(const std::string& settings, const std::string& version = "1") {
+  const std::string compact = nlohmann::json::parse(settings).dump();
+  const auto crc =
+      crc32(0L, reinterpret_cast<const Bytef*>(compact.data()), static_cast<uInt>(compact.size()));
+  return R"({"crc32": )" + std::to_string(crc) + R"(, "format": "brem-settings", "settings": )" + settings +
+         R"(, "version": )" + version + "}";
 }
 
 class SettingStoreTest : public testing::Test {
@@ -110,7 +121,13 @@ TEST_F(SettingStoreTest, DamagedFileIsReportedSetAsideAndTheStoreStartsEmpty) {
       {"checksum mismatch", edited},
       {"wrong type", retyped},
       {"empty", ""},
+      {"nested 100,000 deep",
+       R"({"crc32": 0, "format": "brem-settings", "version": 1, "settings": {"Level": )" +
+           std::string(100000, '[') + std::string(100000, ']') + "}}"},
+      {"version beyond 32 bits", SettingFile(R"({"Level": {"type": "int", "value": 3}})", "4294967297")},
+      {"int beyond 64 bits", SettingFile(R"({"Level": {"type": "int", "value": 18446744073709551615}})")},
   };
+  ASSERT_EQ(SettingStore::Parse(SettingFile(R"({"Level": {"type": "int", "value": 3}})")).size(), 1u);
   for (const auto& [what, text] : damaged) {
     WriteAll(file, text);
     test_support::LogCapture log;
