@@ -1,14 +1,12 @@
 #include "platform/framework/json_helper.hpp"
 
-#include <nlohmann/json.hpp>
-
-#include "platform/base/json_text.hpp"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/base/json_text.hpp"
 #include "tests/support/error_message.hpp"
 
 namespace framework_test {
