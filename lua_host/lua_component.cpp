@@ -60,12 +60,14 @@ engine::Routine LuaComponent::Initialize() {
   startup_error_.reset();
   scripting::LuaValue load;
   try {
-    LuaLoader::CallScript(kMainScript);
+    const ScriptRun main = RunScriptFile(kMainScript);
     // The sequence goes on without a main script, as the scripts expect, but
-    // the host learns that start-up failed.
-    if (LuaLoader::LastRun().error) {
-      FailStartup("the main script " + std::string(kMainScript) + " failed: " + *LuaLoader::LastRun().error);
-    } else if (LuaLoader::LastRun().missing) {
+    // the host learns that start-up failed. The error with its traceback was
+    // logged as the run failed; its first line is enough here.
+    if (main.error) {
+      FailStartup("the main script " + std::string(kMainScript) + " failed: " +
+                  main.error->substr(0, main.error->find('\n')));
+    } else if (main.missing) {
       FailStartup("the main script " + std::string(kMainScript) + " was not found");
     }
     load = m_Lua->GetGlobal("ClientLoad");

@@ -36,6 +36,8 @@ OptionalBytes Copy(const ScriptBytes& bytes) {
 }
 
 void RegisterLuaComponent() {
+  // Chunks that give several values give the list of them.
+  scripting::ExportList<scripting::LuaValue>();
   scripting::Class<LuaComponent>("Brem.LuaComponent")
       .Base<framework::FrameworkComponent>()
       .Field("m_LastOperationElapse", &LuaComponent::m_LastOperationElapse)

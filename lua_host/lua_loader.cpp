@@ -10,14 +10,6 @@
 
 namespace Brem {
 
-namespace {
-
-LuaLoader::RunReport& LastReport() {
-  static LuaLoader::RunReport report;
-  return report;
-}
-
-}  // namespace
 
 ScriptFile OpenScript(const ScriptSources& sources, std::string_view relativePath) {
   ScriptFile bytes = sources.Find(relativePath);
@@ -83,34 +75,37 @@ base::Bytes LuaLoader::ReadAllBytes(std::string_view resPath) {
   return std::move(*bytes);
 }
 
-const LuaLoader::RunReport& LuaLoader::LastRun() noexcept {
-  return LastReport();
+namespace {
+
+ScriptRun RunBytes(scripting::LuaEnvironment& env, const base::Bytes& script, std::string_view file) {
+  try {
+    return ScriptRun{ToScriptResult(env.DoBytes(script, file)), false, std::nullopt};
+  } catch (const scripting::LuaError& error) {
+    framework::Log::Error(framework::Format("DoString failed.{0}- {1}", file, error.what()));
+    return ScriptRun{std::monostate{}, false, std::string(error.what())};
+  }
+}
+
+}  // namespace
+
+ScriptRun RunScriptFile(std::string_view relativePath) {
+  LuaComponent& lua = LuaLoader::Host();
+  ScriptFile bytes = lua.GetScripts(relativePath);
+  if (!bytes) {
+    bytes = LuaLoader::LoadScript(relativePath);
+  }
+  if (!bytes) {
+    return ScriptRun{std::monostate{}, true, std::nullopt};
+  }
+  return RunBytes(*lua.Env(), *bytes, relativePath);
 }
 
 ScriptResult LuaLoader::CallScript(std::string_view relativePath) {
-  LuaComponent& lua = Host();
-  ScriptFile bytes = lua.GetScripts(relativePath);
-  if (!bytes) {
-    bytes = LoadScript(relativePath);
-  }
-  if (!bytes) {
-    LastReport() = RunReport{true, std::nullopt};
-    return std::monostate{};
-  }
-  return DoString(*bytes, relativePath, false);
+  return RunScriptFile(relativePath).result;
 }
 
-ScriptResult LuaLoader::DoString(const base::Bytes& script, std::string_view file,
-                                 bool /*bAdd*/) {
-  LastReport() = RunReport{};
-  scripting::LuaEnvironment& env = *Host().Env();
-  try {
-    return ToScriptResult(env.DoBytes(script, file));
-  } catch (const scripting::LuaError& error) {
-    framework::Log::Error(framework::Format("DoString failed.{0}- {1}", file, error.what()));
-    LastReport().error = error.what();
-    return std::monostate{};
-  }
+ScriptResult LuaLoader::DoString(const base::Bytes& script, std::string_view file, bool /*bAdd*/) {
+  return RunBytes(*Host().Env(), script, file).result;
 }
 
 ScriptResult ToScriptResult(const scripting::LuaResults& results) {

@@ -13,6 +13,7 @@
 namespace Brem {
 
 class LuaComponent;
+struct ScriptRun;
 
 // Finds a script's plain bytes by its relative path ("game_lua/brem_lua/main")
 // among the sources of the running Lua component, first match wins (see
@@ -49,16 +50,9 @@ class LuaLoader {
   static bool IsDebugExist(std::string_view /*path*/) { return false; }
   static ScriptFile LoadDebug(std::string_view /*path*/) { return std::nullopt; }
 
-  // How the last CallScript or DoString went, for the start-up sequence's
-  // report: whether the script was missing, and the compile or run error.
-  struct RunReport {
-    bool missing = false;
-    std::optional<std::string> error;
-  };
-  static const RunReport& LastRun() noexcept;
-
  private:
   friend class LuaComponent;
+  friend ScriptRun RunScriptFile(std::string_view relativePath);
   // The component whose sources and environment the loader serves; set while
   // it is awake.
   static void Serve(LuaComponent* host) noexcept;
@@ -69,5 +63,17 @@ class LuaLoader {
 // The plain bytes of the script at RELATIVE in SOURCES, or none (after the
 // warning "File not exit:"). Paths containing ".pb" skip the envelope opener.
 ScriptFile OpenScript(const ScriptSources& sources, std::string_view relativePath);
+
+// How one run of a script went: its result (as CallScript gives it), whether
+// the script was missing, and the compile or run error, which was logged as
+// DoString logs it. The start-up sequence judges the main script by its own
+// run, whatever the scripts it runs do.
+struct ScriptRun {
+  ScriptResult result;
+  bool missing = false;
+  std::optional<std::string> error;
+};
+// LuaLoader.CallScript with its report.
+ScriptRun RunScriptFile(std::string_view relativePath);
 
 }  // namespace Brem

@@ -10,6 +10,7 @@
 #include "shell/procedure_lua.hpp"
 #include "shell/procedure_script_boot.hpp"
 #include "timer/timer_component.hpp"
+#include "tools/lit_json_helper.hpp"
 
 namespace Brem {
 
@@ -43,7 +44,9 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   engine::GameObject& root = world.CreateGameObject("Brem");
   root.SetActive(false);
   framework::BuildFramework(root);
-  Manager<framework::BaseComponent>(root).SetEditorResourceMode(plan.EditorMode());
+  auto& base = Manager<framework::BaseComponent>(root);
+  base.SetEditorResourceMode(plan.EditorMode());
+  base.SetJsonHelper(std::make_shared<LitJsonHelper::FrameworkSlot>());
   AddProcedures(Manager<framework::ProcedureComponent>(root), plan);
   auto& lua = root.AddComponent<LuaComponent>(plan.scripts);
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;

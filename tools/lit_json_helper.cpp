@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_text.hpp"
 #include "platform/framework/type_name.hpp"
 
 namespace Brem {
@@ -71,8 +72,8 @@ std::string LitJsonHelper::ToJson(const scripting::TypeInfo& type, const void* o
 void LitJsonHelper::Fill(const scripting::TypeInfo& type, void* obj, std::string_view json) {
   Json parsed;
   try {
-    parsed = Json::parse(json);
-  } catch (const Json::parse_error& error) {
+    parsed = base::ParseOrderedJson(json);
+  } catch (const base::JsonTextError& error) {
     throw JsonError(error.what());
   }
   if (!parsed.is_object()) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <typeindex>
 
+#include "platform/framework/json_helper.hpp"
 #include "platform/scripting/type_info.hpp"
 
 namespace Brem {
@@ -29,6 +30,9 @@ class JsonError : public std::runtime_error {
 // non-ASCII character escaped (\uXXXX).
 class LitJsonHelper {
  public:
+  // The framework's JSON slot filled with this helper.
+  class FrameworkSlot;
+
   // Slot 1: the JSON text of a registered record.
   template <class T>
   static std::string ToJson(const T& obj) {
@@ -51,6 +55,16 @@ class LitJsonHelper {
 
  private:
   static const scripting::TypeInfo& RecordType(std::type_index type);
+};
+
+class LitJsonHelper::FrameworkSlot final : public framework::JsonHelper {
+ public:
+  std::string ToJson(std::type_index type, const void* object) const override {
+    return LitJsonHelper::ToJson(RecordType(type), object);
+  }
+  void FillFromJson(std::type_index type, void* object, std::string_view json) const override {
+    LitJsonHelper::Fill(RecordType(type), object, json);
+  }
 };
 
 }  // namespace Brem

@@ -65,7 +65,7 @@ void BaseComponent::ResetNormalGameSpeed() {
 }
 
 void BaseComponent::SetJsonHelper(std::shared_ptr<JsonHelper> helper) {
-  json_helper_ = helper ? std::move(helper) : std::make_shared<JsonHelper>();
+  json_helper_ = std::move(helper);
 }
 
 void BaseComponent::SetLogHelper(std::shared_ptr<LogSink> helper) {

@@ -51,7 +51,8 @@ class BaseComponent final : public FrameworkComponent {
   void ResumeGame();
   void ResetNormalGameSpeed();
 
-  // Helper slots. Setting the log helper makes it a sink of the log in place
+  // Helper slots. The JSON helper is none until the host sets one. Setting
+  // the log helper makes it a sink of the log in place
   // of the previous one; the localization helper goes to the localization
   // manager (now, and when that component is created later).
   const std::shared_ptr<JsonHelper>& GetJsonHelper() const noexcept { return json_helper_; }
@@ -74,7 +75,7 @@ class BaseComponent final : public FrameworkComponent {
   std::string game_version_;
   int internal_game_version_ = 0;
   float speed_before_pause_ = 1.0f;
-  std::shared_ptr<JsonHelper> json_helper_ = std::make_shared<JsonHelper>();
+  std::shared_ptr<JsonHelper> json_helper_;
   std::shared_ptr<LogSink> log_helper_;
   std::shared_ptr<LocalizationHelper> localization_helper_;
   engine::HookId frame_start_hook_ = 0;

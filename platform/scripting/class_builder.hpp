@@ -362,6 +362,13 @@ class StaticClass : public detail::StaticMembers<StaticClass> {
   }
 };
 
+// Exports the native list of T now, so that a list held in a std::any (an
+// "object" result) can be handed to Lua like any other exported value.
+template <class T>
+void ExportList() {
+  (void)detail::ListTypeOf<T>();
+}
+
 // Runs REGISTER_TYPES once per process, whichever thread asks first: exported
 // types are process-wide data, and every registration function of a folder
 // may be called by each host and test that needs it. One call site, one run

@@ -5,6 +5,7 @@
 #include "platform/framework/game_entry.hpp"
 #include "shell/game.hpp"
 #include "shell/procedure_lua.hpp"
+#include "tools/lit_json_helper.hpp"
 #include "tests/support/boot_fixture.hpp"
 
 namespace brem_test {
@@ -63,6 +64,10 @@ TEST(BootSequenceTest, GameRegistryIsFilledBeforeTheEntranceAndReadOnlyForScript
     end
     return table.concat(missing, " "))lua"),
             "");
+  // The framework's JSON slot is filled as the root is built.
+  ASSERT_NE(Brem::Game::Base.Get(), nullptr);
+  EXPECT_NE(dynamic_cast<const Brem::LitJsonHelper::FrameworkSlot*>(Brem::Game::Base->GetJsonHelper().get()),
+            nullptr);
 }
 
 TEST(ProcedureLuaTest, WithoutClientEnterUpdatesAreForwardedAndLookupsRepeat) {

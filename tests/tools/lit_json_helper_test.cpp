@@ -59,15 +59,22 @@ TEST_F(LitJsonHelperTest, FillsMembersByExactName) {
 }
 
 TEST_F(LitJsonHelperTest, BadJsonRaisesWithAMessage) {
-  for (const char* bad : {R"({"GameVersion": )", "[1, 2]", R"({"InternalGameVersion": "seven"})",
-                          R"({"GameVersion": {"nested": 1}})"}) {
-    try {
-      LitJsonHelper::ToObject<BuildRecord>(bad);
-      ADD_FAILURE() << bad;
-    } catch (const JsonError& error) {
-      EXPECT_GT(std::string(error.what()).size(), 10u) << bad;
-    }
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  for (const std::string& bad : {std::string(R"({"GameVersion": )"), std::string("[1, 2]"),
+                                 std::string(R"({"InternalGameVersion": "seven"})"),
+                                 std::string(R"({"GameVersion": {"nested": 1}})"), deep}) {
+    EXPECT_GT(test_support::MessageOf<JsonError>([&] { LitJsonHelper::ToObject<BuildRecord>(bad); }).size(), 10u)
+        << bad.substr(0, 40);
   }
+}
+
+TEST_F(LitJsonHelperTest, FillsTheFrameworksSlot) {
+  const LitJsonHelper::FrameworkSlot slot;
+  const framework::JsonHelper& helper = slot;
+  const auto record = helper.ToObject<BuildRecord>(R"({"GameVersion": "3.1", "Scale": 1.5})");
+  EXPECT_EQ(record.GameVersion, "3.1");
+  EXPECT_EQ(helper.ToJson(record), LitJsonHelper::ToJson(record));
+  EXPECT_THROW(helper.ToObject<BuildRecord>("[]"), JsonError);
 }
 
 TEST_F(LitJsonHelperTest, TypedSlotIsNotSupported) {
