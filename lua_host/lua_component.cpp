@@ -42,7 +42,7 @@ void LuaComponent::OnAwake() {
   sources_.emplace(locations_, lua_bytes_table_);
   scripting::EnvironmentOptions options;
   options.log = RouteLog;
-  m_Lua = std::make_unique<scripting::LuaEnvironment>(std::move(options));
+  m_Lua = std::make_shared<scripting::LuaEnvironment>(std::move(options));
   m_Lua->AddLoader([this](const std::string& name) { return GetScripts(name); });
   LuaLoader::Serve(this);
   is_initialize_ = true;

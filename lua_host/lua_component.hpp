@@ -40,8 +40,9 @@ class LuaComponent final : public framework::FrameworkComponent {
   // Seconds between clean-ups: 0 runs one every frame, a negative value none.
   float m_UnloadUnusedAssetsInterval = 60.0f;
 
-  // The environment; null before creation and after disposal.
-  scripting::LuaEnvironment* Env() const noexcept { return m_Lua.get(); }
+  // The environment; null before creation and after disposal. Scripts may
+  // hold it too; it stays usable only until the component is destroyed.
+  const std::shared_ptr<scripting::LuaEnvironment>& Env() const noexcept { return m_Lua; }
   // The sources scripts are served from; valid from creation to destruction.
   const ScriptSources& Sources() const;
   // True until the start-up sequence has finished.
@@ -94,7 +95,7 @@ class LuaComponent final : public framework::FrameworkComponent {
  private:
   ScriptLocations locations_;
   std::optional<ScriptSources> sources_;
-  std::unique_ptr<scripting::LuaEnvironment> m_Lua;
+  std::shared_ptr<scripting::LuaEnvironment> m_Lua;
   std::map<int, std::vector<Handler>> eventPool;
   bool is_initialize_ = true;
   ScriptBundle::Table lua_bytes_table_;

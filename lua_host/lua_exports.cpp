@@ -35,14 +35,32 @@ OptionalBytes Copy(const ScriptBytes& bytes) {
   return bytes ? OptionalBytes(*bytes) : std::nullopt;
 }
 
+void RegisterEnvironment() {
+  scripting::Class<scripting::LuaEnvironment>("Scripting.LuaEnvironment")
+      .Property("IsDisposed", &scripting::LuaEnvironment::IsDisposed)
+      .Property("MemoryInUse", &scripting::LuaEnvironment::MemoryInUse)
+      .Method("GetGlobal", [](const scripting::LuaEnvironment& env,
+                              const std::string& name) { return env.GetGlobal(name); })
+      .Method("GetPath", [](const scripting::LuaEnvironment& env,
+                            const std::string& path) { return env.GetPath(path); })
+      .Method("DoString",
+              [](scripting::LuaEnvironment& env, const std::string& code, const std::string& chunk_name) {
+                return ToAny(ToScriptResult(env.DoString(code, chunk_name)));
+              })
+      .Method("Cleanup", &scripting::LuaEnvironment::Cleanup)
+      .Method("FullCollect", &scripting::LuaEnvironment::FullCollect);
+}
+
 void RegisterLuaComponent() {
   // Chunks that give several values give the list of them.
   scripting::ExportList<scripting::LuaValue>();
+  RegisterEnvironment();
   scripting::Class<LuaComponent>("Brem.LuaComponent")
       .Base<framework::FrameworkComponent>()
       .Field("m_LastOperationElapse", &LuaComponent::m_LastOperationElapse)
       .Field("m_UnloadUnusedAssetsInterval", &LuaComponent::m_UnloadUnusedAssetsInterval)
       .Property("IsInitialize", &LuaComponent::IsInitialize)
+      .Property("Env", [](const LuaComponent& self) { return self.Env(); })
       .Method("Initialize", &LuaComponent::Initialize)
       .Method("GetScripts", [](LuaComponent& self, const std::string& fn) { return self.GetScripts(fn); })
       .Method("CallScript", [](LuaComponent& self,

@@ -16,7 +16,7 @@ void ProcedureLua::LookUpGlobals() {
   if (lua == nullptr || lua->Env() == nullptr) {
     throw std::runtime_error("ProcedureLua: the Lua environment is not running");
   }
-  auto* env = lua->Env();
+  const auto& env = lua->Env();
   luaOnEnter = env->GetGlobal("ClientEnter");
   luaOnUpdate = env->GetGlobal("ClientUpdate");
   luaOnLeave = env->GetGlobal("ClientLeave");

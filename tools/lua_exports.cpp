@@ -1,7 +1,10 @@
 #include "tools/lua_exports.hpp"
 
 #include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/engine/callback.hpp"
 #include "platform/scripting/class_builder.hpp"
@@ -39,11 +42,49 @@ void GetIpAddressForScript(const std::string& host, const std::optional<scriptin
   });
 }
 
+// Addresses travel to scripts as their text.
+std::vector<std::string> AddressTexts(const IPHostEntry& entry) {
+  std::vector<std::string> texts;
+  texts.reserve(entry.AddressList.size());
+  for (const auto& address : entry.AddressList) {
+    texts.push_back(address.to_string());
+  }
+  return texts;
+}
+
+void SetAddresses(IPHostEntry& entry, const std::vector<std::string>& texts) {
+  std::vector<boost::asio::ip::address> addresses;
+  addresses.reserve(texts.size());
+  for (const auto& text : texts) {
+    boost::system::error_code error;
+    addresses.push_back(boost::asio::ip::make_address(text, error));
+    if (error) {
+      throw std::invalid_argument("\"" + text + "\" is not an IP address");
+    }
+  }
+  entry.AddressList = std::move(addresses);
+}
+
+void RegisterHostEntry() {
+  scripting::Class<IPHostEntry>("Brem.IPHostEntry")
+      .Constructor<>()
+      .Field("HostName", &IPHostEntry::HostName)
+      .Field("Aliases", &IPHostEntry::Aliases)
+      .Property("AddressList", &AddressTexts, &SetAddresses);
+}
+
 }  // namespace
 
 void RegisterToolsExports() {
   scripting::RegisterOnce([] {
+    RegisterHostEntry();
     scripting::StaticClass("Brem.Tools")
+        // A script's stream is its bytes: the whole string, from its start.
+        .Static("MD5_Stream",
+                [](const std::string& bytes) {
+                  std::istringstream stream(bytes);
+                  return Tools::MD5_Stream(stream);
+                })
         .Static("MD5_File", &Tools::MD5_File)
         .Static("MD5_bytes", [](const std::string& str) { return Tools::MD5_bytes(str); })
         .Static("MD5_16bit", [](const std::string& str) { return Tools::MD5_16bit(str); })
@@ -57,6 +98,11 @@ void RegisterToolsExports() {
         .Static("GetInternetAbility", &Tools::GetInternetAbility)
         .Static("IsInternetReachable", &Tools::IsInternetReachable)
         .Static("IsWifi", &Tools::IsWifi)
+        .Static("GetIpAddressFromIpHostEntry",
+                [](const IPHostEntry& entry) -> std::optional<std::string> {
+                  const auto address = Tools::GetIpAddressFromIpHostEntry(entry);
+                  return address ? std::optional<std::string>(address->to_string()) : std::nullopt;
+                })
         .Static("GetIpAddress", &GetIpAddressForScript,
                 scripting::Defaults(std::optional<scripting::LuaValue>()))
         .Static("FindType", [](const std::string& name) { return Tools::FindType(name); })

@@ -102,6 +102,36 @@ TEST(LuaComponentTest, DoStringGivesNoneOneOrAListAndErrorText) {
   EXPECT_EQ(host.Log().Count(framework::LogLevel::Error), 0u);
 }
 
+// Every way scripts run a chunk gives none, the value, or a list of the values.
+TEST(LuaComponentTest, ScriptsRunningChunksGetNoneOneOrAList) {
+  BootFixture host(BootFixture::ScriptsOnly());
+  host.WriteScript("forms/none", "local x = 1");
+  host.WriteScript("forms/one", "return 7");
+  host.WriteScript("forms/many", "return 1, 'two'");
+  host.Step();
+  EXPECT_EQ(host.Eval<std::string>(R"lua(
+    local lua = Brem.Game.Lua
+    local runs = {
+      component_do = function(code, path) return lua:DoString(code, path) end,
+      component_call = function(code, path) return lua:CallScript(path) end,
+      loader_call = function(code, path) return Brem.LuaLoader.CallScript(path) end,
+      loader_do = function(code, path) return Brem.LuaLoader.DoString(code, path, false) end,
+      environment_do = function(code, path) return lua.Env:DoString(code, path) end,
+    }
+    local forms = { {"local x = 1", "forms/none"}, {"return 7", "forms/one"}, {"return 1, 'two'", "forms/many"} }
+    local seen = {}
+    for _, name in ipairs({"component_do", "component_call", "loader_call", "loader_do", "environment_do"}) do
+      local none = runs[name](forms[1][1], forms[1][2])
+      local one = runs[name](forms[2][1], forms[2][2])
+      local many = runs[name](forms[3][1], forms[3][2])
+      local ok = none == nil and one == 7 and many.Count == 2 and many[0] == 1 and many[1] == "two"
+      seen[#seen + 1] = name .. (ok and "" or " wrong")
+    end
+    return table.concat(seen, " "))lua"),
+            "component_do component_call loader_call loader_do environment_do");
+  EXPECT_EQ(host.Log().Count(framework::LogLevel::Error), 0u);
+}
+
 TEST(LuaComponentTest, SubscribeStoresAHandlerOnceAndUnsubscribeDropsTheId) {
   BootFixture host(BootFixture::ScriptsOnly());
   const auto handler = Brem::LuaComponent::Handler::Make([](const scripting::LuaValue&) {});

@@ -1,5 +1,6 @@
 #include "tools/lua_exports.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,6 +26,23 @@ TEST_F(ToolsExportsTest, HashesAndFiles) {
   EXPECT_EQ(Eval<int>("return #Brem.Tools.MD5_16bit('abc')"), 16);
   EXPECT_NE(Eval<std::string>("return Brem.Tools.MD5_File('/nonexistent/file')").size(), 32u);
   EXPECT_FALSE(Eval<bool>("return Brem.Tools.HasWriteAccessToFolder('/nonexistent/folder')"));
+  EXPECT_EQ(Eval<std::string>("return Brem.Tools.MD5_Stream('message digest')"),
+            "F96B697D7CB7938D525A2F31AAF161D0");
+}
+
+TEST_F(ToolsExportsTest, HostEntriesGiveTheirFirstIpv4Address) {
+  EXPECT_EQ(Eval<std::string>(R"lua(
+    local entry = Brem.IPHostEntry()
+    entry.HostName = "game.example"
+    entry.AddressList = {"::1", "127.0.0.2", "10.0.0.1"}
+    return Brem.Tools.GetIpAddressFromIpHostEntry(entry) .. " " .. entry.AddressList.Count)lua"),
+            "127.0.0.2 3");
+  EXPECT_TRUE(Eval<bool>(R"lua(
+    local entry = Brem.IPHostEntry()
+    entry.AddressList = {"::1"}
+    return Brem.Tools.GetIpAddressFromIpHostEntry(entry) == nil)lua"));
+  EXPECT_THAT(host_.ErrorOf("Brem.IPHostEntry().AddressList = {'not an address'}"),
+              testing::HasSubstr("is not an IP address"));
 }
 
 TEST_F(ToolsExportsTest, FindTypeGivesTheClassTable) {
