@@ -1,16 +1,20 @@
 #include "shell/host.hpp"
 
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "lua_host/lua_component.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/framework/game_entry.hpp"
 #include "platform/framework/io_service.hpp"
 #include "platform/framework/log.hpp"
+#include "platform/framework/procedure_component.hpp"
 #include "platform/framework/project_file.hpp"
 #include "shell/boot_plan.hpp"
 #include "shell/boot_root.hpp"
 #include "shell/boot_settings.hpp"
+#include "shell/procedure_lua.hpp"
 
 namespace Brem {
 
@@ -30,14 +34,33 @@ engine::RunOptions RunLimits(const HostOptions& options) {
   return run;
 }
 
+// Why the scripts cannot go on, or none: the start-up sequence failed, or
+// "ClientEnter" raised and the main loop was never entered. The reason, with
+// its traceback, was logged when it happened.
+std::optional<std::string> ScriptFailure(const engine::GameObject& root) {
+  const auto* lua = root.GetComponent<LuaComponent>();
+  if (lua != nullptr && lua->StartupError()) {
+    return "the scripts failed to start";
+  }
+  const auto* procedures = root.GetComponent<framework::ProcedureComponent>();
+  const auto* main_loop =
+      procedures != nullptr ? dynamic_cast<const ProcedureLua*>(procedures->CurrentProcedure()) : nullptr;
+  if (main_loop != nullptr && !main_loop->isEntered) {
+    return "the scripts failed to enter the main loop";
+  }
+  return std::nullopt;
+}
+
 // Runs frames until the scripts quit, a signal arrives or a limit is reached.
-int RunFrames(engine::World& world, const LuaComponent& lua, const HostOptions& options) {
+int RunFrames(engine::World& world, const engine::GameObject& root, const HostOptions& options) {
   int status = 0;
-  world.AddHook(engine::FramePhase::EndOfFrame, [&status, lua = engine::MakeHandle(&lua)] {
-    const auto component = lua.Lock();
-    if (status == 0 && component && component->StartupError()) {
-      // The reason, with its traceback, was logged when it happened.
-      framework::Log::Error("bremhost: the scripts failed to start; stopping");
+  world.AddHook(engine::FramePhase::EndOfFrame, [&status, root = engine::MakeHandle(&root)] {
+    const auto object = root.Lock();
+    if (status != 0 || !object) {
+      return;
+    }
+    if (const auto failure = ScriptFailure(*object)) {
+      framework::Log::Error("bremhost: " + *failure + "; stopping");
       status = 1;
       framework::GameEntry::Shutdown(framework::ShutdownType::Quit);
     }
@@ -57,7 +80,7 @@ int Run(const HostOptions& options, const std::filesystem::path& default_project
 
   engine::World world(engine::WorldOptions{options.step ? engine::ClockMode::Fed : engine::ClockMode::Real});
   const engine::GameObject& root = BuildBootRoot(world, plan);
-  return RunFrames(world, *root.GetComponent<LuaComponent>(), options);
+  return RunFrames(world, root, options);
 }
 
 }  // namespace

@@ -59,6 +59,27 @@ TEST_F(BremhostTest, AScriptErrorIsReportedWithChunkLineAndTracebackAndFails) {
   EXPECT_NE(outcome.output.find("stack traceback"), std::string::npos) << outcome.output;
 }
 
+TEST_F(BremhostTest, AClientEnterThatRaisesFailsLikeAStartUp) {
+  Write("Product/Lua/game_lua/brem_lua/main.lua",
+        "function ClientEnter() error('no server') end\nfunction ClientUpdate() print('never') end\n");
+  Write("project.json", "{}");
+  const Outcome outcome = RunProgram("bremhost " + folder_.string() + " --step 0.02 --frames 100");
+  EXPECT_EQ(outcome.status, 1) << outcome.output;
+  EXPECT_NE(outcome.output.find("no server"), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("failed to enter the main loop"), std::string::npos) << outcome.output;
+  EXPECT_EQ(outcome.output.find("never"), std::string::npos) << outcome.output;
+}
+
+TEST_F(BremhostTest, AMainScriptThatRunsAMissingOptionalScriptStillStarts) {
+  Write("Product/Lua/game_lua/brem_lua/main.lua",
+        "Brem.LuaLoader.CallScript('game_lua/optional/extra')\n"
+        "function ClientInit() print('started') Brem.Game.Quit() end\n");
+  Write("project.json", "{}");
+  const Outcome outcome = RunProgram("bremhost " + folder_.string() + " --step 0.02 --frames 100");
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("started"), std::string::npos) << outcome.output;
+}
+
 TEST_F(BremhostTest, AProjectThatNeverQuitsStopsAtTheFrameLimit) {
   Write("Product/Lua/game_lua/brem_lua/main.lua", "function ClientUpdate() end\n");
   Write("project.json", "{}");
