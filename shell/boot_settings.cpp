@@ -15,6 +15,7 @@
 #include "platform/engine/process_signals.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
+#include "platform/scripting/interrupt.hpp"
 #include "shell/lua_exports.hpp"
 
 namespace Brem {
@@ -76,7 +77,9 @@ AppliedBootPlan ApplyBootPlan(const BootPlan& plan) {
   // The preferences open from the persistent folder of the facts in force.
   engine::PlayerPrefs::SetDefaultFile({});
   if (plan.route_signals) {
-    applied.previous_->signals.emplace(engine::ProcessSignals::Route());
+    // A quit signal also stops a script stuck in a loop, so the quit can
+    // happen at all.
+    applied.previous_->signals.emplace(engine::ProcessSignals::Route(&scripting::InterruptRunningScript));
   }
   android::ClassBridge::RegisterAssets(std::string(android::AssetHelperClassName()), plan.package_assets);
   RegisterLuaExports();

@@ -7,10 +7,14 @@ namespace engine {
 // Routes SIGINT and SIGTERM to a quit request of the running world and SIGTSTP
 // (the terminal's suspend key) to a pause of the application, for as long as
 // the value lives; the handlers in force before come back when it goes. The
-// handlers only set flags that the next frame start reads.
+// handlers only set flags that the next frame start reads, and on the first
+// quit signal call INTERRUPT (which must be async-signal-safe: it stops a
+// script stuck in a loop). A second quit signal ends the process at once with
+// 128 + the signal's number.
 class ProcessSignals {
  public:
-  [[nodiscard]] static ProcessSignals Route();
+  using Interrupt = void (*)() noexcept;
+  [[nodiscard]] static ProcessSignals Route(Interrupt interrupt = nullptr);
   ProcessSignals(ProcessSignals&&) noexcept;
   ProcessSignals& operator=(ProcessSignals&&) = delete;
   ProcessSignals(const ProcessSignals&) = delete;

@@ -143,9 +143,10 @@ class World {
   // Carries out the quit now; refused (std::logic_error) during a frame.
   void Shutdown();
 
-  // Routed process signals (see ProcessSignals) only set flags the next frame
-  // start reads: a quit signal calls the quit-signal handler (RequestQuit
-  // when none is set); the suspend signal tells every component the
+  // Routed process signals (see ProcessSignals) only set flags the frame
+  // loop reads: a quit signal, read at the frame start and again as the
+  // frame's end work begins, calls the quit-signal handler (RequestQuit when
+  // none is set); the suspend flag is read at the frame start: the suspend signal tells every component the
   // application pauses, stops the process, and once it is continued tells
   // them it resumes. For tests and hosts that raise the quit flag themselves;
   // async-signal-safe.

@@ -60,6 +60,9 @@ bool World::Step(float delta_seconds) {
   phase_ = FramePhase::LateUpdate;
   DeliverUpdates(true);
   phase_ = FramePhase::EndOfFrame;
+  // A quit signal that came during the frame is a request carried out at its
+  // end, before the scripts get another update.
+  CheckQuitSignal();
   routines_->ResumeEndOfFramePass();
   RunHooks(FramePhase::EndOfFrame);
   RunEndOfFrameCalls();

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <csignal>
 
+#include <unistd.h>
+
 #include "platform/engine/notify.hpp"
 #include "platform/engine/process_signals.hpp"
 
@@ -14,9 +16,19 @@ namespace {
 // inside a handler.
 std::atomic<bool> quit_signal{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<int> quit_signals_seen{0};
+std::atomic<ProcessSignals::Interrupt> quit_interrupt{nullptr};
+static_assert(std::atomic<ProcessSignals::Interrupt>::is_always_lock_free);
 
-extern "C" void OnQuitSignal(int /*signal*/) {
+extern "C" void OnQuitSignal(int signal) {
+  if (quit_signals_seen.fetch_add(1, std::memory_order_relaxed) > 0) {
+    // The first request was not enough (a script or a shutdown is stuck).
+    ::_exit(128 + signal);
+  }
   quit_signal.store(true, std::memory_order_relaxed);
+  if (const ProcessSignals::Interrupt interrupt = quit_interrupt.load(std::memory_order_relaxed)) {
+    interrupt();
+  }
 }
 
 std::atomic<bool> suspend_signal{false};
@@ -33,8 +45,10 @@ struct ProcessSignals::Previous {
   struct sigaction suspend {};
 };
 
-ProcessSignals ProcessSignals::Route() {
+ProcessSignals ProcessSignals::Route(Interrupt interrupt) {
   auto previous = std::make_unique<Previous>();
+  quit_signals_seen.store(0);
+  quit_interrupt.store(interrupt);
   struct sigaction quit {};
   quit.sa_handler = OnQuitSignal;
   sigemptyset(&quit.sa_mask);
@@ -52,6 +66,7 @@ ProcessSignals::ProcessSignals(ProcessSignals&&) noexcept = default;
 
 ProcessSignals::~ProcessSignals() {
   if (previous_) {
+    quit_interrupt.store(nullptr);
     sigaction(SIGINT, &previous_->interrupt, nullptr);
     sigaction(SIGTERM, &previous_->terminate, nullptr);
     sigaction(SIGTSTP, &previous_->suspend, nullptr);

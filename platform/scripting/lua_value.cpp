@@ -1,5 +1,6 @@
 #include "platform/scripting/lua_value.hpp"
 
+#include "platform/scripting/detail/call_watch.hpp"
 #include "platform/scripting/detail/context.hpp"
 #include "platform/scripting/detail/native_call.hpp"
 #include "platform/scripting/detail/state.hpp"
@@ -127,6 +128,7 @@ void NativeCall::PushPointer(const void* pointer) const noexcept {
 }
 
 void NativeCall::Invoke(int args, int results) {
+  const CallWatch watch(L_);
   if (context_->stage.size() == stage_base_) [[likely]] {
     if (lua_pcall(L_, args, results, top_ + 1) == LUA_OK) [[likely]] {
       return;

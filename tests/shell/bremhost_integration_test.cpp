@@ -140,6 +140,46 @@ TEST_F(BremhostTest, ATerminationSignalIsAQuitRequest) {
   EXPECT_NE(text.find("quit seen"), std::string::npos) << text;
 }
 
+TEST_F(BremhostTest, ASignalStopsAScriptStuckInALoopAndTheShutdownsScriptsStillRun) {
+  Write("Product/Lua/game_lua/brem_lua/main.lua",
+        "function ClientUpdate() print('running') while true do end end\n"
+        "function ClientLeave(owner, shutdown) print('leave ' .. tostring(shutdown)) end\n"
+        "function OnApplicationQuit() print('quit seen') end\n");
+  Write("project.json", "{}");
+  const fs::path log = folder_ / "out.log";
+  const pid_t child = StartHost(folder_, log);
+  ASSERT_GE(child, 0);
+  EXPECT_TRUE(WaitForLog(log, "running"));
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string text = ReadLog(log);
+  EXPECT_NE(text.find("interrupted"), std::string::npos) << text;
+  EXPECT_NE(text.find("stack traceback"), std::string::npos) << text;
+  EXPECT_NE(text.find("leave true"), std::string::npos) << text;
+  EXPECT_NE(text.find("quit seen"), std::string::npos) << text;
+}
+
+TEST_F(BremhostTest, ASecondSignalEndsTheProcessAtOnce) {
+  Write("Product/Lua/game_lua/brem_lua/main.lua",
+        "function ClientUpdate() if not said then said = true print('running') end end\n"
+        "function ClientLeave() print('leaving forever') while true do end end\n");
+  Write("project.json", "{}");
+  const fs::path log = folder_ / "out.log";
+  const pid_t child = StartHost(folder_, log);
+  ASSERT_GE(child, 0);
+  EXPECT_TRUE(WaitForLog(log, "running"));
+  ::kill(child, SIGTERM);
+  EXPECT_TRUE(WaitForLog(log, "leaving forever"));
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+}
+
 TEST_F(BremhostTest, TheSuspendKeyPausesAndContinuingResumes) {
   Write("Product/Lua/game_lua/brem_lua/main.lua", kSignalMain);
   Write("project.json", "{}");

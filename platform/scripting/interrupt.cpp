@@ -1,0 +1,64 @@
+#include "platform/scripting/interrupt.hpp"
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/scripting/detail/call_watch.hpp"
+#include "platform/scripting/detail/state.hpp"
+
+namespace scripting {
+
+namespace {
+
+// The state of the outermost native call into Lua, or null; each such call
+// has a number of its own, and an interruption names the call it is for.
+// Lock-free atomics only: a signal handler reads and writes them.
+std::atomic<lua_State*> running_state{nullptr};
+std::atomic<std::uint64_t> running_call{0};
+std::atomic<std::uint64_t> interrupted_call{0};
+static_assert(std::atomic<lua_State*>::is_always_lock_free);
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+int depth = 0;  // main thread only
+
+void InterruptHook(lua_State* L, lua_Debug* /*where*/) {
+  lua_sethook(L, nullptr, 0, 0);
+  // A hook set for a call that ended before it fired is dropped unused.
+  if (running_state.load() == L && interrupted_call.load() == running_call.load()) {
+    luaL_error(L, "interrupted");
+  }
+}
+
+}  // namespace
+
+void InterruptRunningScript() noexcept {
+  lua_State* L = running_state.load();
+  if (L == nullptr) {
+    return;
+  }
+  interrupted_call.store(running_call.load());
+  // Lua allows setting a hook from a signal handler; it fires at the next
+  // instruction, call or return of the running function.
+  lua_sethook(L, InterruptHook, LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT, 1);
+}
+
+namespace detail {
+
+CallWatch::CallWatch(lua_State* L) noexcept : L_(L) {
+  if (depth++ == 0) {
+    running_call.fetch_add(1);
+    running_state.store(L);
+  }
+}
+
+CallWatch::~CallWatch() {
+  if (--depth == 0) {
+    running_state.store(nullptr);
+    if (lua_gethook(L_) == InterruptHook) {
+      lua_sethook(L_, nullptr, 0, 0);
+    }
+  }
+}
+
+}  // namespace detail
+
+}  // namespace scripting
