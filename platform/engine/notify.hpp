@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/engine/component.hpp"
-#include "platform/engine/report.hpp"
+#include "platform/engine/repeated_failures.hpp"
 
 namespace engine::detail {
 
@@ -13,15 +13,15 @@ namespace engine::detail {
 std::string DescribeFailure(const Component& component, std::string_view notification, std::string_view what);
 
 // Runs one notification of a component; an exception escaping it is reported
-// and goes no further, so the frame goes on.
+// (see ReportFailure) and goes no further, so the frame goes on.
 template <class Call>
 void Deliver(const Component& component, std::string_view notification, Call&& call) noexcept {
   try {
     call();
   } catch (const std::exception& exception) {
-    ReportError(DescribeFailure(component, notification, exception.what()));
+    ReportFailure(DescribeFailure(component, notification, exception.what()));
   } catch (...) {
-    ReportError(DescribeFailure(component, notification, "unknown exception"));
+    ReportFailure(DescribeFailure(component, notification, "unknown exception"));
   }
 }
 
@@ -31,9 +31,9 @@ void RunGuarded(std::string_view what, Call&& call) noexcept {
   try {
     call();
   } catch (const std::exception& exception) {
-    ReportError(std::string(what) + " failed: " + exception.what());
+    ReportFailure(std::string(what) + " failed: " + exception.what());
   } catch (...) {
-    ReportError(std::string(what) + " failed: unknown exception");
+    ReportFailure(std::string(what) + " failed: unknown exception");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/repeated_failures.hpp"
 #include "platform/engine/report.hpp"
 #include "platform/engine/routine_scheduler.hpp"
 #include "platform/engine/world.hpp"
@@ -266,7 +267,7 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& state) {
   Routine::Handle top = state->top.handle_;
   if (top.done()) {
     if (top.promise().exception) {
-      ReportError("Routine on " + OwnerName(*state) + " failed: " + Describe(top.promise().exception));
+      detail::ReportFailure("Routine on " + OwnerName(*state) + " failed: " + Describe(top.promise().exception));
     }
     Finish(*state);
     ResumeWaitersOf(*state);
@@ -307,7 +308,7 @@ void RoutineScheduler::ResumeFramePass() {
     try {
       ready = IsReady(*state);
     } catch (const std::exception& exception) {
-      ReportError("Routine on " + OwnerName(*state) + " failed: " + exception.what());
+      detail::ReportFailure("Routine on " + OwnerName(*state) + " failed: " + exception.what());
       Finish(*state);
       ResumeWaitersOf(*state);
       continue;

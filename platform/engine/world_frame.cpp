@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/engine/notify.hpp"
+#include "platform/engine/repeated_failures.hpp"
 #include "platform/engine/routine_scheduler.hpp"
 #include "platform/engine/world_internals.hpp"
 
@@ -70,6 +71,7 @@ bool World::Step(float delta_seconds) {
   DestroyPending();
   CompactUpdateList();
   phase_ = FramePhase::Idle;
+  detail::ReportRepeatedFailures(unscaled_time_);
   if (quit_requested_) {
     CarryOutQuit();
   }

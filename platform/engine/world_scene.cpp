@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/notify.hpp"
+#include "platform/engine/report.hpp"
 #include "platform/engine/routine_scheduler.hpp"
 
 namespace engine {

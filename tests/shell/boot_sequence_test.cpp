@@ -123,5 +123,25 @@ TEST(ProcedureLuaTest, ReferencesAreDroppedEvenWhenClientDestroyRaises) {
   EXPECT_TRUE(procedure->luaonDestroy.IsNil());
 }
 
+TEST(ProcedureLuaTest, AClientUpdateThatFailsEveryFrameIsLoggedOnceThenCounted) {
+  BootFixture boot("function ClientUpdate() error('broken update') end");
+  boot.Step(300);  // 4.8 s of frames
+  std::size_t full = 0;
+  std::size_t counts = 0;
+  for (const auto& record : boot.Log().Records()) {
+    if (record.level != framework::LogLevel::Error || record.message.find("broken update") == std::string::npos) {
+      continue;
+    }
+    if (record.message.find("stack traceback") != std::string::npos) {
+      ++full;
+    } else if (record.message.find("repeated") != std::string::npos) {
+      ++counts;
+    }
+  }
+  EXPECT_EQ(full, 1u);
+  EXPECT_GE(counts, 3u);
+  EXPECT_LE(counts, 5u);
+}
+
 }  // namespace
 }  // namespace brem_test

@@ -158,9 +158,17 @@ TEST(LifecycleTest, ExceptionInANotificationIsReportedAndTheFrameGoesOn) {
 
   EXPECT_TRUE(reports.Contains(Severity::Error, "update exploded"));
   EXPECT_TRUE(reports.Contains(Severity::Error, "Update on \"Root\""));
-  EXPECT_EQ(reports.Count(Severity::Error), 2u);
   EXPECT_THAT(journal, ElementsAre("after.Start", "after.Update", "after.LateUpdate", "after.Update",
                                    "after.LateUpdate"));
+
+  // The same failure every frame is reported once, then counted once a second
+  // of unscaled frame time.
+  EXPECT_EQ(reports.Count(Severity::Error), 1u);
+  for (int frame = 3; frame <= 11; ++frame) {
+    world.Step(0.1f);
+  }
+  EXPECT_EQ(reports.Count(Severity::Error), 2u);
+  EXPECT_TRUE(reports.Contains(Severity::Error, "failed: update exploded (repeated 10 times)"));
 }
 
 TEST(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrame) {
