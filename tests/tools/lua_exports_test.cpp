@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/framework/main_thread_queue.hpp"
+#include "tests/support/log_capture.hpp"
 #include "tests/support/script_host.hpp"
 
 namespace brem_test {
@@ -77,6 +79,23 @@ TEST_F(ToolsExportsTest, ANameLookupCallsBackOnTheMainThreadQueue) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(Eval<bool>("return done and (got == '127.0.0.1' or got == '::1')"));
+}
+
+TEST(ToolsExportsLifetimeTest, AnAnswerAfterTheEnvironmentIsGoneIsDropped) {
+  std::optional<test_support::ScriptHost> host;
+  host.emplace(Brem::RegisterToolsExports);
+  host->Run(R"lua(Brem.Tools.GetIpAddress("localhost", function(address) print("answered " .. tostring(address)) end))lua");
+  host.reset();
+  test_support::LogCapture log;
+  // The answer comes from the I/O worker through the main-thread queue.
+  std::size_t ran = 0;
+  for (int i = 0; i < 1000 && ran == 0; ++i) {
+    ran += framework::MainThreadQueue::Instance().Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(ran, 1u) << "the answer arrived";
+  EXPECT_FALSE(log.Contains(framework::LogLevel::Info, "answered"));
+  EXPECT_EQ(log.Count(framework::LogLevel::Error), 0u);
 }
 
 }  // namespace
