@@ -9,14 +9,54 @@
 
 namespace framework {
 
+namespace {
+
+// An identity of the calling thread without a library call.
+const void* ThisThread() noexcept {
+  static thread_local const char tag = 0;
+  return &tag;
+}
+
+// Taken during static initialization, which runs on the thread that runs main.
+const void* const main_thread = ThisThread();
+
+bool OnMainThread() noexcept {
+  return ThisThread() == main_thread;
+}
+
+// A count that one side writes alone: plain loads and stores, no locked
+// instruction, and other threads may still read it.
+class Tally {
+ public:
+  void Add() noexcept { value_.store(value_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+  void Set(std::size_t n) noexcept { value_.store(n, std::memory_order_relaxed); }
+  std::size_t Get() const noexcept { return value_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<std::size_t> value_{0};
+};
+
+struct Counts {
+  Tally acquired;
+  Tally released;
+  Tally added;
+};
+
+// The main thread's list stays under this; past it half goes to the shared one.
+constexpr std::size_t kMainListBound = 4096;
+
+}  // namespace
+
 namespace detail {
 struct TypePool {
   std::string type_name;
+  // The main thread's: written by it alone, no lock.
+  std::vector<std::shared_ptr<Reference>> main_unused;
+  Tally main_unused_size;
+  Counts main_counts;
+  // Guarded by the pools' mutex.
   std::vector<std::shared_ptr<Reference>> unused;
-  std::size_t using_ = 0;
-  std::size_t acquired = 0;
-  std::size_t released = 0;
-  std::size_t added = 0;
+  Counts shared_counts;
 };
 }  // namespace detail
 
@@ -24,8 +64,8 @@ using detail::TypePool;
 
 namespace {
 
-// One lock for every pool: acquisitions and releases are short, and a record's
-// flags are checked against the pool they belong to under the same lock.
+// One lock for every shared list: acquisitions and releases off the main
+// thread are short.
 struct Pools {
   std::mutex mutex;
   std::unordered_map<std::type_index, std::unique_ptr<TypePool>> by_type;
@@ -45,6 +85,26 @@ TypePool& PoolLocked(Pools& pools, std::type_index type) {
   return *slot;
 }
 
+std::size_t Sum(const Tally& a, const Tally& b) noexcept {
+  return a.Get() + b.Get();
+}
+
+std::size_t UnusedOf(const TypePool& pool) noexcept {
+  return pool.unused.size() + pool.main_unused_size.Get();
+}
+
+// Main thread only.
+void KeepOnMainThread(Pools& pools, TypePool& pool, std::shared_ptr<Reference> record) {
+  pool.main_unused.push_back(std::move(record));
+  if (pool.main_unused.size() > kMainListBound) {
+    const auto half = pool.main_unused.begin() + static_cast<std::ptrdiff_t>(kMainListBound / 2);
+    std::lock_guard lock(pools.mutex);
+    std::move(half, pool.main_unused.end(), std::back_inserter(pool.unused));
+    pool.main_unused.erase(half, pool.main_unused.end());
+  }
+  pool.main_unused_size.Set(pool.main_unused.size());
+}
+
 }  // namespace
 
 TypePool& ReferencePool::PoolOf(std::type_index type) {
@@ -54,16 +114,35 @@ TypePool& ReferencePool::PoolOf(std::type_index type) {
 }
 
 std::shared_ptr<Reference> ReferencePool::Take(TypePool& pool) {
-  std::lock_guard lock(State().mutex);
-  ++pool.acquired;
-  ++pool.using_;
-  if (pool.unused.empty()) {
-    ++pool.added;
-    return nullptr;
+  std::shared_ptr<Reference> record;
+  if (OnMainThread()) {
+    pool.main_counts.acquired.Add();
+    if (!pool.main_unused.empty()) {
+      record = std::move(pool.main_unused.back());
+      pool.main_unused.pop_back();
+      pool.main_unused_size.Set(pool.main_unused.size());
+    } else {
+      std::lock_guard lock(State().mutex);
+      if (!pool.unused.empty()) {
+        record = std::move(pool.unused.back());
+        pool.unused.pop_back();
+      }
+    }
+    if (!record) {
+      pool.main_counts.added.Add();
+      return nullptr;
+    }
+  } else {
+    std::lock_guard lock(State().mutex);
+    pool.shared_counts.acquired.Add();
+    if (pool.unused.empty()) {
+      pool.shared_counts.added.Add();
+      return nullptr;
+    }
+    record = std::move(pool.unused.back());
+    pool.unused.pop_back();
   }
-  auto record = std::move(pool.unused.back());
-  pool.unused.pop_back();
-  record->in_pool_ = false;
+  record->in_pool_.store(false, std::memory_order_relaxed);
   return record;
 }
 
@@ -77,7 +156,7 @@ void ReferencePool::Release(std::shared_ptr<Reference> record) {
     throw ReferencePoolError("cannot release a null record to the reference pool");
   }
   auto& pools = State();
-  if (record->in_pool_.exchange(true)) {
+  if (record->in_pool_.exchange(true, std::memory_order_acq_rel)) {
     throw ReferencePoolError("record of type " + DemangledName(typeid(*record)) +
                              " is already released to the reference pool");
   }
@@ -93,11 +172,13 @@ void ReferencePool::Release(std::shared_ptr<Reference> record) {
     throw;
   }
   TypePool* pool = record->pool_;
-  std::lock_guard lock(pools.mutex);
-  ++pool->released;
-  if (pool->using_ > 0) {
-    --pool->using_;
+  if (OnMainThread()) {
+    pool->main_counts.released.Add();
+    KeepOnMainThread(pools, *pool, std::move(record));
+    return;
   }
+  std::lock_guard lock(pools.mutex);
+  pool->shared_counts.released.Add();
   pool->unused.push_back(std::move(record));
 }
 
@@ -105,7 +186,7 @@ std::size_t ReferencePool::UnusedCount(std::type_index type) {
   auto& pools = State();
   std::lock_guard lock(pools.mutex);
   const auto found = pools.by_type.find(type);
-  return found == pools.by_type.end() ? 0 : found->second->unused.size();
+  return found == pools.by_type.end() ? 0 : UnusedOf(*found->second);
 }
 
 std::vector<ReferencePool::Info> ReferencePool::GetAllInfos() {
@@ -114,14 +195,17 @@ std::vector<ReferencePool::Info> ReferencePool::GetAllInfos() {
   std::vector<Info> infos;
   infos.reserve(pools.by_type.size());
   for (const auto& [type, pool] : pools.by_type) {
-    infos.push_back(
-        {pool->type_name, pool->unused.size(), pool->using_, pool->acquired, pool->released, pool->added});
+    const std::size_t acquired = Sum(pool->main_counts.acquired, pool->shared_counts.acquired);
+    const std::size_t released = Sum(pool->main_counts.released, pool->shared_counts.released);
+    infos.push_back({pool->type_name, UnusedOf(*pool), acquired > released ? acquired - released : 0, acquired,
+                     released, Sum(pool->main_counts.added, pool->shared_counts.added)});
   }
   return infos;
 }
 
 void ReferencePool::ClearAll() {
   auto& pools = State();
+  const bool main = OnMainThread();
   std::vector<std::shared_ptr<Reference>> dropped;
   {
     std::lock_guard lock(pools.mutex);
@@ -129,6 +213,11 @@ void ReferencePool::ClearAll() {
       // They stay marked as released: a holder that releases one again is refused.
       std::move(pool->unused.begin(), pool->unused.end(), std::back_inserter(dropped));
       pool->unused.clear();
+      if (main) {
+        std::move(pool->main_unused.begin(), pool->main_unused.end(), std::back_inserter(dropped));
+        pool->main_unused.clear();
+        pool->main_unused_size.Set(0);
+      }
     }
   }
   // Destroyed outside the lock: a record's destructor may release others.

@@ -47,6 +47,10 @@ class ReferencePoolError : public std::runtime_error {
 // releases them after delivery. Records are shared: whoever still holds one
 // after its release keeps valid memory and sees it cleared or reused, never
 // freed.
+//
+// The main thread (the one that runs main) keeps records it releases in a
+// list of its own, taken without a lock; past a bound it hands half of them
+// to the list the other threads share.
 class ReferencePool {
  public:
   struct Info {
@@ -82,6 +86,7 @@ class ReferencePool {
   static std::size_t UnusedCount(std::type_index type);
   static std::vector<Info> GetAllInfos();
   // Drops every pooled record (records still held elsewhere stay valid).
+  // Called off the main thread it drops the shared records only.
   static void ClearAll();
 
  private:
