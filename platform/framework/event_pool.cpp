@@ -8,17 +8,12 @@
 
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
+#include "platform/framework/thread_identity.hpp"
 #include "platform/framework/type_name.hpp"
 
 namespace framework {
 
 namespace {
-
-// An identity of the calling thread without a library call.
-const void* ThisThread() noexcept {
-  static thread_local const char tag = 0;
-  return &tag;
-}
 
 std::string RecordName(const GameEventArgs& e) {
   return DemangledName(typeid(e));

@@ -52,7 +52,7 @@ class EventPool {
   bool Check(int id, const EventHandler& handler) const;
   // Handlers subscribed to the id.
   std::size_t Count(int id) const;
-  // Events fired and not yet delivered.
+  // Events fired and not yet delivered (main thread, like the rest).
   std::size_t EventCount() const;
 
   // Queues the record for the next Update; thread-safe. A record fired after

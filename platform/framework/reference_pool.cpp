@@ -5,17 +5,12 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/framework/thread_identity.hpp"
 #include "platform/framework/type_name.hpp"
 
 namespace framework {
 
 namespace {
-
-// An identity of the calling thread without a library call.
-const void* ThisThread() noexcept {
-  static thread_local const char tag = 0;
-  return &tag;
-}
 
 // Taken during static initialization, which runs on the thread that runs main.
 const void* const main_thread = ThisThread();
