@@ -205,7 +205,7 @@ void EventPool::Deliver(const std::any& sender, const std::shared_ptr<GameEventA
     Depth(const Depth&) = delete;
     Depth& operator=(const Depth&) = delete;
     ~Depth() {
-      if (--pool.delivery_depth_ == 0) {
+      if (--pool.delivery_depth_ == 0 && !pool.retired_.empty()) {
         // Moved out first: dropping a handler must not find the list half cleared.
         const auto retired = std::move(pool.retired_);
         pool.retired_.clear();
