@@ -27,6 +27,17 @@ void ReleaseRecord(std::shared_ptr<GameEventArgs> e) {
   }
 }
 
+// Out of line, so that delivery's loop stays small.
+[[gnu::noinline, gnu::cold]] void LogHandlerFailure(int id, const GameEventArgs& e, std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(std::move(failure));
+  } catch (const std::exception& error) {
+    Log::Error(Format("Event {0} ({1}) handler failed: {2}", id, RecordName(e), error.what()));
+  } catch (...) {
+    Log::Error(Format("Event {0} ({1}) handler failed with an unknown error", id, RecordName(e)));
+  }
+}
+
 void RequireRecord(const std::shared_ptr<GameEventArgs>& e) {
   if (!e) {
     throw EventError("cannot fire an event without a record");
@@ -102,7 +113,7 @@ std::size_t EventPool::EventCount() const {
   return queue_.size() + foreign_queue_.size();
 }
 
-void EventPool::Fire(std::any sender, std::shared_ptr<GameEventArgs> e) {
+void EventPool::FireSlowly(std::any sender, std::shared_ptr<GameEventArgs> e) {
   RequireRecord(e);
   if (ThisThread() == owner_) {
     if (foreign_pending_.load(std::memory_order_acquire)) {
@@ -218,10 +229,8 @@ void EventPool::Deliver(const std::any& sender, const std::shared_ptr<GameEventA
     }
     try {
       entry->handler(sender, e);
-    } catch (const std::exception& error) {
-      Log::Error(Format("Event {0} ({1}) handler failed: {2}", id, RecordName(*e), error.what()));
     } catch (...) {
-      Log::Error(Format("Event {0} ({1}) handler failed with an unknown error", id, RecordName(*e)));
+      LogHandlerFailure(id, *e, std::current_exception());
     }
   }
 }

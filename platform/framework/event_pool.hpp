@@ -11,6 +11,7 @@
 
 #include "platform/engine/callback.hpp"
 #include "platform/framework/game_event_args.hpp"
+#include "platform/framework/thread_identity.hpp"
 
 namespace framework {
 
@@ -57,7 +58,14 @@ class EventPool {
 
   // Queues the record for the next Update; thread-safe. A record fired after
   // Shutdown is released at once. Throws EventError for no record.
-  void Fire(std::any sender, std::shared_ptr<GameEventArgs> e);
+  void Fire(std::any sender, std::shared_ptr<GameEventArgs> e) {
+    // Inline: the main thread's fire is the pool's hottest path.
+    if (ThisThread() == owner_ && e && !shut_down_ && !foreign_pending_.load(std::memory_order_acquire)) {
+      queue_.push_back({std::move(sender), std::move(e)});
+      return;
+    }
+    FireSlowly(std::move(sender), std::move(e));
+  }
   // Delivers at once, then releases the record. Throws EventError for no record.
   void FireNow(const std::any& sender, std::shared_ptr<GameEventArgs> e);
 
@@ -78,6 +86,9 @@ class EventPool {
     std::shared_ptr<GameEventArgs> e;
   };
 
+  // Fire for other threads, for a record to refuse or release, and for the
+  // main thread when other threads' events wait.
+  void FireSlowly(std::any sender, std::shared_ptr<GameEventArgs> e);
   void Deliver(const std::any& sender, const std::shared_ptr<GameEventArgs>& e);
   // The handlers of the id, or null; the last lookup is kept until the
   // subscriptions change.

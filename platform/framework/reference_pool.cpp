@@ -12,49 +12,16 @@ namespace framework {
 
 namespace {
 
-// Taken during static initialization, which runs on the thread that runs main.
-const void* const main_thread = ThisThread();
-
 bool OnMainThread() noexcept {
-  return ThisThread() == main_thread;
+  return ThisThread() == detail::main_thread;
 }
-
-// A count that one side writes alone: plain loads and stores, no locked
-// instruction, and other threads may still read it.
-class Tally {
- public:
-  void Add() noexcept { value_.store(value_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
-  void Set(std::size_t n) noexcept { value_.store(n, std::memory_order_relaxed); }
-  std::size_t Get() const noexcept { return value_.load(std::memory_order_relaxed); }
-
- private:
-  std::atomic<std::size_t> value_{0};
-};
-
-struct Counts {
-  Tally acquired;
-  Tally released;
-  Tally added;
-};
-
-// The main thread's list stays under this; past it half goes to the shared one.
-constexpr std::size_t kMainListBound = 4096;
 
 }  // namespace
 
-namespace detail {
-struct TypePool {
-  std::string type_name;
-  // The main thread's: written by it alone, no lock.
-  std::vector<std::shared_ptr<Reference>> main_unused;
-  Tally main_unused_size;
-  Counts main_counts;
-  // Guarded by the pools' mutex.
-  std::vector<std::shared_ptr<Reference>> unused;
-  Counts shared_counts;
-};
-}  // namespace detail
+// Taken during static initialization.
+const void* const detail::main_thread = ThisThread();
 
+using detail::Tally;
 using detail::TypePool;
 
 namespace {
@@ -89,10 +56,10 @@ std::size_t UnusedOf(const TypePool& pool) noexcept {
 }
 
 // Main thread only.
-void KeepOnMainThread(Pools& pools, TypePool& pool, std::shared_ptr<Reference> record) {
+void KeepOnMainThread(Pools& pools, TypePool& pool, std::shared_ptr<Reference> record, std::size_t bound) {
   pool.main_unused.push_back(std::move(record));
-  if (pool.main_unused.size() > kMainListBound) {
-    const auto half = pool.main_unused.begin() + static_cast<std::ptrdiff_t>(kMainListBound / 2);
+  if (pool.main_unused.size() > bound) {
+    const auto half = pool.main_unused.begin() + static_cast<std::ptrdiff_t>(bound / 2);
     std::lock_guard lock(pools.mutex);
     std::move(half, pool.main_unused.end(), std::back_inserter(pool.unused));
     pool.main_unused.erase(half, pool.main_unused.end());
@@ -146,7 +113,7 @@ void ReferencePool::Adopt(TypePool& pool, Reference& record) {
   record.pool_ = &pool;
 }
 
-void ReferencePool::Release(std::shared_ptr<Reference> record) {
+void ReferencePool::ReleaseSlowly(std::shared_ptr<Reference> record) {
   if (!record) {
     throw ReferencePoolError("cannot release a null record to the reference pool");
   }
@@ -169,7 +136,7 @@ void ReferencePool::Release(std::shared_ptr<Reference> record) {
   TypePool* pool = record->pool_;
   if (OnMainThread()) {
     pool->main_counts.released.Add();
-    KeepOnMainThread(pools, *pool, std::move(record));
+    KeepOnMainThread(pools, *pool, std::move(record), kMainListBound);
     return;
   }
   std::lock_guard lock(pools.mutex);
