@@ -1,1 +1,4 @@
 brem_bench(framework_event_pool_bench ${CMAKE_CURRENT_LIST_DIR}/framework_event_pool_bench.cpp DEPS brem_platform_framework)
+brem_bench(framework_event_pool_lua_bench ${CMAKE_CURRENT_LIST_DIR}/framework_event_pool_lua_bench.cpp
+  DEPS brem_lua_host brem_platform_exports)
+brem_bench(framework_idle_frame_bench ${CMAKE_CURRENT_LIST_DIR}/framework_idle_frame_bench.cpp DEPS brem_platform_framework)

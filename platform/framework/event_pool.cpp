@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <typeinfo>
 
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
+#include "platform/framework/thread_identity.hpp"
 #include "platform/framework/type_name.hpp"
 
 namespace framework {
@@ -25,6 +27,17 @@ void ReleaseRecord(std::shared_ptr<GameEventArgs> e) {
   }
 }
 
+// Out of line, so that delivery's loop stays small.
+[[gnu::noinline, gnu::cold]] void LogHandlerFailure(int id, const GameEventArgs& e, std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(std::move(failure));
+  } catch (const std::exception& error) {
+    Log::Error(Format("Event {0} ({1}) handler failed: {2}", id, RecordName(e), error.what()));
+  } catch (...) {
+    Log::Error(Format("Event {0} ({1}) handler failed with an unknown error", id, RecordName(e)));
+  }
+}
+
 void RequireRecord(const std::shared_ptr<GameEventArgs>& e) {
   if (!e) {
     throw EventError("cannot fire an event without a record");
@@ -33,7 +46,7 @@ void RequireRecord(const std::shared_ptr<GameEventArgs>& e) {
 
 }  // namespace
 
-EventPool::EventPool() = default;
+EventPool::EventPool() : owner_(ThisThread()) {}
 
 EventPool::~EventPool() {
   Shutdown();
@@ -51,6 +64,7 @@ void EventPool::Subscribe(int id, EventHandler handler) {
     throw EventError(Format("handler is already subscribed to event {0}", id));
   }
   list->push_back(std::make_shared<Subscription>(Subscription{std::move(handler)}));
+  Retire(std::move(slot));
   slot = std::move(list);
 }
 
@@ -67,6 +81,7 @@ bool EventPool::Unsubscribe(int id, const EventHandler& handler) {
   }
   (*entry)->active = false;
   if (current.size() == 1) {
+    Retire(std::move(found->second));
     handlers_.erase(found);
     return true;
   }
@@ -77,6 +92,7 @@ bool EventPool::Unsubscribe(int id, const EventHandler& handler) {
       list->push_back(*item);
     }
   }
+  Retire(std::move(found->second));
   found->second = std::move(list);
   return true;
 }
@@ -93,16 +109,25 @@ std::size_t EventPool::Count(int id) const {
 }
 
 std::size_t EventPool::EventCount() const {
-  std::lock_guard lock(queue_mutex_);
-  return queue_.size();
+  std::lock_guard lock(foreign_mutex_);
+  return queue_.size() + foreign_queue_.size();
 }
 
-void EventPool::Fire(std::any sender, std::shared_ptr<GameEventArgs> e) {
+void EventPool::FireSlowly(std::any sender, std::shared_ptr<GameEventArgs> e) {
   RequireRecord(e);
-  {
-    std::lock_guard lock(queue_mutex_);
+  if (ThisThread() == owner_) {
+    if (foreign_pending_.load(std::memory_order_acquire)) {
+      TakeForeignEvents();
+    }
     if (!shut_down_) {
       queue_.push_back({std::move(sender), std::move(e)});
+      return;
+    }
+  } else {
+    std::lock_guard lock(foreign_mutex_);
+    if (!foreign_shut_down_) {
+      foreign_queue_.push_back({std::move(sender), std::move(e)});
+      foreign_pending_.store(true, std::memory_order_release);
       return;
     }
   }
@@ -120,10 +145,10 @@ void EventPool::Update() {
     return;  // an Update from inside a handler: its events wait for the next one
   }
   updating_ = true;
-  {
-    std::lock_guard lock(queue_mutex_);
-    delivering_.swap(queue_);
+  if (foreign_pending_.load(std::memory_order_acquire)) {
+    TakeForeignEvents();
   }
+  delivering_.swap(queue_);
   for (auto& pending : delivering_) {
     Deliver(pending.sender, pending.e);
     ReleaseRecord(std::move(pending.e));
@@ -135,14 +160,19 @@ void EventPool::Update() {
 void EventPool::Shutdown() {
   std::vector<Pending> dropped;
   {
-    std::lock_guard lock(queue_mutex_);
-    shut_down_ = true;
-    dropped.swap(queue_);
+    std::lock_guard lock(foreign_mutex_);
+    foreign_shut_down_ = true;
+    dropped.swap(foreign_queue_);
+    foreign_pending_.store(false, std::memory_order_relaxed);
   }
+  shut_down_ = true;
+  std::move(queue_.begin(), queue_.end(), std::back_inserter(dropped));
+  queue_.clear();
   for (auto& [id, list] : handlers_) {
     for (const auto& entry : *list) {
       entry->active = false;
     }
+    Retire(std::move(list));
   }
   handlers_.clear();
   for (auto& pending : dropped) {
@@ -150,23 +180,57 @@ void EventPool::Shutdown() {
   }
 }
 
+void EventPool::TakeForeignEvents() {
+  std::lock_guard lock(foreign_mutex_);
+  std::move(foreign_queue_.begin(), foreign_queue_.end(), std::back_inserter(queue_));
+  foreign_queue_.clear();
+  foreign_pending_.store(false, std::memory_order_relaxed);
+}
+
+const EventPool::HandlerList* EventPool::HandlersOf(int id) {
+  if (!cache_valid_ || cached_id_ != id) {
+    const auto found = handlers_.find(id);
+    cached_list_ = found == handlers_.end() ? nullptr : found->second.get();
+    cached_id_ = id;
+    cache_valid_ = true;
+  }
+  return cached_list_;
+}
+
+void EventPool::Retire(SharedList list) {
+  cache_valid_ = false;
+  if (delivery_depth_ > 0 && list) {
+    retired_.push_back(std::move(list));
+  }
+}
+
 void EventPool::Deliver(const std::any& sender, const std::shared_ptr<GameEventArgs>& e) {
   const int id = e->Id();
-  const auto found = handlers_.find(id);
-  if (found == handlers_.end()) {
+  const HandlerList* list = HandlersOf(id);
+  if (list == nullptr) {
     return;
   }
-  const std::shared_ptr<const HandlerList> list = found->second;
+  struct Depth {
+    EventPool& pool;
+    explicit Depth(EventPool& owner) : pool(owner) { ++pool.delivery_depth_; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+    ~Depth() {
+      if (--pool.delivery_depth_ == 0 && !pool.retired_.empty()) {
+        // Moved out first: dropping a handler must not find the list half cleared.
+        const auto retired = std::move(pool.retired_);
+        pool.retired_.clear();
+      }
+    }
+  } depth(*this);
   for (const auto& entry : *list) {
     if (!entry->active) {
       continue;
     }
     try {
       entry->handler(sender, e);
-    } catch (const std::exception& error) {
-      Log::Error(Format("Event {0} ({1}) handler failed: {2}", id, RecordName(*e), error.what()));
     } catch (...) {
-      Log::Error(Format("Event {0} ({1}) handler failed with an unknown error", id, RecordName(*e)));
+      LogHandlerFailure(id, *e, std::current_exception());
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 
 #include "platform/engine/callback.hpp"
 #include "platform/framework/game_event_args.hpp"
+#include "platform/framework/thread_identity.hpp"
 
 namespace framework {
 
@@ -26,7 +28,7 @@ class EventError : public std::runtime_error {
 
 // Handlers by event id, and a queue of fired events delivered at the next
 // Update. Fire is the one entry safe from any thread; everything else belongs
-// to the main thread.
+// to the main thread, the one that made the pool.
 //
 // Delivery: events fired before an Update reach their handlers during it, in
 // the order they were fired; an event fired while the pool delivers waits for
@@ -51,12 +53,19 @@ class EventPool {
   bool Check(int id, const EventHandler& handler) const;
   // Handlers subscribed to the id.
   std::size_t Count(int id) const;
-  // Events fired and not yet delivered.
+  // Events fired and not yet delivered (main thread, like the rest).
   std::size_t EventCount() const;
 
   // Queues the record for the next Update; thread-safe. A record fired after
   // Shutdown is released at once. Throws EventError for no record.
-  void Fire(std::any sender, std::shared_ptr<GameEventArgs> e);
+  void Fire(std::any sender, std::shared_ptr<GameEventArgs> e) {
+    // Inline: the main thread's fire is the pool's hottest path.
+    if (ThisThread() == owner_ && e && !shut_down_ && !foreign_pending_.load(std::memory_order_acquire)) {
+      queue_.push_back({std::move(sender), std::move(e)});
+      return;
+    }
+    FireSlowly(std::move(sender), std::move(e));
+  }
   // Delivers at once, then releases the record. Throws EventError for no record.
   void FireNow(const std::any& sender, std::shared_ptr<GameEventArgs> e);
 
@@ -71,22 +80,47 @@ class EventPool {
     bool active = true;
   };
   using HandlerList = std::vector<std::shared_ptr<Subscription>>;
+  using SharedList = std::shared_ptr<const HandlerList>;
   struct Pending {
     std::any sender;
     std::shared_ptr<GameEventArgs> e;
   };
 
+  // Fire for other threads, for a record to refuse or release, and for the
+  // main thread when other threads' events wait.
+  void FireSlowly(std::any sender, std::shared_ptr<GameEventArgs> e);
   void Deliver(const std::any& sender, const std::shared_ptr<GameEventArgs>& e);
+  // The handlers of the id, or null; the last lookup is kept until the
+  // subscriptions change.
+  const HandlerList* HandlersOf(int id);
+  // Called with a list taken out of handlers_: kept alive while a delivery
+  // may still iterate it.
+  void Retire(SharedList list);
+  // Appends the events other threads fired to the main thread's queue.
+  void TakeForeignEvents();
 
   // Replaced, never changed in place, so a delivery keeps iterating the list
   // it started with.
-  std::unordered_map<int, std::shared_ptr<const HandlerList>> handlers_;
+  std::unordered_map<int, SharedList> handlers_;
+  int cached_id_ = 0;
+  const HandlerList* cached_list_ = nullptr;
+  bool cache_valid_ = false;
+  int delivery_depth_ = 0;
+  std::vector<SharedList> retired_;  // dropped when no delivery runs
 
-  mutable std::mutex queue_mutex_;
-  std::vector<Pending> queue_;  // guarded by queue_mutex_
-  bool shut_down_ = false;      // guarded by queue_mutex_
+  // Fires on the main thread queue here without a lock; it first takes the
+  // other threads' events waiting, so an event that another thread fired
+  // before (in happens-before order) still comes first.
+  const void* owner_;
+  std::vector<Pending> queue_;
+  bool shut_down_ = false;
 
-  std::vector<Pending> delivering_;  // main thread: the batch of the running Update
+  mutable std::mutex foreign_mutex_;
+  std::vector<Pending> foreign_queue_;  // guarded by foreign_mutex_
+  bool foreign_shut_down_ = false;      // guarded by foreign_mutex_
+  std::atomic<bool> foreign_pending_{false};
+
+  std::vector<Pending> delivering_;  // the batch of the running Update
   bool updating_ = false;
 };
 

@@ -8,6 +8,10 @@
 
 namespace framework {
 
+FrameworkComponent::~FrameworkComponent() {
+  GameEntry::UnregisterComponent(*this);
+}
+
 void FrameworkComponent::Awake() {
   GameEntry::RegisterComponent(*this);
   OnAwake();

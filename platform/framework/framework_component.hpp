@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "platform/engine/component.hpp"
@@ -14,6 +16,10 @@ namespace framework {
 // first, so managers never outlive their order.
 class FrameworkComponent : public engine::Component {
  public:
+  // Leaves the registry if its destroy notification never came, so the
+  // registry never names freed memory.
+  ~FrameworkComponent() override;
+
   std::string_view TypeName() const noexcept override { return "FrameworkComponent"; }
   bool IsShutDown() const noexcept { return shut_down_; }
 
@@ -33,6 +39,7 @@ class FrameworkComponent : public engine::Component {
   void RunShutdown();
 
   bool shut_down_ = false;
+  std::optional<std::size_t> registry_slot_;  // set while registered
 };
 
 }  // namespace framework

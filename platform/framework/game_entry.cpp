@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/world.hpp"
@@ -13,13 +14,9 @@ namespace framework {
 
 namespace {
 
-struct Entry {
-  FrameworkComponent* component;
-  engine::Handle<FrameworkComponent> handle;
-};
-
 struct Registry {
-  std::vector<Entry> entries;
+  std::vector<FrameworkComponent*> entries;  // registration order
+  std::unordered_map<std::type_index, std::size_t> slot_of;
   std::optional<ShutdownType> pending;
   std::function<void()> restart_handler;
 };
@@ -53,36 +50,43 @@ std::optional<ShutdownType> ParseShutdownType(std::string_view name) noexcept {
   return std::nullopt;
 }
 
-FrameworkComponent* GameEntry::GetComponent(std::type_index type) {
-  for (const auto& entry : State().entries) {
-    FrameworkComponent* component = entry.handle.Get();
-    if (component != nullptr && std::type_index(typeid(*component)) == type) {
-      return component;
-    }
+std::size_t GameEntry::SlotOf(std::type_index type) {
+  auto& slot_of = State().slot_of;
+  const auto [found, added] = slot_of.try_emplace(type, slots_.size());
+  if (added) {
+    slots_.push_back(nullptr);
   }
-  return nullptr;
+  return found->second;
+}
+
+FrameworkComponent* GameEntry::GetComponent(std::type_index type) {
+  const auto& slot_of = State().slot_of;
+  const auto found = slot_of.find(type);
+  return found == slot_of.end() ? nullptr : slots_[found->second];
 }
 
 std::vector<FrameworkComponent*> GameEntry::Components() {
-  std::vector<FrameworkComponent*> live;
-  for (const auto& entry : State().entries) {
-    if (FrameworkComponent* component = entry.handle.Get()) {
-      live.push_back(component);
-    }
-  }
-  return live;
+  return State().entries;
 }
 
 void GameEntry::RegisterComponent(FrameworkComponent& component) {
-  if (GetComponent(typeid(component)) != nullptr) {
+  const std::size_t slot = SlotOf(typeid(component));
+  if (slots_[slot] != nullptr) {
     Log::Error(Format("Game framework component type '{0}' is already registered.", component.TypeName()));
     return;
   }
-  State().entries.push_back({&component, engine::MakeHandle(&component)});
+  slots_[slot] = &component;
+  component.registry_slot_ = slot;
+  State().entries.push_back(&component);
 }
 
 void GameEntry::UnregisterComponent(FrameworkComponent& component) noexcept {
-  std::erase_if(State().entries, [&](const Entry& entry) { return entry.component == &component; });
+  if (!component.registry_slot_) {
+    return;
+  }
+  slots_[*component.registry_slot_] = nullptr;
+  component.registry_slot_.reset();
+  std::erase(State().entries, &component);
 }
 
 void GameEntry::Shutdown(ShutdownType type) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -28,10 +29,12 @@ std::optional<ShutdownType> ParseShutdownType(std::string_view name) noexcept;
 class GameEntry {
  public:
   // The registered component of exactly this type (a derived type does not
-  // match), or null.
+  // match), or null. Constant time: each type has a slot, filled while its
+  // component is registered.
   template <class T>
   static T* GetComponent() {
-    return static_cast<T*>(GetComponent(typeid(T)));
+    static const std::size_t slot = SlotOf(typeid(T));
+    return static_cast<T*>(slots_[slot]);
   }
   static FrameworkComponent* GetComponent(std::type_index type);
   // Live components in registration order.
@@ -65,6 +68,14 @@ class GameEntry {
   // destroyed, and after a Restart the restart handler runs at the next frame
   // start.
   static void CarryOutPendingShutdown(engine::World& world);
+
+ private:
+  // The slot of a type, taken on first use; slots are never given back.
+  static std::size_t SlotOf(std::type_index type);
+
+  // By slot: the registered component, or null. A component leaves its slot
+  // in its destroy notification, before the engine marks it destroyed.
+  static inline std::vector<FrameworkComponent*> slots_;
 };
 
 }  // namespace framework

@@ -5,27 +5,29 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/framework/thread_identity.hpp"
 #include "platform/framework/type_name.hpp"
 
 namespace framework {
 
-namespace detail {
-struct TypePool {
-  std::string type_name;
-  std::vector<std::shared_ptr<Reference>> unused;
-  std::size_t using_ = 0;
-  std::size_t acquired = 0;
-  std::size_t released = 0;
-  std::size_t added = 0;
-};
-}  // namespace detail
+namespace {
 
+bool OnMainThread() noexcept {
+  return ThisThread() == detail::main_thread;
+}
+
+}  // namespace
+
+// Taken during static initialization.
+const void* const detail::main_thread = ThisThread();
+
+using detail::Tally;
 using detail::TypePool;
 
 namespace {
 
-// One lock for every pool: acquisitions and releases are short, and a record's
-// flags are checked against the pool they belong to under the same lock.
+// One lock for every shared list: acquisitions and releases off the main
+// thread are short.
 struct Pools {
   std::mutex mutex;
   std::unordered_map<std::type_index, std::unique_ptr<TypePool>> by_type;
@@ -45,6 +47,26 @@ TypePool& PoolLocked(Pools& pools, std::type_index type) {
   return *slot;
 }
 
+std::size_t Sum(const Tally& a, const Tally& b) noexcept {
+  return a.Get() + b.Get();
+}
+
+std::size_t UnusedOf(const TypePool& pool) noexcept {
+  return pool.unused.size() + pool.main_unused_size.Get();
+}
+
+// Main thread only.
+void KeepOnMainThread(Pools& pools, TypePool& pool, std::shared_ptr<Reference> record, std::size_t bound) {
+  pool.main_unused.push_back(std::move(record));
+  if (pool.main_unused.size() > bound) {
+    const auto half = pool.main_unused.begin() + static_cast<std::ptrdiff_t>(bound / 2);
+    std::lock_guard lock(pools.mutex);
+    std::move(half, pool.main_unused.end(), std::back_inserter(pool.unused));
+    pool.main_unused.erase(half, pool.main_unused.end());
+  }
+  pool.main_unused_size.Set(pool.main_unused.size());
+}
+
 }  // namespace
 
 TypePool& ReferencePool::PoolOf(std::type_index type) {
@@ -54,16 +76,35 @@ TypePool& ReferencePool::PoolOf(std::type_index type) {
 }
 
 std::shared_ptr<Reference> ReferencePool::Take(TypePool& pool) {
-  std::lock_guard lock(State().mutex);
-  ++pool.acquired;
-  ++pool.using_;
-  if (pool.unused.empty()) {
-    ++pool.added;
-    return nullptr;
+  std::shared_ptr<Reference> record;
+  if (OnMainThread()) {
+    pool.main_counts.acquired.Add();
+    if (!pool.main_unused.empty()) {
+      record = std::move(pool.main_unused.back());
+      pool.main_unused.pop_back();
+      pool.main_unused_size.Set(pool.main_unused.size());
+    } else {
+      std::lock_guard lock(State().mutex);
+      if (!pool.unused.empty()) {
+        record = std::move(pool.unused.back());
+        pool.unused.pop_back();
+      }
+    }
+    if (!record) {
+      pool.main_counts.added.Add();
+      return nullptr;
+    }
+  } else {
+    std::lock_guard lock(State().mutex);
+    pool.shared_counts.acquired.Add();
+    if (pool.unused.empty()) {
+      pool.shared_counts.added.Add();
+      return nullptr;
+    }
+    record = std::move(pool.unused.back());
+    pool.unused.pop_back();
   }
-  auto record = std::move(pool.unused.back());
-  pool.unused.pop_back();
-  record->in_pool_ = false;
+  record->in_pool_.store(false, std::memory_order_relaxed);
   return record;
 }
 
@@ -72,12 +113,12 @@ void ReferencePool::Adopt(TypePool& pool, Reference& record) {
   record.pool_ = &pool;
 }
 
-void ReferencePool::Release(std::shared_ptr<Reference> record) {
+void ReferencePool::ReleaseSlowly(std::shared_ptr<Reference> record) {
   if (!record) {
     throw ReferencePoolError("cannot release a null record to the reference pool");
   }
   auto& pools = State();
-  if (record->in_pool_.exchange(true)) {
+  if (record->in_pool_.exchange(true, std::memory_order_acq_rel)) {
     throw ReferencePoolError("record of type " + DemangledName(typeid(*record)) +
                              " is already released to the reference pool");
   }
@@ -93,11 +134,13 @@ void ReferencePool::Release(std::shared_ptr<Reference> record) {
     throw;
   }
   TypePool* pool = record->pool_;
-  std::lock_guard lock(pools.mutex);
-  ++pool->released;
-  if (pool->using_ > 0) {
-    --pool->using_;
+  if (OnMainThread()) {
+    pool->main_counts.released.Add();
+    KeepOnMainThread(pools, *pool, std::move(record), kMainListBound);
+    return;
   }
+  std::lock_guard lock(pools.mutex);
+  pool->shared_counts.released.Add();
   pool->unused.push_back(std::move(record));
 }
 
@@ -105,7 +148,7 @@ std::size_t ReferencePool::UnusedCount(std::type_index type) {
   auto& pools = State();
   std::lock_guard lock(pools.mutex);
   const auto found = pools.by_type.find(type);
-  return found == pools.by_type.end() ? 0 : found->second->unused.size();
+  return found == pools.by_type.end() ? 0 : UnusedOf(*found->second);
 }
 
 std::vector<ReferencePool::Info> ReferencePool::GetAllInfos() {
@@ -114,14 +157,17 @@ std::vector<ReferencePool::Info> ReferencePool::GetAllInfos() {
   std::vector<Info> infos;
   infos.reserve(pools.by_type.size());
   for (const auto& [type, pool] : pools.by_type) {
-    infos.push_back(
-        {pool->type_name, pool->unused.size(), pool->using_, pool->acquired, pool->released, pool->added});
+    const std::size_t acquired = Sum(pool->main_counts.acquired, pool->shared_counts.acquired);
+    const std::size_t released = Sum(pool->main_counts.released, pool->shared_counts.released);
+    infos.push_back({pool->type_name, UnusedOf(*pool), acquired > released ? acquired - released : 0, acquired,
+                     released, Sum(pool->main_counts.added, pool->shared_counts.added)});
   }
   return infos;
 }
 
 void ReferencePool::ClearAll() {
   auto& pools = State();
+  const bool main = OnMainThread();
   std::vector<std::shared_ptr<Reference>> dropped;
   {
     std::lock_guard lock(pools.mutex);
@@ -129,6 +175,11 @@ void ReferencePool::ClearAll() {
       // They stay marked as released: a holder that releases one again is refused.
       std::move(pool->unused.begin(), pool->unused.end(), std::back_inserter(dropped));
       pool->unused.clear();
+      if (main) {
+        std::move(pool->main_unused.begin(), pool->main_unused.end(), std::back_inserter(dropped));
+        pool->main_unused.clear();
+        pool->main_unused_size.Set(0);
+      }
     }
   }
   // Destroyed outside the lock: a record's destructor may release others.

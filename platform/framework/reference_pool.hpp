@@ -9,11 +9,47 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/framework/thread_identity.hpp"
+
 namespace framework {
 
-class ReferencePool;
+class Reference;
+
 namespace detail {
-struct TypePool;
+
+// A count that one side writes alone: plain loads and stores, no locked
+// instruction, and other threads may still read it.
+class Tally {
+ public:
+  void Add() noexcept { value_.store(value_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+  void Set(std::size_t n) noexcept { value_.store(n, std::memory_order_relaxed); }
+  std::size_t Get() const noexcept { return value_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<std::size_t> value_{0};
+};
+
+struct Counts {
+  Tally acquired;
+  Tally released;
+  Tally added;
+};
+
+struct TypePool {
+  std::string type_name;
+  // The main thread's: used by it alone, without a lock.
+  std::vector<std::shared_ptr<Reference>> main_unused;
+  Tally main_unused_size;
+  Counts main_counts;
+  // Guarded by the pools' mutex.
+  std::vector<std::shared_ptr<Reference>> unused;
+  Counts shared_counts;
+};
+
+// The thread that ran static initialization, which is the one that runs
+// main; none until then.
+extern const void* const main_thread;
+
 }  // namespace detail
 
 // A record that travels through the reference pool. Clear() puts it back into
@@ -47,6 +83,10 @@ class ReferencePoolError : public std::runtime_error {
 // releases them after delivery. Records are shared: whoever still holds one
 // after its release keeps valid memory and sees it cleared or reused, never
 // freed.
+//
+// The main thread (the one that runs main) keeps records it releases in a
+// list of its own, taken without a lock; past a bound it hands half of them
+// to the list the other threads share.
 class ReferencePool {
  public:
   struct Info {
@@ -63,6 +103,15 @@ class ReferencePool {
   requires(std::is_base_of_v<Reference, T>&&
                std::is_default_constructible_v<T>) static std::shared_ptr<T> Acquire() {
     static detail::TypePool& pool = PoolOf(typeid(T));
+    // Inline: the main thread's acquisition is the hottest path.
+    if (ThisThread() == detail::main_thread && !pool.main_unused.empty()) {
+      pool.main_counts.acquired.Add();
+      std::shared_ptr<Reference> record = std::move(pool.main_unused.back());
+      pool.main_unused.pop_back();
+      pool.main_unused_size.Set(pool.main_unused.size());
+      record->in_pool_.store(false, std::memory_order_relaxed);
+      return std::static_pointer_cast<T>(std::move(record));
+    }
     if (auto record = Take(pool)) {
       return std::static_pointer_cast<T>(std::move(record));
     }
@@ -73,7 +122,26 @@ class ReferencePool {
 
   // Clears the record and keeps it for the pool of its actual type. Throws
   // ReferencePoolError for none and for a record that is already released.
-  static void Release(std::shared_ptr<Reference> record);
+  static void Release(std::shared_ptr<Reference> record) {
+    // Inline: the main thread's release of a record the pool knows, with
+    // room in its list, is the hottest path; everything else goes on.
+    if (record && record->pool_ != nullptr && ThisThread() == detail::main_thread &&
+        record->pool_->main_unused.size() < kMainListBound &&
+        !record->in_pool_.exchange(true, std::memory_order_acq_rel)) {
+      try {
+        record->Clear();
+      } catch (...) {
+        record->in_pool_.store(false);
+        throw;
+      }
+      detail::TypePool& pool = *record->pool_;
+      pool.main_counts.released.Add();
+      pool.main_unused.push_back(std::move(record));
+      pool.main_unused_size.Set(pool.main_unused.size());
+      return;
+    }
+    ReleaseSlowly(std::move(record));
+  }
 
   template <class T>
   static std::size_t UnusedCount() {
@@ -82,9 +150,14 @@ class ReferencePool {
   static std::size_t UnusedCount(std::type_index type);
   static std::vector<Info> GetAllInfos();
   // Drops every pooled record (records still held elsewhere stay valid).
+  // Called off the main thread it drops the shared records only.
   static void ClearAll();
 
  private:
+  // The main thread's list stays under this; past it half goes to the shared one.
+  static constexpr std::size_t kMainListBound = 4096;
+
+  static void ReleaseSlowly(std::shared_ptr<Reference> record);
   static detail::TypePool& PoolOf(std::type_index type);
   // Null when the pool is empty; counts the acquisition either way.
   static std::shared_ptr<Reference> Take(detail::TypePool& pool);

@@ -221,6 +221,18 @@ TEST(EventPool, FireIsSafeFromOtherThreads) {
   }
 }
 
+TEST(EventPool, AnEventAnotherThreadFiredFirstIsDeliveredFirst) {
+  EventPool pool;
+  Recorder recorder;
+  pool.Subscribe(kId, recorder.Handler("h"));
+  pool.Fire({}, TestEventArgs::Create(1));
+  std::thread([&pool] { pool.Fire({}, TestEventArgs::Create(2)); }).join();
+  pool.Fire({}, TestEventArgs::Create(3));
+  EXPECT_EQ(pool.EventCount(), 3u);
+  pool.Update();
+  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"h:1", "h:2", "h:3"}));
+}
+
 TEST(EventPool, ShutdownReleasesQueuedRecordsUndelivered) {
   ReferencePool::ClearAll();
   EventPool pool;
@@ -233,6 +245,15 @@ TEST(EventPool, ShutdownReleasesQueuedRecordsUndelivered) {
   pool.Update();
   EXPECT_TRUE(recorder.calls.empty());
   EXPECT_EQ(pool.Count(kId), 0u);
+}
+
+TEST(EventPool, RecordsFiredFromAnotherThreadAfterShutdownAreReleased) {
+  ReferencePool::ClearAll();
+  EventPool pool;
+  pool.Shutdown();
+  std::thread([&pool] { pool.Fire({}, TestEventArgs::Create(1)); }).join();
+  EXPECT_EQ(pool.EventCount(), 0u);
+  EXPECT_EQ(ReferencePool::UnusedCount<TestEventArgs>(), 1u);
 }
 
 }  // namespace

@@ -158,7 +158,8 @@ TEST_F(FrameworkLifecycle, RestartBuildsTheRootAgain) {
     BuildFramework(framework->World().CreateGameObject("Framework again"));
   });
   framework->World().Step(0.1f);
-  auto* old_base = GameEntry::GetComponent<BaseComponent>();
+  // By id: the new component may take the freed memory of the old one.
+  const engine::ObjectId old_base = GameEntry::GetComponent<BaseComponent>()->GetInstanceID();
   GameEntry::Shutdown(ShutdownType::Restart);
   EXPECT_TRUE(framework->World().Step(0.1f));
   EXPECT_EQ(restarts, 0) << "the handler waits for the next frame start";
@@ -167,7 +168,7 @@ TEST_F(FrameworkLifecycle, RestartBuildsTheRootAgain) {
   EXPECT_EQ(restarts, 1);
   auto* new_base = GameEntry::GetComponent<BaseComponent>();
   ASSERT_NE(new_base, nullptr);
-  EXPECT_NE(new_base, old_base);
+  EXPECT_NE(new_base->GetInstanceID(), old_base);
   EXPECT_EQ(framework->World().Find("Framework"), nullptr);
   GameEntry::SetRestartHandler(nullptr);
 }
@@ -211,6 +212,26 @@ TEST(GameEntry, LookupIsByExactTypeAndRefusesASecondOfOneType) {
   auto& other = framework.World().CreateGameObject("Second").AddComponent<SettingComponent>();
   EXPECT_NE(GameEntry::GetComponent<SettingComponent>(), &other);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "already registered"));
+}
+
+TEST(GameEntry, LookupFollowsComponentsAsTheyComeAndGo) {
+  FrameworkRoot framework;
+  engine::World& world = framework.World();
+  auto* registered = GameEntry::GetComponent<SettingComponent>();
+  auto& refused = world.CreateGameObject("Second").AddComponent<SettingComponent>();
+  world.DestroyImmediate(refused);
+  EXPECT_EQ(GameEntry::GetComponent<SettingComponent>(), registered)
+      << "the refused one leaving does not empty the slot";
+
+  world.DestroyImmediate(*registered);
+  EXPECT_EQ(GameEntry::GetComponent<SettingComponent>(), nullptr);
+  EXPECT_EQ(GameEntry::GetComponent(typeid(SettingComponent)), nullptr);
+  EXPECT_EQ(GameEntry::Components().size(), 19u);
+
+  auto& replacement = world.CreateGameObject("Third").AddComponent<SettingComponent>();
+  EXPECT_EQ(GameEntry::GetComponent<SettingComponent>(), &replacement);
+  EXPECT_EQ(GameEntry::GetComponent(typeid(SettingComponent)), &replacement);
+  EXPECT_EQ(GameEntry::Components().back(), &replacement) << "registration order";
 }
 
 TEST(BaseComponent, PauseAndResumeThroughTheTimeScale) {

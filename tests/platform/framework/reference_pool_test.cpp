@@ -43,6 +43,8 @@ class Holder : public Reference {
 
 // Used by the threaded test alone, so its statistics are its own.
 class WirePacket : public Packet {};
+// Likewise for the test of records the main thread keeps.
+class KeptPacket : public Packet {};
 
 class ThrowingClear : public Reference {
  public:
@@ -163,6 +165,35 @@ TEST(ReferencePool, ThreadsAcquireWhileTheMainThreadReleases) {
     }
   }
   EXPECT_TRUE(found);
+}
+
+// Records released on the main thread must reach threads that acquire: a
+// network thread filling events that the main thread releases would
+// otherwise make new records forever.
+TEST(ReferencePool, RecordsTheMainThreadKeepsReachOtherThreads) {
+  ReferencePool::ClearAll();
+  constexpr int kRecords = 10000;
+  std::vector<std::shared_ptr<KeptPacket>> records;
+  for (int i = 0; i < kRecords; ++i) {
+    records.push_back(ReferencePool::Acquire<KeptPacket>());
+  }
+  for (auto& record : records) {
+    ReferencePool::Release(std::move(record));
+  }
+  EXPECT_EQ(ReferencePool::UnusedCount<KeptPacket>(), static_cast<std::size_t>(kRecords));
+  std::thread([] {
+    std::vector<std::shared_ptr<KeptPacket>> taken;
+    for (int i = 0; i < kRecords / 4; ++i) {
+      taken.push_back(ReferencePool::Acquire<KeptPacket>());
+    }
+  }).join();
+  for (const auto& info : ReferencePool::GetAllInfos()) {
+    if (info.type_name == "framework_test::(anonymous namespace)::KeptPacket") {
+      EXPECT_EQ(info.added, static_cast<std::size_t>(kRecords)) << "the thread reused kept records";
+      EXPECT_EQ(info.acquired, static_cast<std::size_t>(kRecords + kRecords / 4));
+      EXPECT_EQ(info.using_, static_cast<std::size_t>(kRecords / 4)) << "the thread dropped its records unreleased";
+    }
+  }
 }
 
 }  // namespace
