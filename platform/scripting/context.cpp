@@ -21,10 +21,28 @@ bool SameOwner(const Box& box, const Staged& staged) noexcept {
          !staged.strong.owner_before(box.strong);
 }
 
-// Pushes the one userdata of a native object, creating it when the cache has
-// none for this object.
-void PushObject(lua_State* L, Context& context, Staged& staged) {
+// Pushes the cache of the userdata of one exact type by address, creating it
+// on first use. Caches are per type because a record and its first member
+// share an address.
+void PushTypeCache(lua_State* L, Context& context, const TypeInfo* type) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, context.objects_ref);
+  if (lua_rawgetp(L, -1, type) != LUA_TTABLE) {
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 1);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, -3, type);
+  }
+  lua_remove(L, -2);
+}
+
+// Pushes the one userdata of a native object as its type, creating it when
+// the cache has none for this object.
+void PushObject(lua_State* L, Context& context, Staged& staged) {
+  PushTypeCache(L, context, staged.type);
   if (lua_rawgetp(L, -1, staged.key) == LUA_TUSERDATA) {
     auto* cached = static_cast<Box*>(lua_touserdata(L, -1));
     if (cached->type == staged.type && SameOwner(*cached, staged)) {

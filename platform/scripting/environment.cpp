@@ -90,7 +90,7 @@ int Setup(lua_State* L) {
   const auto* data = static_cast<const SetupData*>(lua_touserdata(L, 1));
   Context& context = ContextOf(L);
   luaL_openlibs(L);
-  context.objects_ref = NewRegistryTable(L, "v");
+  context.objects_ref = NewRegistryTable(L, nullptr);
   context.functions_ref = NewRegistryTable(L, "v");
   context.classes_ref = NewRegistryTable(L, nullptr);
   context.metatables_ref = NewRegistryTable(L, nullptr);

@@ -150,7 +150,7 @@ class Context {
   std::string warning;  // pieces of a Lua warning
 
   // Registry references of the binding's own tables.
-  int objects_ref = kNoRef;     // native address -> userdata, weak values
+  int objects_ref = kNoRef;     // TypeInfo* -> (native address -> userdata, weak values)
   int functions_ref = kNoRef;   // function identity -> function, weak values
   int classes_ref = kNoRef;     // TypeInfo* -> class table
   int metatables_ref = kNoRef;  // TypeInfo* -> instance metatable
