@@ -46,6 +46,11 @@ void LuaComponent::OnAwake() {
   m_Lua->AddLoader([this](const std::string& name) { return GetScripts(name); });
   LuaLoader::Serve(this);
   is_initialize_ = true;
+  end_of_frame_hook_ = GetWorld().AddHook(engine::FramePhase::EndOfFrame, [this] {
+    if (m_Lua) {
+      m_Lua->Cleanup();
+    }
+  });
 }
 
 void LuaComponent::FailStartup(std::string why) {
@@ -177,7 +182,7 @@ void LuaComponent::Update() {
   m_LastOperationElapse += GetWorld().GetTime().unscaled_delta_time;
   if (m_Lua && m_UnloadUnusedAssetsInterval >= 0.0f &&
       m_LastOperationElapse >= m_UnloadUnusedAssetsInterval) {
-    m_Lua->Cleanup();
+    m_Lua->PeriodicCleanup();
     m_LastOperationElapse = 0.0f;
   }
 }
@@ -204,6 +209,7 @@ void LuaComponent::OnDestroyed() {
   if (LuaLoader::host_ == this) {
     LuaLoader::Serve(nullptr);
   }
+  GetWorld().RemoveHook(end_of_frame_hook_);
   eventPool.clear();
   if (m_Lua) {
     m_Lua->FullCollect();

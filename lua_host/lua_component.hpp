@@ -16,6 +16,7 @@
 #include "lua_host/script_sources.hpp"
 #include "platform/engine/callback.hpp"
 #include "platform/engine/routine.hpp"
+#include "platform/engine/world.hpp"
 #include "platform/framework/framework_component.hpp"
 #include "platform/scripting/environment.hpp"
 
@@ -35,9 +36,12 @@ class LuaComponent final : public framework::FrameworkComponent {
 
   std::string_view TypeName() const noexcept override { return "LuaComponent"; }
 
-  // Unscaled seconds since the last clean-up.
+  // Unscaled seconds since the last periodic clean-up.
   float m_LastOperationElapse = 0.0f;
-  // Seconds between clean-ups: 0 runs one every frame, a negative value none.
+  // Seconds between the binding's periodic clean-ups (a step of Lua's
+  // collector): 0 runs one every frame, a negative value none. The releases
+  // finalizers and other threads queued are drained at every frame's end
+  // whatever this says, so native memory never waits for the interval.
   float m_UnloadUnusedAssetsInterval = 60.0f;
 
   // The environment; null before creation and after disposal. Scripts may
@@ -100,6 +104,7 @@ class LuaComponent final : public framework::FrameworkComponent {
   bool is_initialize_ = true;
   ScriptBundle::Table lua_bytes_table_;
   std::optional<std::string> startup_error_;
+  engine::HookId end_of_frame_hook_ = 0;
 };
 
 }  // namespace Brem

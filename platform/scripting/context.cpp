@@ -168,11 +168,12 @@ const TypeInfo* Context::DynamicType(const std::type_info& type) {
 
 std::size_t Context::DrainReleases() noexcept {
   std::size_t count = 0;
-  if (anchor && anchor->state != nullptr) {
+  if (anchor && anchor->state != nullptr && anchor->foreign_pending.load(std::memory_order_acquire)) {
     std::vector<int> refs;
     {
       std::lock_guard lock(anchor->mutex);
       refs.swap(anchor->foreign_releases);
+      anchor->foreign_pending.store(false, std::memory_order_relaxed);
     }
     if (lua_checkstack(anchor->state, 2)) {
       for (int ref : refs) {

@@ -280,6 +280,14 @@ std::size_t LuaEnvironment::Cleanup() {
   return context_->DrainReleases();
 }
 
+std::size_t LuaEnvironment::PeriodicCleanup() {
+  if (IsDisposed()) {
+    return 0;
+  }
+  lua_gc(detail::UsableState(*anchor_), LUA_GCSTEP, 0);
+  return context_->DrainReleases();
+}
+
 void LuaEnvironment::FullCollect() {
   lua_gc(detail::UsableState(*anchor_), LUA_GCCOLLECT);
   context_->DrainReleases();

@@ -68,10 +68,16 @@ class LuaEnvironment {
   template <class... A>
   LuaResults Call(std::string_view global, A&&... args);
 
-  // The periodic clean-up: releases the native objects that finalizers queued
-  // and the references other threads dropped (not a collection). Call it at
-  // safe points, never inside a native iteration. Returns how many it released.
+  // Releases the native objects that finalizers queued and the references
+  // other threads dropped (not a collection); cheap when nothing waits. Call
+  // it at the end of every frame and at other safe points, never inside a
+  // native iteration. Returns how many it released.
   std::size_t Cleanup();
+  // The periodic clean-up: one step of Lua's incremental collector, so that
+  // objects scripts dropped are finalized even when scripts make little Lua
+  // garbage (Lua does not see native memory), then Cleanup. Not a full
+  // collection. Returns how many it released.
+  std::size_t PeriodicCleanup();
   // A full collection, then the clean-up.
   void FullCollect();
   std::size_t MemoryInUse() const;

@@ -83,6 +83,7 @@ Ref::~Ref() {
     std::lock_guard lock(anchor->mutex);
     if (!anchor->closed) {
       anchor->foreign_releases.push_back(ref);
+      anchor->foreign_pending.store(true, std::memory_order_release);
     }
   } catch (...) {
     // Out of memory: the registry slot stays taken until the state closes.

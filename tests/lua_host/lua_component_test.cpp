@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/scripting/class_builder.hpp"
 #include "tests/support/boot_fixture.hpp"
 
 namespace brem_test {
@@ -155,6 +157,46 @@ TEST(LuaComponentTest, CleanupRunsByTheUnscaledInterval) {
   host.Lua().m_UnloadUnusedAssetsInterval = 2.0f;
   host.Step(1, 0.5f);
   EXPECT_EQ(host.Lua().m_LastOperationElapse, 0.0f);
+}
+
+// A native element counting its live copies, in lists scripts make.
+struct Tracked {
+  static inline int live = 0;
+  Tracked() { ++live; }
+  Tracked(const Tracked&) { ++live; }
+  Tracked& operator=(const Tracked&) = default;
+  ~Tracked() { --live; }
+};
+
+void RegisterTracked() {
+  [[maybe_unused]] static const bool registered = [] {
+    scripting::Class<Tracked>("BremTest.Tracked").Static("Many", [](const std::vector<int>& ids) {
+      return std::vector<Tracked>(ids.size());
+    });
+    return true;
+  }();
+}
+
+TEST(LuaComponentTest, NativeObjectsScriptsDropAreReleasedAtTheEndOfEveryFrame) {
+  RegisterTracked();
+  BootFixture host(BootFixture::ScriptsOnly());
+  host.Lua().m_UnloadUnusedAssetsInterval = -1.0f;  // the drain does not wait for the periodic clean-up
+  host.Env().DoString(R"(
+    function MakeAndDrop()
+      local ids = {}
+      for i = 1, 10000 do ids[i] = i end
+      return BremTest.Tracked.Many(ids).Count
+    end)",
+                      "=lists");
+  constexpr int kFrames = 300;
+  constexpr int kPerList = 10000;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    ASSERT_EQ(host.Env().Call("MakeAndDrop").As<int>(), kPerList);
+    host.Step();
+  }
+  // Lists wait only for Lua's collector to find them dropped: a few cycles'
+  // worth at most, never the frames' worth.
+  EXPECT_LT(Tracked::live, kFrames / 10 * kPerList);
 }
 
 TEST(LuaComponentTest, ApplicationNotificationsAndHotReloadReachTheGlobals) {

@@ -4,6 +4,7 @@
 // userdata layout of native objects, and the staging of values whose push
 // allocates (and so may raise) until no C++ frame with destructors is live.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -114,6 +115,9 @@ struct Anchor {
   std::mutex mutex;             // guards the two below
   bool closed = false;
   std::vector<int> foreign_releases;  // registry references dropped on other threads
+  // Set with foreign_releases filled: the drain at each frame's end skips the
+  // lock when nothing waits.
+  std::atomic<bool> foreign_pending = false;
 };
 
 [[noreturn]] void ThrowUnusable(const Anchor& anchor);
