@@ -152,6 +152,7 @@ class Context {
   base::Bytes module_bytes;
   std::string module_chunk;
   std::string warning;  // pieces of a Lua warning
+  bool warnings_on = true;
 
   // Registry references of the binding's own tables.
   int objects_ref = kNoRef;     // TypeInfo* -> (native address -> userdata, weak values)

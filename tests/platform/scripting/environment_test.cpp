@@ -77,6 +77,72 @@ TEST_F(BindingTest, BinaryChunksLoadOnlyWhereAllowed) {
   EXPECT_THROW(trusted.DoString(dumped, "binary"), scripting::LuaError);
 }
 
+// The mode a load asks for, intersected with what the environment allows.
+struct LoadModeCase {
+  bool allow_binary;
+  const char* load;  // an expression with `text` (a text chunk), `binary` (a
+                     // precompiled one), `textfile` and `binaryfile` (their files)
+  const char* outcome;
+};
+
+class LoadModeTest : public ::testing::TestWithParam<LoadModeCase> {};
+
+TEST_P(LoadModeTest, ModesAreIntersectedWithTheEnvironment) {
+  RegisterTestTypes();
+  scripting::EnvironmentOptions options;
+  options.allow_binary_chunks = GetParam().allow_binary;
+  scripting::LuaEnvironment env(std::move(options));
+  const test_support::TempFolder folder;
+  const std::string dumped = env.DoString("return string.dump(function() return 5 end)", "dump").As<std::string>();
+  const std::filesystem::path text_file = folder.Write("text.lua", "#!/usr/bin/lua\nreturn 5");
+  const std::filesystem::path binary_file = folder.Write("binary.luac", dumped);
+  env.SetGlobal("binary", std::vector<std::uint8_t>(dumped.begin(), dumped.end()));
+  env.SetGlobal("textfile", text_file.string());
+  env.SetGlobal("binaryfile", binary_file.string());
+  const std::string code = std::string("text = 'return 5'\nlocal f, e = ") + GetParam().load +
+                           "\nif type(f) == 'function' then return tostring(f()) end\nreturn e";
+  EXPECT_EQ(env.DoString(code, "load").As<std::string>(), GetParam().outcome) << GetParam().load;
+}
+
+constexpr const char* kTextRefused = "attempt to load a text chunk (mode is 'b')";
+constexpr const char* kBinaryRefused = "attempt to load a binary chunk (binary chunks are not allowed)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadModeTest,
+    ::testing::Values(LoadModeCase{false, "load(text, 'c', 'b')", kTextRefused},
+                      LoadModeCase{false, "load(text, 'c', 't')", "5"},
+                      LoadModeCase{false, "load(text)", "5"},
+                      LoadModeCase{false, "load(binary)", kBinaryRefused},
+                      LoadModeCase{false, "load(binary, 'c', 'b')", kBinaryRefused},
+                      LoadModeCase{false, "load(coroutine.wrap(function() coroutine.yield(text) end), 'c', 'b')",
+                                   kTextRefused},
+                      LoadModeCase{false, "load(coroutine.wrap(function() coroutine.yield(binary) end))",
+                                   kBinaryRefused},
+                      LoadModeCase{false, "loadfile(textfile, 'b')", kTextRefused},
+                      LoadModeCase{false, "loadfile(textfile)", "5"},
+                      LoadModeCase{false, "loadfile(binaryfile)", kBinaryRefused},
+                      LoadModeCase{false, "pcall(dofile, binaryfile)", kBinaryRefused},
+                      LoadModeCase{true, "load(binary, 'c', 'b')", "5"},
+                      LoadModeCase{true, "load(binary, 'c', 't')", "attempt to load a binary chunk (mode is 't')"},
+                      LoadModeCase{true, "load(text, 'c', 'b')", kTextRefused},
+                      LoadModeCase{true, "loadfile(binaryfile, 'b')", "5"},
+                      LoadModeCase{true, "loadfile(textfile, 'b')", kTextRefused}));
+
+TEST(LuaEnvironment, DofileYieldsAsStockLua) {
+  RegisterTestTypes();
+  const test_support::TempFolder folder;
+  const std::filesystem::path file = folder.Write("steps.lua", "local got = coroutine.yield('paused')\nreturn got * 2");
+  scripting::LuaEnvironment env;
+  env.SetGlobal("file", file.string());
+  auto results = env.DoString(R"(
+    local co = coroutine.wrap(function() return dofile(file) end)
+    return co(), co(21)
+  )",
+                              "dofile");
+  EXPECT_EQ(results.As<std::string>(0), "paused");
+  EXPECT_EQ(results.As<int>(1), 42);
+}
+
 TEST_F(BindingTest, LoadKeepsItsEnvironmentArgument) {
   EXPECT_EQ(Eval("return load('return x', 'c', 't', {x = 4})()").As<int>(), 4);
   EXPECT_EQ(Eval("y = 6; return load('return y')()").As<int>(), 6);
@@ -204,6 +270,16 @@ TEST(LuaEnvironment, PrintAndWarningsGoToTheLogHook) {
   EXPECT_EQ(records[0].second, "a\t1\tnil\ttrue");
   EXPECT_EQ(records[1].first, scripting::LogLevel::Warning);
   EXPECT_EQ(records[1].second, "careful now");
+}
+
+TEST(LuaEnvironment, WarningControlMessagesSwitchThemOffAndOn) {
+  RegisterTestTypes();
+  std::vector<std::string> warnings;
+  scripting::LuaEnvironment env({.log = [&](scripting::LogLevel, std::string_view message) {
+    warnings.emplace_back(message);
+  }});
+  env.DoString("warn('one'); warn('@off'); warn('two'); warn('th', 'ree'); warn('@on'); warn('four')", "warn");
+  EXPECT_THAT(warnings, ElementsAre("one", "four"));
 }
 
 }  // namespace
