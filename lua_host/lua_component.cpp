@@ -29,7 +29,8 @@ void RouteLog(scripting::LogLevel level, std::string_view message) {
 
 }  // namespace
 
-LuaComponent::LuaComponent(ScriptLocations locations) : locations_(std::move(locations)) {}
+LuaComponent::LuaComponent(ScriptLocations locations, scripting::EnvironmentOptions options)
+    : locations_(std::move(locations)), options_(std::move(options)) {}
 
 const ScriptSources& LuaComponent::Sources() const {
   if (!sources_) {
@@ -40,7 +41,7 @@ const ScriptSources& LuaComponent::Sources() const {
 
 void LuaComponent::OnAwake() {
   sources_.emplace(locations_, lua_bytes_table_);
-  scripting::EnvironmentOptions options;
+  scripting::EnvironmentOptions options = options_;
   options.log = RouteLog;
   m_Lua = std::make_shared<scripting::LuaEnvironment>(std::move(options));
   m_Lua->AddLoader([this](const std::string& name) { return GetScripts(name); });

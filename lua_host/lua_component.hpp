@@ -31,8 +31,9 @@ class LuaComponent final : public framework::FrameworkComponent {
   using Handler = engine::Callback<void(const scripting::LuaValue&)>;
 
   // LOCATIONS: where the scripts are; the sources are built from them when
-  // the component wakes.
-  explicit LuaComponent(ScriptLocations locations);
+  // the component wakes. OPTIONS: what the environment allows scripts (its
+  // log hook is the component's own).
+  explicit LuaComponent(ScriptLocations locations, scripting::EnvironmentOptions options = {});
 
   std::string_view TypeName() const noexcept override { return "LuaComponent"; }
 
@@ -98,6 +99,7 @@ class LuaComponent final : public framework::FrameworkComponent {
 
  private:
   ScriptLocations locations_;
+  scripting::EnvironmentOptions options_;
   std::optional<ScriptSources> sources_;
   std::shared_ptr<scripting::LuaEnvironment> m_Lua;
   std::map<int, std::vector<Handler>> eventPool;

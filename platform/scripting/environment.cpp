@@ -1,8 +1,11 @@
 #include "platform/scripting/environment.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/scripting/builtin_modules.hpp"
+#include "platform/scripting/detail/call_watch.hpp"
 #include "platform/scripting/detail/context.hpp"
 #include "platform/scripting/detail/state.hpp"
 
@@ -50,6 +53,41 @@ std::vector<Placement> PlaceTypes() {
     placements.push_back(std::move(placement));
   }
   return placements;
+}
+
+// Lua's allocator with the environment's limit. Close to the limit the
+// running script is stopped with "not enough memory" at its next instruction,
+// which carries a traceback (Lua gives none to its own memory errors); at the
+// limit allocations fail.
+void* Allocate(void* data, void* block, std::size_t old_size, std::size_t new_size) noexcept {
+  auto* budget = static_cast<MemoryBudget*>(data);
+  const std::size_t old = block != nullptr ? old_size : 0;
+  if (new_size == 0) {
+    std::free(block);
+    budget->used -= old;
+    return nullptr;
+  }
+  if (budget->limit != 0 && new_size > old) {
+    const std::size_t after = budget->used - old + new_size;
+    if (after > budget->limit) {
+      return nullptr;
+    }
+    const std::size_t stop = budget->limit - budget->limit / 16;
+    if (budget->used <= stop && after > stop) {
+      RaiseInRunningScript("not enough memory");
+    }
+  }
+  void* resized = std::realloc(block, new_size);
+  if (resized != nullptr) {
+    budget->used = budget->used - old + new_size;
+  }
+  return resized;
+}
+
+int Panic(lua_State* L) {
+  const char* message = lua_tostring(L, -1);
+  std::fprintf(stderr, "unprotected error in a call to Lua: %s\n", message != nullptr ? message : "?");
+  return 0;  // Lua aborts
 }
 
 int NewRegistryTable(lua_State* L, const char* mode) {
@@ -174,15 +212,19 @@ LuaEnvironment::LuaEnvironment(EnvironmentOptions options)
     : anchor_(std::make_shared<detail::Anchor>()), context_(std::make_unique<detail::Context>()) {
   std::vector<detail::Placement> placements = detail::PlaceTypes();
   std::vector<std::pair<std::string, ModuleOpener>> modules = BuiltinModules();
-  lua_State* L = luaL_newstate();
+  context_->memory.limit = options.memory_limit;
+  lua_State* L = lua_newstate(detail::Allocate, &context_->memory);
   if (L == nullptr) {
     throw LuaError("cannot create a Lua state");
   }
+  lua_atpanic(L, detail::Panic);
   anchor_->state = L;
   anchor_->context = context_.get();
   anchor_->owner = detail::ThisThread();
   context_->anchor = anchor_;
   context_->allow_binary_chunks = options.allow_binary_chunks;
+  context_->allow_commands = options.allow_commands;
+  context_->allow_debug = options.allow_debug;
   context_->log = std::move(options.log);
   *static_cast<detail::Context**>(lua_getextraspace(L)) = context_.get();
 

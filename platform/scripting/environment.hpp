@@ -25,6 +25,15 @@ struct EnvironmentOptions {
   // Lua does not verify bytecode: allow binary chunks only for trusted, sealed
   // script bundles.
   bool allow_binary_chunks = false;
+  // os.execute, io.popen and package.loadlib: downloaded scripts must not run
+  // programs or load native code on the player's machine.
+  bool allow_commands = false;
+  // The whole debug library (it can break the binding's assumptions); without
+  // it scripts get debug.traceback and debug.getinfo only.
+  bool allow_debug = false;
+  // Bytes the Lua state may hold; beyond it allocations fail with Lua's "not
+  // enough memory" error. 0: no limit.
+  std::size_t memory_limit = 0;
   // Receives print() and Lua warnings; without it print writes to stdout.
   LogHook log;
 };

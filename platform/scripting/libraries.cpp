@@ -276,6 +276,37 @@ void Warn(void* data, const char* message, int to_continue) {
   }
 }
 
+void RemoveField(lua_State* L, const char* library, const char* name) {
+  if (lua_getglobal(L, library) == LUA_TTABLE) {
+    lua_pushnil(L);
+    lua_setfield(L, -2, name);
+  }
+  lua_pop(L, 1);
+}
+
+// Scripts may come from a download: they run no programs on the machine.
+void RemoveCommands(lua_State* L) {
+  RemoveField(L, "os", "execute");
+  RemoveField(L, "io", "popen");
+}
+
+// The debug library reduced to what error reports need: the rest can replace
+// metatables, upvalues and registry entries behind the binding's back.
+void KeepDebugReading(lua_State* L) {
+  lua_getglobal(L, "debug");
+  lua_createtable(L, 0, 2);
+  for (const char* name : {"traceback", "getinfo"}) {
+    lua_getfield(L, -2, name);
+    lua_setfield(L, -2, name);
+  }
+  lua_pushvalue(L, -1);
+  lua_setglobal(L, "debug");
+  luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+  lua_pushvalue(L, -2);
+  lua_setfield(L, -2, "debug");
+  lua_pop(L, 3);
+}
+
 }  // namespace
 
 void ConfigureLibraries(lua_State* L, Context& context,
@@ -289,8 +320,10 @@ void ConfigureLibraries(lua_State* L, Context& context,
   lua_pushcfunction(L, CustomSearcher);
   lua_rawseti(L, -2, 2);
   lua_setfield(L, -2, "searchers");
-  lua_pushnil(L);
-  lua_setfield(L, -2, "loadlib");
+  if (!context.allow_commands) {
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadlib");
+  }
   lua_pushliteral(L, "");
   lua_setfield(L, -2, "path");
   lua_pushliteral(L, "");
@@ -311,7 +344,13 @@ void ConfigureLibraries(lua_State* L, Context& context,
   if (context.log) {
     lua_pushcfunction(L, Print);
     lua_setglobal(L, "print");
-    lua_setwarnf(L, Warn, &context);
+  }
+  lua_setwarnf(L, Warn, &context);
+  if (!context.allow_commands) {
+    RemoveCommands(L);
+  }
+  if (!context.allow_debug) {
+    KeepDebugReading(L);
   }
 }
 

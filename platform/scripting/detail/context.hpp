@@ -131,6 +131,12 @@ inline lua_State* UsableState(const Anchor& anchor) {
   return anchor.state;
 }
 
+// What Lua's allocator counts against the environment's memory limit.
+struct MemoryBudget {
+  std::size_t limit = 0;  // 0: none
+  std::size_t used = 0;
+};
+
 class Context {
  public:
   // The context of a state the binding created (kept in its extra space).
@@ -142,6 +148,9 @@ class Context {
   std::string error;                            // of the failed native call
   bool error_has_position = false;
   bool allow_binary_chunks = false;
+  bool allow_commands = false;
+  bool allow_debug = false;
+  MemoryBudget memory;
   LogHook log;
   std::unordered_map<std::type_index, const TypeInfo*> dynamic_types;
   // Staged arguments of the native call being started (see NativeCall).

@@ -6,6 +6,7 @@
 
 #include "platform/scripting/lua_headers.hpp"
 #include "tests/platform/scripting/test_types.hpp"
+#include "tests/support/error_message.hpp"
 #include "tests/support/process_settings.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -270,6 +271,67 @@ TEST(LuaEnvironment, PrintAndWarningsGoToTheLogHook) {
   EXPECT_EQ(records[0].second, "a\t1\tnil\ttrue");
   EXPECT_EQ(records[1].first, scripting::LogLevel::Warning);
   EXPECT_EQ(records[1].second, "careful now");
+}
+
+struct PermissionCase {
+  bool allow_commands;
+  bool allow_debug;
+  const char* visible;  // what scripts see of the guarded functions
+};
+
+class PermissionTest : public ::testing::TestWithParam<PermissionCase> {};
+
+TEST_P(PermissionTest, CommandsAndTheDebugLibraryNeedTheirSwitch) {
+  RegisterTestTypes();
+  scripting::EnvironmentOptions options;
+  options.allow_commands = GetParam().allow_commands;
+  options.allow_debug = GetParam().allow_debug;
+  scripting::LuaEnvironment env(std::move(options));
+  EXPECT_EQ(env.DoString(R"lua(
+    local seen = {}
+    for _, name in ipairs({"os.execute", "io.popen", "package.loadlib", "debug.traceback", "debug.getinfo",
+                           "debug.sethook", "debug.setmetatable", "debug.getregistry"}) do
+      local library, member = name:match("(%w+)%.(%w+)")
+      if _G[library][member] ~= nil then seen[#seen + 1] = name end
+    end
+    assert(require("debug") == debug)
+    return table.concat(seen, " ")
+  )lua",
+                         "permissions")
+                .As<std::string>(),
+            GetParam().visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PermissionTest,
+    ::testing::Values(PermissionCase{false, false, "debug.traceback debug.getinfo"},
+                      PermissionCase{true, false, "os.execute io.popen package.loadlib debug.traceback debug.getinfo"},
+                      PermissionCase{false, true,
+                                     "debug.traceback debug.getinfo debug.sethook debug.setmetatable "
+                                     "debug.getregistry"}));
+
+TEST(LuaEnvironment, ARunawayScriptRunsOutOfMemoryWithATracebackAndTheEnvironmentGoesOn) {
+  RegisterTestTypes();
+  scripting::EnvironmentOptions options;
+  options.memory_limit = std::size_t{32} << 20;
+  scripting::LuaEnvironment env(std::move(options));
+  const std::string error = test_support::MessageOf<scripting::LuaError>([&] {
+    env.DoString(R"(
+      hoard = {}
+      local function grow() while true do hoard[#hoard + 1] = string.rep("x", 1000) .. #hoard end end
+      grow()
+    )",
+                 "runaway");
+  });
+  EXPECT_THAT(error, HasSubstr("not enough memory"));
+  EXPECT_THAT(error, HasSubstr("stack traceback"));
+  EXPECT_THAT(error, HasSubstr("in local 'grow'"));
+  EXPECT_LE(env.MemoryInUse(), std::size_t{32} << 20);
+  EXPECT_EQ(env.DoString("hoard = nil; collectgarbage(); return 1 + 1", "after").As<int>(), 2);
+  // A single allocation beyond the limit fails as Lua's own memory error.
+  EXPECT_THAT(test_support::MessageOf<scripting::LuaError>(
+                  [&] { env.DoString("local s = string.rep('x', 64 * 1024 * 1024)", "huge"); }),
+              HasSubstr("not enough memory"));
 }
 
 TEST(LuaEnvironment, WarningControlMessagesSwitchThemOffAndOn) {
