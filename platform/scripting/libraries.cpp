@@ -36,8 +36,19 @@ int RunLoaders(Context& context, const char* name) noexcept {
   return -1;
 }
 
+// A module name as C text: Lua's require and its searchers would cut a name
+// at a NUL byte, and load another module than the one asked for.
+const char* CheckModuleName(lua_State* L) {
+  std::size_t size = 0;
+  const char* name = luaL_checklstring(L, 1, &size);
+  if (std::strlen(name) != size) {
+    luaL_error(L, "module name contains a NUL byte");
+  }
+  return name;
+}
+
 int CustomSearcher(lua_State* L) {
-  const char* name = luaL_checkstring(L, 1);
+  const char* name = CheckModuleName(L);
   StackGuard guard(L, "module searcher", name);
   Context& context = ContextOf(L);
   std::size_t base = context.stage.size();
@@ -276,6 +287,16 @@ void Warn(void* data, const char* message, int to_continue) {
   }
 }
 
+// require (upvalue 1) for names without NUL bytes.
+int Require(lua_State* L) {
+  CheckModuleName(L);
+  lua_settop(L, 1);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
 void RemoveField(lua_State* L, const char* library, const char* name) {
   if (lua_getglobal(L, library) == LUA_TTABLE) {
     lua_pushnil(L);
@@ -335,6 +356,9 @@ void ConfigureLibraries(lua_State* L, Context& context,
   }
   lua_pop(L, 2);
 
+  lua_getglobal(L, "require");
+  lua_pushcclosure(L, Require, 1);
+  lua_setglobal(L, "require");
   lua_pushcfunction(L, Load);
   lua_setglobal(L, "load");
   lua_pushcfunction(L, LoadFile);

@@ -233,6 +233,18 @@ TEST(LuaEnvironment, FilesOnTheLuaPathsCannotReplaceModules) {
   EXPECT_EQ(env.DoString("return type(require('socket'))", "paths").As<std::string>(), "table");
 }
 
+TEST_F(BindingTest, ModuleNamesWithANulByteAreRefused) {
+  std::vector<std::string> asked;
+  env_->AddLoader([&](const std::string& name) {
+    asked.push_back(name);
+    return Bytes("return 'module " + name + "'");
+  });
+  EXPECT_EQ(Eval("return require('game/main')").As<std::string>(), "module game/main");
+  EXPECT_THAT(ErrorOf("require('game/main\\0.evil')"), HasSubstr("module name contains a NUL byte"));
+  EXPECT_THAT(ErrorOf("package.searchers[2]('game/other\\0.evil')"), HasSubstr("module name contains a NUL byte"));
+  EXPECT_THAT(asked, ElementsAre("game/main"));
+}
+
 TEST_F(BindingTest, BuiltInModulesComeBeforeCustomLoaders) {
   env_->AddLoader([](const std::string&) { return Bytes("return 'loader'"); });
   auto results = env_->DoString(R"(
