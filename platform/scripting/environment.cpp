@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "platform/scripting/builtin_modules.hpp"
 #include "platform/scripting/detail/call_watch.hpp"
@@ -90,15 +91,12 @@ int Panic(lua_State* L) {
   return 0;  // Lua aborts
 }
 
-int NewRegistryTable(lua_State* L, const char* mode) {
+void PushWeakTable(lua_State* L) {
   lua_newtable(L);
-  if (mode != nullptr) {
-    lua_createtable(L, 0, 1);
-    lua_pushstring(L, mode);
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-  }
-  return luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_createtable(L, 0, 1);
+  lua_pushliteral(L, "v");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
 }
 
 void PushContainer(lua_State* L, Context& context, const Placement& placement) {
@@ -128,12 +126,18 @@ int Setup(lua_State* L) {
   const auto* data = static_cast<const SetupData*>(lua_touserdata(L, 1));
   Context& context = ContextOf(L);
   luaL_openlibs(L);
-  context.objects_ref = NewRegistryTable(L, nullptr);
-  context.functions_ref = NewRegistryTable(L, "v");
-  context.classes_ref = NewRegistryTable(L, nullptr);
-  context.metatables_ref = NewRegistryTable(L, nullptr);
+  lua_State* vault = lua_newthread(L);  // index 2, returned to stay below every call
+  if (!lua_checkstack(vault, kVaultSlots + 2)) {
+    return luaL_error(L, "not enough memory");
+  }
+  lua_newtable(L);  // in the order of VaultSlot
+  lua_newtable(L);
+  PushWeakTable(L);
+  lua_newtable(L);
+  lua_newtable(L);
   PushHolderMetatable(L);
-  context.holder_metatable_ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_xmove(L, vault, kVaultSlots);
+  context.vault = vault;
   ConfigureLibraries(L, context, *data->modules);
 
   for (const Placement& placement : *data->placements) {
@@ -153,7 +157,8 @@ int Setup(lua_State* L) {
   lua_pushcfunction(L, IsNull);
   lua_setfield(L, -2, "IsNull");
   lua_pop(L, 1);
-  return 0;
+  lua_pushvalue(L, 2);
+  return 1;
 }
 
 std::string ChunkName(std::string_view name) {
@@ -222,6 +227,8 @@ LuaEnvironment::LuaEnvironment(EnvironmentOptions options)
   anchor_->context = context_.get();
   anchor_->owner = detail::ThisThread();
   context_->anchor = anchor_;
+  std::random_device random;
+  context_->secret = (static_cast<std::uintptr_t>(random()) << 32) ^ random();
   context_->allow_binary_chunks = options.allow_binary_chunks;
   context_->allow_commands = options.allow_commands;
   context_->allow_debug = options.allow_debug;
@@ -231,7 +238,9 @@ LuaEnvironment::LuaEnvironment(EnvironmentOptions options)
   detail::SetupData data{&placements, &modules};
   lua_pushcfunction(L, detail::Setup);
   lua_pushlightuserdata(L, &data);
-  if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
+  // The vault thread it returns stays at the bottom of the main thread's
+  // stack, where no script's debug library reaches.
+  if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
     std::string message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "out of memory";
     Dispose();
     throw LuaError("cannot set up the Lua environment: " + message);
