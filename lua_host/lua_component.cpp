@@ -29,7 +29,8 @@ void RouteLog(scripting::LogLevel level, std::string_view message) {
 
 }  // namespace
 
-LuaComponent::LuaComponent(ScriptLocations locations) : locations_(std::move(locations)) {}
+LuaComponent::LuaComponent(ScriptLocations locations, scripting::EnvironmentOptions options)
+    : locations_(std::move(locations)), options_(std::move(options)) {}
 
 const ScriptSources& LuaComponent::Sources() const {
   if (!sources_) {
@@ -40,12 +41,17 @@ const ScriptSources& LuaComponent::Sources() const {
 
 void LuaComponent::OnAwake() {
   sources_.emplace(locations_, lua_bytes_table_);
-  scripting::EnvironmentOptions options;
+  scripting::EnvironmentOptions options = options_;
   options.log = RouteLog;
   m_Lua = std::make_shared<scripting::LuaEnvironment>(std::move(options));
   m_Lua->AddLoader([this](const std::string& name) { return GetScripts(name); });
   LuaLoader::Serve(this);
   is_initialize_ = true;
+  end_of_frame_hook_ = GetWorld().AddHook(engine::FramePhase::EndOfFrame, [this] {
+    if (m_Lua) {
+      m_Lua->Cleanup();
+    }
+  });
 }
 
 void LuaComponent::FailStartup(std::string why) {
@@ -177,7 +183,7 @@ void LuaComponent::Update() {
   m_LastOperationElapse += GetWorld().GetTime().unscaled_delta_time;
   if (m_Lua && m_UnloadUnusedAssetsInterval >= 0.0f &&
       m_LastOperationElapse >= m_UnloadUnusedAssetsInterval) {
-    m_Lua->Cleanup();
+    m_Lua->PeriodicCleanup();
     m_LastOperationElapse = 0.0f;
   }
 }
@@ -204,6 +210,7 @@ void LuaComponent::OnDestroyed() {
   if (LuaLoader::host_ == this) {
     LuaLoader::Serve(nullptr);
   }
+  GetWorld().RemoveHook(end_of_frame_hook_);
   eventPool.clear();
   if (m_Lua) {
     m_Lua->FullCollect();

@@ -16,6 +16,7 @@
 #include "lua_host/script_sources.hpp"
 #include "platform/engine/callback.hpp"
 #include "platform/engine/routine.hpp"
+#include "platform/engine/world.hpp"
 #include "platform/framework/framework_component.hpp"
 #include "platform/scripting/environment.hpp"
 
@@ -30,14 +31,18 @@ class LuaComponent final : public framework::FrameworkComponent {
   using Handler = engine::Callback<void(const scripting::LuaValue&)>;
 
   // LOCATIONS: where the scripts are; the sources are built from them when
-  // the component wakes.
-  explicit LuaComponent(ScriptLocations locations);
+  // the component wakes. OPTIONS: what the environment allows scripts (its
+  // log hook is the component's own).
+  explicit LuaComponent(ScriptLocations locations, scripting::EnvironmentOptions options = {});
 
   std::string_view TypeName() const noexcept override { return "LuaComponent"; }
 
-  // Unscaled seconds since the last clean-up.
+  // Unscaled seconds since the last periodic clean-up.
   float m_LastOperationElapse = 0.0f;
-  // Seconds between clean-ups: 0 runs one every frame, a negative value none.
+  // Seconds between the binding's periodic clean-ups (a step of Lua's
+  // collector): 0 runs one every frame, a negative value none. The releases
+  // finalizers and other threads queued are drained at every frame's end
+  // whatever this says, so native memory never waits for the interval.
   float m_UnloadUnusedAssetsInterval = 60.0f;
 
   // The environment; null before creation and after disposal. Scripts may
@@ -94,12 +99,14 @@ class LuaComponent final : public framework::FrameworkComponent {
 
  private:
   ScriptLocations locations_;
+  scripting::EnvironmentOptions options_;
   std::optional<ScriptSources> sources_;
   std::shared_ptr<scripting::LuaEnvironment> m_Lua;
   std::map<int, std::vector<Handler>> eventPool;
   bool is_initialize_ = true;
   ScriptBundle::Table lua_bytes_table_;
   std::optional<std::string> startup_error_;
+  engine::HookId end_of_frame_hook_ = 0;
 };
 
 }  // namespace Brem

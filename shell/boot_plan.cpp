@@ -122,6 +122,24 @@ std::map<int, std::string> ReadLayerNames(const framework::ProjectFile& project)
   return names;
 }
 
+constexpr std::string_view kScripts = "scripts";
+constexpr std::int64_t kDefaultMemoryLimitMB = 1024;
+constexpr std::int64_t kLargestMemoryLimitMB = std::int64_t{1} << 20;
+
+scripting::EnvironmentOptions ReadScriptPermissions(const framework::ProjectFile& project) {
+  scripting::EnvironmentOptions options;
+  options.allow_binary_chunks = project.GetBool(kScripts, "allowBinaryChunks", false);
+  options.allow_commands = project.GetBool(kScripts, "allowCommands", false);
+  options.allow_debug = project.GetBool(kScripts, "allowDebug", false);
+  const std::int64_t megabytes = project.GetInteger(kScripts, "memoryLimitMB", kDefaultMemoryLimitMB);
+  if (megabytes < 1 || megabytes > kLargestMemoryLimitMB) {
+    throw std::runtime_error(Member(kScripts, "memoryLimitMB") + " must be from 1 to " +
+                             std::to_string(kLargestMemoryLimitMB));
+  }
+  options.memory_limit = static_cast<std::size_t>(megabytes) << 20;
+  return options;
+}
+
 }  // namespace
 
 BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& options) {
@@ -141,12 +159,13 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
   if (project.GetBool("base", "editorResourceMode", true)) {
     plan.scripts.work_tree = plan.project_folder / ScriptPaths::ProductPath;
   } else {
-    const auto bundle = project.GetPath("scripts", "bundle", "");
+    const auto bundle = project.GetPath(kScripts, "bundle", "");
     if (bundle.empty()) {
       throw std::runtime_error("package mode needs \"scripts\": {\"bundle\": PATH} in the project file");
     }
     plan.scripts.bundle = Absolute(bundle);
   }
+  plan.lua_environment = ReadScriptPermissions(project);
   plan.lua_cleanup_interval =
       static_cast<float>(project.GetNumber("lua", "unloadUnusedAssetsInterval", plan.lua_cleanup_interval));
   return plan;

@@ -9,6 +9,7 @@
 #include "net/crypt_settings.hpp"
 #include "platform/engine/application.hpp"
 #include "platform/framework/project_file.hpp"
+#include "platform/scripting/environment.hpp"
 #include "shell/host_options.hpp"
 
 namespace Brem {
@@ -35,6 +36,8 @@ struct BootPlan {
   // Where the scripts come from: the work tree in editor mode, the bundle in
   // package mode.
   ScriptLocations scripts;
+  // What the project allows its scripts (the `scripts` section).
+  scripting::EnvironmentOptions lua_environment;
   // Seconds between the Lua binding's clean-ups (0 every frame, negative never).
   float lua_cleanup_interval = 60.0f;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;

@@ -48,7 +48,7 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   base.SetEditorResourceMode(plan.EditorMode());
   base.SetJsonHelper(std::make_shared<LitJsonHelper::FrameworkSlot>());
   AddProcedures(Manager<framework::ProcedureComponent>(root), plan);
-  auto& lua = root.AddComponent<LuaComponent>(plan.scripts);
+  auto& lua = root.AddComponent<LuaComponent>(plan.scripts, plan.lua_environment);
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;
   root.AddComponent<TimerComponent>();
   root.AddComponent<Game>();

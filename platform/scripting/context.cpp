@@ -21,10 +21,28 @@ bool SameOwner(const Box& box, const Staged& staged) noexcept {
          !staged.strong.owner_before(box.strong);
 }
 
-// Pushes the one userdata of a native object, creating it when the cache has
-// none for this object.
+// Pushes the cache of the userdata of one exact type by address, creating it
+// on first use. Caches are per type because a record and its first member
+// share an address.
+void PushTypeCache(lua_State* L, Context& context, const TypeInfo* type) {
+  PushVault(L, context, kObjects);
+  if (lua_rawgetp(L, -1, type) != LUA_TTABLE) {
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 1);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, -3, type);
+  }
+  lua_remove(L, -2);
+}
+
+// Pushes the one userdata of a native object as its type, creating it when
+// the cache has none for this object.
 void PushObject(lua_State* L, Context& context, Staged& staged) {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, context.objects_ref);
+  PushTypeCache(L, context, staged.type);
   if (lua_rawgetp(L, -1, staged.key) == LUA_TUSERDATA) {
     auto* cached = static_cast<Box*>(lua_touserdata(L, -1));
     if (cached->type == staged.type && SameOwner(*cached, staged)) {
@@ -38,7 +56,7 @@ void PushObject(lua_State* L, Context& context, Staged& staged) {
   lua_pop(L, 1);
   PushMetatable(L, context, staged.type);
   auto* box = static_cast<Box*>(lua_newuserdatauv(L, sizeof(Box), 0));
-  new (box) Box{staged.type, staged.object, staged.engine_object, staged.strong, staged.weak};
+  new (box) Box{context.Tag(box), staged.type, staged.object, staged.engine_object, staged.strong, staged.weak};
   lua_rotate(L, -2, 1);
   lua_setmetatable(L, -2);
   lua_pushvalue(L, -1);
@@ -56,13 +74,13 @@ void PushValue(lua_State* L, Context& context, Staged& staged) {
   } else {
     ops.copy(storage, staged.object);
   }
-  new (box) Box{staged.type, storage, nullptr, nullptr, {}};
+  new (box) Box{context.Tag(box), staged.type, storage, nullptr, nullptr, {}};
   lua_rotate(L, -2, 1);
   lua_setmetatable(L, -2);
 }
 
 void PushClosure(lua_State* L, Context& context, Staged& staged) {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, context.holder_metatable_ref);
+  PushVault(L, context, kHolderMetatable);
   auto* holder = static_cast<std::shared_ptr<void>*>(lua_newuserdatauv(L, sizeof(std::shared_ptr<void>), 0));
   new (holder) std::shared_ptr<void>(staged.strong);
   lua_rotate(L, -2, 1);
@@ -72,13 +90,15 @@ void PushClosure(lua_State* L, Context& context, Staged& staged) {
 
 int RefThunk(lua_State* L) {
   if (lua_type(L, 1) == LUA_TFUNCTION) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ContextOf(L).functions_ref);
+    PushVault(L, ContextOf(L), kFunctions);
     lua_pushvalue(L, 1);
     lua_rawsetp(L, -2, lua_topointer(L, 1));
     lua_pop(L, 1);
   }
   lua_pushvalue(L, 1);
-  lua_pushinteger(L, luaL_ref(L, LUA_REGISTRYINDEX));
+  PushVault(L, ContextOf(L), kReferences);
+  lua_insert(L, -2);
+  lua_pushinteger(L, luaL_ref(L, -2));
   return 1;
 }
 
@@ -150,15 +170,16 @@ const TypeInfo* Context::DynamicType(const std::type_info& type) {
 
 std::size_t Context::DrainReleases() noexcept {
   std::size_t count = 0;
-  if (anchor && anchor->state != nullptr) {
+  if (anchor && anchor->state != nullptr && anchor->foreign_pending.load(std::memory_order_acquire)) {
     std::vector<int> refs;
     {
       std::lock_guard lock(anchor->mutex);
       refs.swap(anchor->foreign_releases);
+      anchor->foreign_pending.store(false, std::memory_order_relaxed);
     }
-    if (lua_checkstack(anchor->state, 2)) {
+    if (lua_checkstack(anchor->state, 3)) {
       for (int ref : refs) {
-        luaL_unref(anchor->state, LUA_REGISTRYINDEX, ref);
+        DropReference(anchor->state, *this, ref);
       }
       count += refs.size();
     }
@@ -216,17 +237,16 @@ void PushStaged(lua_State* L, Context& context, Staged& staged) {
   }
 }
 
+// Our userdata by their tag, never by their metatable: scripts with the debug
+// library can give any userdata the metatable of an engine object.
 Box* TestBox(lua_State* L, int idx) noexcept {
-  if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) {
-    return nullptr;
-  }
-  lua_rawgeti(L, -1, 1);
-  bool ours = lua_touserdata(L, -1) == &ContextOf(L).instance_marker;
-  lua_pop(L, 2);
-  if (!ours) {
+  if (lua_type(L, idx) != LUA_TUSERDATA || lua_rawlen(L, idx) < sizeof(Box)) {
     return nullptr;
   }
   auto* box = static_cast<Box*>(lua_touserdata(L, idx));
+  if (box->tag != ContextOf(L).Tag(box)) {
+    return nullptr;
+  }
   return box->type != nullptr ? box : nullptr;
 }
 
@@ -239,6 +259,15 @@ const TypeInfo* TestClassTable(lua_State* L, int idx) noexcept {
   lua_rawgeti(L, -2, 2);
   auto* type = static_cast<const TypeInfo*>(lua_touserdata(L, -1));
   lua_pop(L, 3);
+  if (!ours) {
+    return nullptr;
+  }
+  // Scripts can reach a class table's metatable: the type it names counts
+  // only when the binding's own table says this is its class table.
+  PushVault(L, ContextOf(L), kClasses);
+  lua_rawgetp(L, -1, type);
+  ours = lua_rawequal(L, -1, idx) != 0;
+  lua_pop(L, 2);
   return ours ? type : nullptr;
 }
 

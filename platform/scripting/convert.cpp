@@ -136,7 +136,7 @@ const std::shared_ptr<void>* RunningClosure(lua_State* L) noexcept {
 }
 
 bool PushKnownFunction(lua_State* L, Context& context, const void* identity) noexcept {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, context.functions_ref);
+  PushVault(L, context, kFunctions);
   if (lua_rawgetp(L, -1, identity) == LUA_TFUNCTION) {
     lua_remove(L, -2);  // the Lua function this callback was made from
     return true;

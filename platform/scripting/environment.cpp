@@ -1,8 +1,12 @@
 #include "platform/scripting/environment.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 
 #include "platform/scripting/builtin_modules.hpp"
+#include "platform/scripting/detail/call_watch.hpp"
 #include "platform/scripting/detail/context.hpp"
 #include "platform/scripting/detail/state.hpp"
 
@@ -52,15 +56,47 @@ std::vector<Placement> PlaceTypes() {
   return placements;
 }
 
-int NewRegistryTable(lua_State* L, const char* mode) {
-  lua_newtable(L);
-  if (mode != nullptr) {
-    lua_createtable(L, 0, 1);
-    lua_pushstring(L, mode);
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
+// Lua's allocator with the environment's limit. Close to the limit the
+// running script is stopped with "not enough memory" at its next instruction,
+// which carries a traceback (Lua gives none to its own memory errors); at the
+// limit allocations fail.
+void* Allocate(void* data, void* block, std::size_t old_size, std::size_t new_size) noexcept {
+  auto* budget = static_cast<MemoryBudget*>(data);
+  const std::size_t old = block != nullptr ? old_size : 0;
+  if (new_size == 0) {
+    std::free(block);
+    budget->used -= old;
+    return nullptr;
   }
-  return luaL_ref(L, LUA_REGISTRYINDEX);
+  if (budget->limit != 0 && new_size > old) {
+    const std::size_t after = budget->used - old + new_size;
+    if (after > budget->limit) {
+      return nullptr;
+    }
+    const std::size_t stop = budget->limit - budget->limit / 16;
+    if (budget->used <= stop && after > stop) {
+      RaiseInRunningScript("not enough memory");
+    }
+  }
+  void* resized = std::realloc(block, new_size);
+  if (resized != nullptr) {
+    budget->used = budget->used - old + new_size;
+  }
+  return resized;
+}
+
+int Panic(lua_State* L) {
+  const char* message = lua_tostring(L, -1);
+  std::fprintf(stderr, "unprotected error in a call to Lua: %s\n", message != nullptr ? message : "?");
+  return 0;  // Lua aborts
+}
+
+void PushWeakTable(lua_State* L) {
+  lua_newtable(L);
+  lua_createtable(L, 0, 1);
+  lua_pushliteral(L, "v");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
 }
 
 void PushContainer(lua_State* L, Context& context, const Placement& placement) {
@@ -90,12 +126,18 @@ int Setup(lua_State* L) {
   const auto* data = static_cast<const SetupData*>(lua_touserdata(L, 1));
   Context& context = ContextOf(L);
   luaL_openlibs(L);
-  context.objects_ref = NewRegistryTable(L, "v");
-  context.functions_ref = NewRegistryTable(L, "v");
-  context.classes_ref = NewRegistryTable(L, nullptr);
-  context.metatables_ref = NewRegistryTable(L, nullptr);
+  lua_State* vault = lua_newthread(L);  // index 2, returned to stay below every call
+  if (!lua_checkstack(vault, kVaultSlots + 2)) {
+    return luaL_error(L, "not enough memory");
+  }
+  lua_newtable(L);  // in the order of VaultSlot
+  lua_newtable(L);
+  PushWeakTable(L);
+  lua_newtable(L);
+  lua_newtable(L);
   PushHolderMetatable(L);
-  context.holder_metatable_ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_xmove(L, vault, kVaultSlots);
+  context.vault = vault;
   ConfigureLibraries(L, context, *data->modules);
 
   for (const Placement& placement : *data->placements) {
@@ -115,7 +157,8 @@ int Setup(lua_State* L) {
   lua_pushcfunction(L, IsNull);
   lua_setfield(L, -2, "IsNull");
   lua_pop(L, 1);
-  return 0;
+  lua_pushvalue(L, 2);
+  return 1;
 }
 
 std::string ChunkName(std::string_view name) {
@@ -174,22 +217,30 @@ LuaEnvironment::LuaEnvironment(EnvironmentOptions options)
     : anchor_(std::make_shared<detail::Anchor>()), context_(std::make_unique<detail::Context>()) {
   std::vector<detail::Placement> placements = detail::PlaceTypes();
   std::vector<std::pair<std::string, ModuleOpener>> modules = BuiltinModules();
-  lua_State* L = luaL_newstate();
+  context_->memory.limit = options.memory_limit;
+  lua_State* L = lua_newstate(detail::Allocate, &context_->memory);
   if (L == nullptr) {
     throw LuaError("cannot create a Lua state");
   }
+  lua_atpanic(L, detail::Panic);
   anchor_->state = L;
   anchor_->context = context_.get();
   anchor_->owner = detail::ThisThread();
   context_->anchor = anchor_;
+  std::random_device random;
+  context_->secret = (static_cast<std::uintptr_t>(random()) << 32) ^ random();
   context_->allow_binary_chunks = options.allow_binary_chunks;
+  context_->allow_commands = options.allow_commands;
+  context_->allow_debug = options.allow_debug;
   context_->log = std::move(options.log);
   *static_cast<detail::Context**>(lua_getextraspace(L)) = context_.get();
 
   detail::SetupData data{&placements, &modules};
   lua_pushcfunction(L, detail::Setup);
   lua_pushlightuserdata(L, &data);
-  if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
+  // The vault thread it returns stays at the bottom of the main thread's
+  // stack, where no script's debug library reaches.
+  if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
     std::string message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "out of memory";
     Dispose();
     throw LuaError("cannot set up the Lua environment: " + message);
@@ -277,6 +328,14 @@ std::size_t LuaEnvironment::Cleanup() {
     return 0;
   }
   detail::UsableState(*anchor_);
+  return context_->DrainReleases();
+}
+
+std::size_t LuaEnvironment::PeriodicCleanup() {
+  if (IsDisposed()) {
+    return 0;
+  }
+  lua_gc(detail::UsableState(*anchor_), LUA_GCSTEP, 0);
   return context_->DrainReleases();
 }
 

@@ -25,6 +25,15 @@ struct EnvironmentOptions {
   // Lua does not verify bytecode: allow binary chunks only for trusted, sealed
   // script bundles.
   bool allow_binary_chunks = false;
+  // os.execute, io.popen and package.loadlib: downloaded scripts must not run
+  // programs or load native code on the player's machine.
+  bool allow_commands = false;
+  // The whole debug library (it can break the binding's assumptions); without
+  // it scripts get debug.traceback and debug.getinfo only.
+  bool allow_debug = false;
+  // Bytes the Lua state may hold; beyond it allocations fail with Lua's "not
+  // enough memory" error. 0: no limit.
+  std::size_t memory_limit = 0;
   // Receives print() and Lua warnings; without it print writes to stdout.
   LogHook log;
 };
@@ -68,10 +77,16 @@ class LuaEnvironment {
   template <class... A>
   LuaResults Call(std::string_view global, A&&... args);
 
-  // The periodic clean-up: releases the native objects that finalizers queued
-  // and the references other threads dropped (not a collection). Call it at
-  // safe points, never inside a native iteration. Returns how many it released.
+  // Releases the native objects that finalizers queued and the references
+  // other threads dropped (not a collection); cheap when nothing waits. Call
+  // it at the end of every frame and at other safe points, never inside a
+  // native iteration. Returns how many it released.
   std::size_t Cleanup();
+  // The periodic clean-up: one step of Lua's incremental collector, so that
+  // objects scripts dropped are finalized even when scripts make little Lua
+  // garbage (Lua does not see native memory), then Cleanup. Not a full
+  // collection. Returns how many it released.
+  std::size_t PeriodicCleanup();
   // A full collection, then the clean-up.
   void FullCollect();
   std::size_t MemoryInUse() const;

@@ -16,6 +16,7 @@ namespace {
 std::atomic<lua_State*> running_state{nullptr};
 std::atomic<std::uint64_t> running_call{0};
 std::atomic<std::uint64_t> interrupted_call{0};
+std::atomic<const char*> raised_message{"interrupted"};
 static_assert(std::atomic<lua_State*>::is_always_lock_free);
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 int depth = 0;  // main thread only
@@ -24,24 +25,29 @@ void InterruptHook(lua_State* L, lua_Debug* /*where*/) {
   lua_sethook(L, nullptr, 0, 0);
   // A hook set for a call that ended before it fired is dropped unused.
   if (running_state.load() == L && interrupted_call.load() == running_call.load()) {
-    luaL_error(L, "interrupted");
+    luaL_error(L, "%s", raised_message.load());
   }
 }
 
 }  // namespace
 
 void InterruptRunningScript() noexcept {
+  detail::RaiseInRunningScript("interrupted");
+}
+
+namespace detail {
+
+void RaiseInRunningScript(const char* message) noexcept {
   lua_State* L = running_state.load();
   if (L == nullptr) {
     return;
   }
+  raised_message.store(message);
   interrupted_call.store(running_call.load());
   // Lua allows setting a hook from a signal handler; it fires at the next
   // instruction, call or return of the running function.
   lua_sethook(L, InterruptHook, LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT, 1);
 }
-
-namespace detail {
 
 CallWatch::CallWatch(lua_State* L) noexcept : L_(L) {
   if (depth++ == 0) {

@@ -74,8 +74,8 @@ Ref::~Ref() {
     if (anchor->state == nullptr) {
       return;
     }
-    if (lua_checkstack(anchor->state, 2)) {
-      luaL_unref(anchor->state, LUA_REGISTRYINDEX, ref);
+    if (lua_checkstack(anchor->state, 3)) {
+      DropReference(anchor->state, *anchor->context, ref);
       return;
     }
   }
@@ -83,6 +83,7 @@ Ref::~Ref() {
     std::lock_guard lock(anchor->mutex);
     if (!anchor->closed) {
       anchor->foreign_releases.push_back(ref);
+      anchor->foreign_pending.store(true, std::memory_order_release);
     }
   } catch (...) {
     // Out of memory: the registry slot stays taken until the state closes.
@@ -105,7 +106,7 @@ NativeCall::NativeCall(const Anchor& anchor, int slots) : L_(UsableState(anchor)
 NativeCall::NativeCall(const Ref& ref, int slots)
     : L_(UsableState(*ref.anchor)), context_(ref.anchor->context) {
   Open(slots + 1);
-  lua_rawgeti(L_, LUA_REGISTRYINDEX, ref.ref);
+  detail::PushReferenced(L_, *context_, ref.ref);
 }
 
 NativeCall::~NativeCall() {
@@ -116,7 +117,7 @@ NativeCall::~NativeCall() {
 }
 
 void NativeCall::PushReference(const Ref& ref) const noexcept {
-  lua_rawgeti(L_, LUA_REGISTRYINDEX, ref.ref);
+  detail::PushReferenced(L_, *context_, ref.ref);
 }
 
 void NativeCall::PushFunction(CFunction function) const noexcept {
@@ -322,7 +323,7 @@ void LuaValue::Push(lua_State* L, detail::Context& context) const {
       if (ref.anchor->context != &context || ref.anchor->state == nullptr) {
         throw LuaError("a Lua value of another environment");
       }
-      lua_rawgeti(L, LUA_REGISTRYINDEX, ref.ref);
+      detail::PushReferenced(L, context, ref.ref);
       return;
     }
     default:
@@ -367,7 +368,7 @@ LuaValue LuaTable::Get(std::string_view key) const {
   detail::NativeCall call(*ref.anchor, 3);
   lua_State* L = call.State();
   lua_pushcfunction(L, detail::GetFieldThunk);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, ref.ref);
+  detail::PushReferenced(L, *ref.anchor->context, ref.ref);
   lua_pushlightuserdata(L, &key);
   call.Invoke(2, 1);
   return LuaValue::Capture(L, call.FirstResult());

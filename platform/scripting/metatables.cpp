@@ -194,9 +194,9 @@ int StaticNewIndex(lua_State* L) {
 }
 
 int BoxGc(lua_State* L) {
-  auto* box = static_cast<Box*>(lua_touserdata(L, 1));
-  if (box->type == nullptr) {
-    return 0;
+  Box* box = TestBox(L, 1);
+  if (box == nullptr) {
+    return 0;  // finalized already, or a foreign userdata given our metatable
   }
   if (box->type->Kind() == TypeKind::Value) {
     box->type->Values().destroy(box->object);
@@ -319,12 +319,8 @@ void PushInstanceMembers(lua_State* L, const SealedMembers& sealed, bool with_pr
   }
 }
 
-void BuildMetatable(lua_State* L, Context& context, const TypeInfo* type, const SealedMembers& sealed) {
-  lua_createtable(L, 2, 12);
-  lua_pushlightuserdata(L, const_cast<char*>(&context.instance_marker));
-  lua_rawseti(L, -2, 1);
-  lua_pushlightuserdata(L, const_cast<TypeInfo*>(type));
-  lua_rawseti(L, -2, 2);
+void BuildMetatable(lua_State* L, Context& /*context*/, const TypeInfo* type, const SealedMembers& sealed) {
+  lua_createtable(L, 0, 12);
   PushName(L, type->FullName());
   lua_setfield(L, -2, "__name");
 
@@ -414,10 +410,10 @@ void BuildClassTable(lua_State* L, Context& context, const TypeInfo* type, const
   lua_setmetatable(L, -2);
 }
 
-// Pushes registry[ref][type], building it with `build` on first use.
+// Pushes vault[slot][type], building it with `build` on first use.
 template <class Build>
-void PushCached(lua_State* L, Context& context, int ref, const TypeInfo* type, Build build) {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+void PushCached(lua_State* L, Context& context, VaultSlot slot, const TypeInfo* type, Build build) {
+  PushVault(L, context, slot);
   if (lua_rawgetp(L, -1, type) != LUA_TNIL) {
     lua_remove(L, -2);
     return;
@@ -436,11 +432,11 @@ void PushCached(lua_State* L, Context& context, int ref, const TypeInfo* type, B
 }  // namespace
 
 void PushMetatable(lua_State* L, Context& context, const TypeInfo* type) {
-  PushCached(L, context, context.metatables_ref, type, BuildMetatable);
+  PushCached(L, context, kMetatables, type, BuildMetatable);
 }
 
 void PushClassTable(lua_State* L, Context& context, const TypeInfo* type) {
-  PushCached(L, context, context.classes_ref, type, BuildClassTable);
+  PushCached(L, context, kClasses, type, BuildClassTable);
 }
 
 int IsNull(lua_State* L) {

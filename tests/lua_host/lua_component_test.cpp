@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/scripting/class_builder.hpp"
 #include "tests/support/boot_fixture.hpp"
 
 namespace brem_test {
@@ -155,6 +157,63 @@ TEST(LuaComponentTest, CleanupRunsByTheUnscaledInterval) {
   host.Lua().m_UnloadUnusedAssetsInterval = 2.0f;
   host.Step(1, 0.5f);
   EXPECT_EQ(host.Lua().m_LastOperationElapse, 0.0f);
+}
+
+TEST(LuaComponentTest, TheEnvironmentAllowsWhatTheProjectFileSays) {
+  {
+    BootFixture closed(BootFixture::ScriptsOnly());
+    EXPECT_EQ(closed.Eval<std::string>("return tostring(os.execute) .. ' ' .. tostring(debug.sethook) .. ' ' .. "
+                                       "type(load(string.dump(function() end)))"),
+              "nil nil nil");
+  }
+  BootFixture open(BootFixture::ScriptsOnly(
+      true, R"({"scripts": {"allowBinaryChunks": true, "allowCommands": true, "allowDebug": true, "memoryLimitMB": 8}})"));
+  EXPECT_TRUE(open.Eval<bool>("return os.execute ~= nil and debug.sethook ~= nil and "
+                              "type(load(string.dump(function() end))) == 'function'"));
+  EXPECT_NE(open.Env().DoString("local ok, e = pcall(string.rep, 'x', 16 * 1024 * 1024) return e", "=limit")
+                .As<std::string>()
+                .find("not enough memory"),
+            std::string::npos);
+}
+
+// A native element counting its live copies, in lists scripts make.
+struct Tracked {
+  static inline int live = 0;
+  Tracked() { ++live; }
+  Tracked(const Tracked&) { ++live; }
+  Tracked& operator=(const Tracked&) = default;
+  ~Tracked() { --live; }
+};
+
+void RegisterTracked() {
+  [[maybe_unused]] static const bool registered = [] {
+    scripting::Class<Tracked>("BremTest.Tracked").Static("Many", [](const std::vector<int>& ids) {
+      return std::vector<Tracked>(ids.size());
+    });
+    return true;
+  }();
+}
+
+TEST(LuaComponentTest, NativeObjectsScriptsDropAreReleasedAtTheEndOfEveryFrame) {
+  RegisterTracked();
+  BootFixture host(BootFixture::ScriptsOnly());
+  host.Lua().m_UnloadUnusedAssetsInterval = -1.0f;  // the drain does not wait for the periodic clean-up
+  host.Env().DoString(R"(
+    function MakeAndDrop()
+      local ids = {}
+      for i = 1, 10000 do ids[i] = i end
+      return BremTest.Tracked.Many(ids).Count
+    end)",
+                      "=lists");
+  constexpr int kFrames = 300;
+  constexpr int kPerList = 10000;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    ASSERT_EQ(host.Env().Call("MakeAndDrop").As<int>(), kPerList);
+    host.Step();
+  }
+  // Lists wait only for Lua's collector to find them dropped: a few cycles'
+  // worth at most, never the frames' worth.
+  EXPECT_LT(Tracked::live, kFrames / 10 * kPerList);
 }
 
 TEST(LuaComponentTest, ApplicationNotificationsAndHotReloadReachTheGlobals) {

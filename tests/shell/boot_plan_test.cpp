@@ -177,6 +177,34 @@ TEST(BootPlanTest, BadApplicationFactsAndLayerNamesAreRefusedNamingTheMember) {
   }
 }
 
+TEST(BootPlanTest, ScriptPermissionsComeFromTheScriptsSection) {
+  TempFolder folder;
+  const auto defaults = PlanOf(folder, "{}").lua_environment;
+  EXPECT_FALSE(defaults.allow_binary_chunks);
+  EXPECT_FALSE(defaults.allow_commands);
+  EXPECT_FALSE(defaults.allow_debug);
+  EXPECT_EQ(defaults.memory_limit, std::size_t{1024} << 20);
+
+  const auto given = PlanOf(folder, R"({"scripts": {"allowBinaryChunks": true, "allowCommands": true,
+      "allowDebug": true, "memoryLimitMB": 64}})")
+                         .lua_environment;
+  EXPECT_TRUE(given.allow_binary_chunks);
+  EXPECT_TRUE(given.allow_commands);
+  EXPECT_TRUE(given.allow_debug);
+  EXPECT_EQ(given.memory_limit, std::size_t{64} << 20);
+
+  const std::pair<const char*, const char*> bad[] = {
+      {R"({"scripts": {"memoryLimitMB": 0}})", "scripts.memoryLimitMB must be from 1 to 1048576"},
+      {R"({"scripts": {"memoryLimitMB": 4294967297}})", "scripts.memoryLimitMB must be from 1 to 1048576"},
+      {R"({"scripts": {"allowDebug": "yes"}})", "scripts.allowDebug must be true or false"},
+  };
+  for (const auto& [project, error] : bad) {
+    EXPECT_THAT(test_support::MessageOf<std::runtime_error>([&] { PlanOf(folder, project); }),
+                testing::HasSubstr(error))
+        << project;
+  }
+}
+
 TEST(BootPlanTest, ApplyingRemovesTemporariesOfEndedProcessesFromThePersistentFolder) {
   TempFolder folder;
   const auto plan = PlanOf(folder, "{}");

@@ -4,6 +4,7 @@
 // userdata layout of native objects, and the staging of values whose push
 // allocates (and so may raise) until no C++ frame with destructors is live.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -29,8 +30,19 @@ namespace scripting::detail {
 // A C function as Lua calls it (lua_CFunction).
 using CFunction = int (*)(lua_State* L);
 
-// A registry reference that refers to nothing (LUA_NOREF).
+// A reference that refers to nothing (LUA_NOREF).
 inline constexpr int kNoRef = -2;
+
+// Slots of the binding's tables on the vault's stack.
+enum VaultSlot : int {
+  kReferences = 1,   // references native code holds (luaL_ref)
+  kObjects,          // TypeInfo* -> (native address -> userdata, weak values)
+  kFunctions,        // function identity -> function, weak values
+  kClasses,          // TypeInfo* -> class table
+  kMetatables,       // TypeInfo* -> instance metatable
+  kHolderMetatable,  // of the userdata that keep native callables alive
+  kVaultSlots = kHolderMetatable,
+};
 
 // A conversion failure of one argument; becomes "bad argument #n to 'f' (...)".
 class ArgError : public std::runtime_error {
@@ -40,6 +52,7 @@ class ArgError : public std::runtime_error {
 
 // Userdata of every native object or value pushed to Lua.
 struct Box {
+  std::uintptr_t tag;                   // Context::Tag of this box: the binding's own
   const TypeInfo* type;                 // null once finalized
   void* object;                         // an object of exactly `type`
   const engine::Object* engine_object;  // engine objects: valid while `weak` is
@@ -114,6 +127,9 @@ struct Anchor {
   std::mutex mutex;             // guards the two below
   bool closed = false;
   std::vector<int> foreign_releases;  // registry references dropped on other threads
+  // Set with foreign_releases filled: the drain at each frame's end skips the
+  // lock when nothing waits.
+  std::atomic<bool> foreign_pending = false;
 };
 
 [[noreturn]] void ThrowUnusable(const Anchor& anchor);
@@ -127,6 +143,12 @@ inline lua_State* UsableState(const Anchor& anchor) {
   return anchor.state;
 }
 
+// What Lua's allocator counts against the environment's memory limit.
+struct MemoryBudget {
+  std::size_t limit = 0;  // 0: none
+  std::size_t used = 0;
+};
+
 class Context {
  public:
   // The context of a state the binding created (kept in its extra space).
@@ -138,6 +160,9 @@ class Context {
   std::string error;                            // of the failed native call
   bool error_has_position = false;
   bool allow_binary_chunks = false;
+  bool allow_commands = false;
+  bool allow_debug = false;
+  MemoryBudget memory;
   LogHook log;
   std::unordered_map<std::type_index, const TypeInfo*> dynamic_types;
   // Staged arguments of the native call being started (see NativeCall).
@@ -148,16 +173,17 @@ class Context {
   base::Bytes module_bytes;
   std::string module_chunk;
   std::string warning;  // pieces of a Lua warning
+  bool warnings_on = true;
 
-  // Registry references of the binding's own tables.
-  int objects_ref = kNoRef;     // native address -> userdata, weak values
-  int functions_ref = kNoRef;   // function identity -> function, weak values
-  int classes_ref = kNoRef;     // TypeInfo* -> class table
-  int metatables_ref = kNoRef;  // TypeInfo* -> instance metatable
-  int holder_metatable_ref = kNoRef;
+  // A thread that never runs, anchored at the bottom of the main thread's
+  // stack, whose own stack holds the binding's tables (the slots below):
+  // no script reaches them, not even through debug.getregistry().
+  lua_State* vault = nullptr;
+  // Marks the binding's userdata (Tag): a random secret scripts never see.
+  std::uintptr_t secret = 0;
+  std::uintptr_t Tag(const void* box) const noexcept { return secret ^ reinterpret_cast<std::uintptr_t>(box); }
 
-  // Addresses that mark the binding's metatables (at index 1).
-  const char instance_marker = 0;
+  // The address that marks the binding's class metatables (at index 1).
   const char class_marker = 0;
 
   Staged& Stage(int slot);

@@ -13,4 +13,24 @@ inline Context& ContextOf(lua_State* L) noexcept {
   return **static_cast<Context**>(lua_getextraspace(L));
 }
 
+// Pushes one of the binding's tables from the vault.
+inline void PushVault(lua_State* L, const Context& context, VaultSlot slot) noexcept {
+  lua_pushvalue(context.vault, slot);
+  lua_xmove(context.vault, L, 1);
+}
+
+// Pushes the value of a reference native code holds.
+inline void PushReferenced(lua_State* L, const Context& context, int ref) noexcept {
+  PushVault(L, context, kReferences);
+  lua_rawgeti(L, -1, ref);
+  lua_remove(L, -2);
+}
+
+// Drops a reference native code held; needs two free stack slots.
+inline void DropReference(lua_State* L, const Context& context, int ref) noexcept {
+  PushVault(L, context, kReferences);
+  luaL_unref(L, -1, ref);
+  lua_pop(L, 1);
+}
+
 }  // namespace scripting::detail

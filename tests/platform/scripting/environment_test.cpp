@@ -6,6 +6,7 @@
 
 #include "platform/scripting/lua_headers.hpp"
 #include "tests/platform/scripting/test_types.hpp"
+#include "tests/support/error_message.hpp"
 #include "tests/support/process_settings.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -75,6 +76,72 @@ TEST_F(BindingTest, BinaryChunksLoadOnlyWhereAllowed) {
   EXPECT_EQ(trusted.DoBytes(bytes, "binary").As<int>(), 5);
   // Text chunks stay text even when binary ones are allowed.
   EXPECT_THROW(trusted.DoString(dumped, "binary"), scripting::LuaError);
+}
+
+// The mode a load asks for, intersected with what the environment allows.
+struct LoadModeCase {
+  bool allow_binary;
+  const char* load;  // an expression with `text` (a text chunk), `binary` (a
+                     // precompiled one), `textfile` and `binaryfile` (their files)
+  const char* outcome;
+};
+
+class LoadModeTest : public ::testing::TestWithParam<LoadModeCase> {};
+
+TEST_P(LoadModeTest, ModesAreIntersectedWithTheEnvironment) {
+  RegisterTestTypes();
+  scripting::EnvironmentOptions options;
+  options.allow_binary_chunks = GetParam().allow_binary;
+  scripting::LuaEnvironment env(std::move(options));
+  const test_support::TempFolder folder;
+  const std::string dumped = env.DoString("return string.dump(function() return 5 end)", "dump").As<std::string>();
+  const std::filesystem::path text_file = folder.Write("text.lua", "#!/usr/bin/lua\nreturn 5");
+  const std::filesystem::path binary_file = folder.Write("binary.luac", dumped);
+  env.SetGlobal("binary", std::vector<std::uint8_t>(dumped.begin(), dumped.end()));
+  env.SetGlobal("textfile", text_file.string());
+  env.SetGlobal("binaryfile", binary_file.string());
+  const std::string code = std::string("text = 'return 5'\nlocal f, e = ") + GetParam().load +
+                           "\nif type(f) == 'function' then return tostring(f()) end\nreturn e";
+  EXPECT_EQ(env.DoString(code, "load").As<std::string>(), GetParam().outcome) << GetParam().load;
+}
+
+constexpr const char* kTextRefused = "attempt to load a text chunk (mode is 'b')";
+constexpr const char* kBinaryRefused = "attempt to load a binary chunk (binary chunks are not allowed)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadModeTest,
+    ::testing::Values(LoadModeCase{false, "load(text, 'c', 'b')", kTextRefused},
+                      LoadModeCase{false, "load(text, 'c', 't')", "5"},
+                      LoadModeCase{false, "load(text)", "5"},
+                      LoadModeCase{false, "load(binary)", kBinaryRefused},
+                      LoadModeCase{false, "load(binary, 'c', 'b')", kBinaryRefused},
+                      LoadModeCase{false, "load(coroutine.wrap(function() coroutine.yield(text) end), 'c', 'b')",
+                                   kTextRefused},
+                      LoadModeCase{false, "load(coroutine.wrap(function() coroutine.yield(binary) end))",
+                                   kBinaryRefused},
+                      LoadModeCase{false, "loadfile(textfile, 'b')", kTextRefused},
+                      LoadModeCase{false, "loadfile(textfile)", "5"},
+                      LoadModeCase{false, "loadfile(binaryfile)", kBinaryRefused},
+                      LoadModeCase{false, "pcall(dofile, binaryfile)", kBinaryRefused},
+                      LoadModeCase{true, "load(binary, 'c', 'b')", "5"},
+                      LoadModeCase{true, "load(binary, 'c', 't')", "attempt to load a binary chunk (mode is 't')"},
+                      LoadModeCase{true, "load(text, 'c', 'b')", kTextRefused},
+                      LoadModeCase{true, "loadfile(binaryfile, 'b')", "5"},
+                      LoadModeCase{true, "loadfile(textfile, 'b')", kTextRefused}));
+
+TEST(LuaEnvironment, DofileYieldsAsStockLua) {
+  RegisterTestTypes();
+  const test_support::TempFolder folder;
+  const std::filesystem::path file = folder.Write("steps.lua", "local got = coroutine.yield('paused')\nreturn got * 2");
+  scripting::LuaEnvironment env;
+  env.SetGlobal("file", file.string());
+  auto results = env.DoString(R"(
+    local co = coroutine.wrap(function() return dofile(file) end)
+    return co(), co(21)
+  )",
+                              "dofile");
+  EXPECT_EQ(results.As<std::string>(0), "paused");
+  EXPECT_EQ(results.As<int>(1), 42);
 }
 
 TEST_F(BindingTest, LoadKeepsItsEnvironmentArgument) {
@@ -166,6 +233,18 @@ TEST(LuaEnvironment, FilesOnTheLuaPathsCannotReplaceModules) {
   EXPECT_EQ(env.DoString("return type(require('socket'))", "paths").As<std::string>(), "table");
 }
 
+TEST_F(BindingTest, ModuleNamesWithANulByteAreRefused) {
+  std::vector<std::string> asked;
+  env_->AddLoader([&](const std::string& name) {
+    asked.push_back(name);
+    return Bytes("return 'module " + name + "'");
+  });
+  EXPECT_EQ(Eval("return require('game/main')").As<std::string>(), "module game/main");
+  EXPECT_THAT(ErrorOf("require('game/main\\0.evil')"), HasSubstr("module name contains a NUL byte"));
+  EXPECT_THAT(ErrorOf("package.searchers[2]('game/other\\0.evil')"), HasSubstr("module name contains a NUL byte"));
+  EXPECT_THAT(asked, ElementsAre("game/main"));
+}
+
 TEST_F(BindingTest, BuiltInModulesComeBeforeCustomLoaders) {
   env_->AddLoader([](const std::string&) { return Bytes("return 'loader'"); });
   auto results = env_->DoString(R"(
@@ -204,6 +283,77 @@ TEST(LuaEnvironment, PrintAndWarningsGoToTheLogHook) {
   EXPECT_EQ(records[0].second, "a\t1\tnil\ttrue");
   EXPECT_EQ(records[1].first, scripting::LogLevel::Warning);
   EXPECT_EQ(records[1].second, "careful now");
+}
+
+struct PermissionCase {
+  bool allow_commands;
+  bool allow_debug;
+  const char* visible;  // what scripts see of the guarded functions
+};
+
+class PermissionTest : public ::testing::TestWithParam<PermissionCase> {};
+
+TEST_P(PermissionTest, CommandsAndTheDebugLibraryNeedTheirSwitch) {
+  RegisterTestTypes();
+  scripting::EnvironmentOptions options;
+  options.allow_commands = GetParam().allow_commands;
+  options.allow_debug = GetParam().allow_debug;
+  scripting::LuaEnvironment env(std::move(options));
+  EXPECT_EQ(env.DoString(R"lua(
+    local seen = {}
+    for _, name in ipairs({"os.execute", "io.popen", "package.loadlib", "debug.traceback", "debug.getinfo",
+                           "debug.sethook", "debug.setmetatable", "debug.getregistry"}) do
+      local library, member = name:match("(%w+)%.(%w+)")
+      if _G[library][member] ~= nil then seen[#seen + 1] = name end
+    end
+    assert(require("debug") == debug)
+    return table.concat(seen, " ")
+  )lua",
+                         "permissions")
+                .As<std::string>(),
+            GetParam().visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PermissionTest,
+    ::testing::Values(PermissionCase{false, false, "debug.traceback debug.getinfo"},
+                      PermissionCase{true, false, "os.execute io.popen package.loadlib debug.traceback debug.getinfo"},
+                      PermissionCase{false, true,
+                                     "debug.traceback debug.getinfo debug.sethook debug.setmetatable "
+                                     "debug.getregistry"}));
+
+TEST(LuaEnvironment, ARunawayScriptRunsOutOfMemoryWithATracebackAndTheEnvironmentGoesOn) {
+  RegisterTestTypes();
+  scripting::EnvironmentOptions options;
+  options.memory_limit = std::size_t{32} << 20;
+  scripting::LuaEnvironment env(std::move(options));
+  const std::string error = test_support::MessageOf<scripting::LuaError>([&] {
+    env.DoString(R"(
+      hoard = {}
+      local function grow() while true do hoard[#hoard + 1] = string.rep("x", 1000) .. #hoard end end
+      grow()
+    )",
+                 "runaway");
+  });
+  EXPECT_THAT(error, HasSubstr("not enough memory"));
+  EXPECT_THAT(error, HasSubstr("stack traceback"));
+  EXPECT_THAT(error, HasSubstr("in local 'grow'"));
+  EXPECT_LE(env.MemoryInUse(), std::size_t{32} << 20);
+  EXPECT_EQ(env.DoString("hoard = nil; collectgarbage(); return 1 + 1", "after").As<int>(), 2);
+  // A single allocation beyond the limit fails as Lua's own memory error.
+  EXPECT_THAT(test_support::MessageOf<scripting::LuaError>(
+                  [&] { env.DoString("local s = string.rep('x', 64 * 1024 * 1024)", "huge"); }),
+              HasSubstr("not enough memory"));
+}
+
+TEST(LuaEnvironment, WarningControlMessagesSwitchThemOffAndOn) {
+  RegisterTestTypes();
+  std::vector<std::string> warnings;
+  scripting::LuaEnvironment env({.log = [&](scripting::LogLevel, std::string_view message) {
+    warnings.emplace_back(message);
+  }});
+  env.DoString("warn('one'); warn('@off'); warn('two'); warn('th', 'ree'); warn('@on'); warn('four')", "warn");
+  EXPECT_THAT(warnings, ElementsAre("one", "four"));
 }
 
 }  // namespace

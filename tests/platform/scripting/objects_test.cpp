@@ -24,6 +24,33 @@ TEST_F(ObjectTest, OneUserdataPerObjectServesAsTableKey) {
                   .As<bool>());
 }
 
+// A record whose first member is an exported record or list shares its address
+// with that member: reading the member must not take the owner's place.
+struct FirstMemberCase {
+  const char* make;    // makes the owner `o`
+  const char* member;  // reads its first member from `o`
+  const char* same;    // hands `o` back from native code
+};
+
+class FirstMemberTest : public BindingTest, public ::testing::WithParamInterface<FirstMemberCase> {};
+
+TEST_P(FirstMemberTest, OwnerKeepsItsUserdata) {
+  const FirstMemberCase& c = GetParam();
+  EXPECT_TRUE(Eval(std::string("local o = ") + c.make + R"(
+    local seen = {[o] = "yes"}
+    local m1 = )" + c.member + R"(
+    local again = )" + c.same + R"(
+    local m2 = )" + c.member + R"(
+    return rawequal(again, o) and seen[again] == "yes" and rawequal(m1, m2) and not rawequal(m1, o)
+  )")
+                  .As<bool>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstMemberTest,
+                         ::testing::Values(FirstMemberCase{"CEntity(CEntity.Config())", "o.config",
+                                                           "CEntity.Same(o)"},
+                                           FirstMemberCase{"Brem.Roster()", "o.ids", "Brem.Roster.Same(o)"}));
+
 TEST_F(ObjectTest, MethodsChangeTheNativeObject) {
   auto widget = TestScene().Add("hero");
   EXPECT_EQ(Eval("local w = Engine.Widget.Find('hero'); w.name = 'renamed'; return w:Grow(2)").As<int>(), 5);

@@ -93,6 +93,12 @@ struct CEntity {
   Config config;
 };
 
+// A record whose first member is a list: the two share an address.
+struct Roster {
+  std::vector<int> ids;
+  int size = 0;
+};
+
 // The shape of a JSON record: properties and fields, a base class.
 struct RecordBase {
   std::string Version = "1.0";

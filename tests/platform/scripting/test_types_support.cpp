@@ -134,7 +134,14 @@ void RegisterClasses() {
 
   Class<Routine>("Engine.Routine").Property("Name", &Routine::Name);
 
-  Class<CEntity>("CEntity").Constructor<const Config&>().Field("config", &CEntity::config);
+  Class<CEntity>("CEntity")
+      .Constructor<const Config&>()
+      .Field("config", &CEntity::config)
+      .Static("Same", [](std::shared_ptr<CEntity> entity) { return entity; });
+  Class<Roster>("Brem.Roster")
+      .Constructor<>()
+      .Field("ids", &Roster::ids)
+      .Static("Same", [](std::shared_ptr<Roster> roster) { return roster; });
   Class<Config>("CEntity.Config").Constructor<>().Field("name", &Config::name).Field("level", &Config::level);
 
   Class<RecordBase>("Brem.RecordBase").Field("Version", &RecordBase::Version);
