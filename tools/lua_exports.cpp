@@ -9,6 +9,8 @@
 #include "platform/engine/callback.hpp"
 #include "platform/scripting/class_builder.hpp"
 #include "platform/scripting/lua_value.hpp"
+#include "platform/scripting/native_object.hpp"
+#include "tools/lit_json_helper.hpp"
 #include "tools/tools.hpp"
 
 namespace Brem {
@@ -73,11 +75,37 @@ void RegisterHostEntry() {
       .Property("AddressList", &AddressTexts, &SetAddresses);
 }
 
+// The generic read: the type stands for the type argument, so it comes after
+// the text, unlike the typed form that always refuses.
+scripting::LuaValue ToObjectOfType(const std::string& json, const scripting::LuaValue& type) {
+  if (type.As<const scripting::TypeInfo*>() == nullptr) {
+    throw std::invalid_argument("ToObject: the type must be a class table");
+  }
+  scripting::LuaResults made = type.Call();
+  if (made.None()) {
+    throw std::invalid_argument("ToObject: the type's constructor returned nothing");
+  }
+  const auto record = made.As<scripting::NativeObject>();
+  LitJsonHelper::Fill(*record.type, record.object, json);
+  return made[0];
+}
+
+void RegisterJsonHelper() {
+  scripting::StaticClass("Brem.LitJsonHelper")
+      .Static("ToJson",
+              [](const scripting::NativeObject& obj) { return LitJsonHelper::ToJson(*obj.type, obj.object); })
+      .Static("ToObject", &ToObjectOfType)
+      .Static("ToObject", [](const scripting::TypeInfo* objectType, const std::string& json) {
+        LitJsonHelper::ToObject(objectType, json);
+      });
+}
+
 }  // namespace
 
 void RegisterToolsExports() {
   scripting::RegisterOnce([] {
     RegisterHostEntry();
+    RegisterJsonHelper();
     scripting::StaticClass("Brem.Tools")
         // A script's stream is its bytes: the whole string, from its start.
         .Static("MD5_Stream",

@@ -1,10 +1,13 @@
 #include "tools/lit_json_helper.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/scripting/class_builder.hpp"
+#include "tools/lua_exports.hpp"
 #include "tools/tools.hpp"
 #include "tests/support/error_message.hpp"
+#include "tests/support/script_host.hpp"
 
 namespace brem_test {
 namespace {
@@ -23,6 +26,7 @@ struct BuildRecord {
 const scripting::TypeInfo& RegisterBuildRecord() {
   static const scripting::TypeInfo& type =
       *scripting::Class<BuildRecord>("Brem.Tests.BuildRecord")
+           .Constructor<>()
            .Field("GameVersion", &BuildRecord::GameVersion)
            .Field("InternalGameVersion", &BuildRecord::InternalGameVersion)
            .Field("ForceGameUpdate", &BuildRecord::ForceGameUpdate)
@@ -88,6 +92,22 @@ TEST_F(LitJsonHelperTest, FindTypeByFullOrQualifiedName) {
   EXPECT_EQ(Tools::FindType("Brem.Tests.BuildRecord, BremTests"), &RegisterBuildRecord());
   EXPECT_EQ(Tools::FindType("Brem.Tests.NoSuchRecord"), nullptr);
   EXPECT_EQ(Tools::FindType(""), nullptr);
+}
+
+TEST_F(LitJsonHelperTest, ScriptsWriteAndFillRecords) {
+  test_support::ScriptHost host{RegisterToolsExports};
+  EXPECT_EQ(host.Eval<std::string>(R"lua(
+    local record = Brem.LitJsonHelper.ToObject('{"GameVersion": "1.0", "Scale": 2.5, "Unknown": 1}',
+                                               Brem.Tests.BuildRecord)
+    record.InternalGameVersion = 7
+    return Brem.LitJsonHelper.ToJson(record))lua"),
+            R"({"GameVersion":"1.0","InternalGameVersion":7,"ForceGameUpdate":false,"Scale":2.5})");
+  EXPECT_THAT(host.ErrorOf("Brem.LitJsonHelper.ToObject(Brem.Tests.BuildRecord, '{}')"),
+              testing::HasSubstr("ToObject(Type objectType, string json)"));
+  EXPECT_THAT(host.ErrorOf("Brem.LitJsonHelper.ToObject('{', Brem.Tests.BuildRecord)"),
+              testing::Not(testing::IsEmpty()));
+  EXPECT_THAT(host.ErrorOf("Brem.LitJsonHelper.ToObject('{}', {})"), testing::HasSubstr("type expected"));
+  EXPECT_THAT(host.ErrorOf("Brem.LitJsonHelper.ToJson({})"), testing::HasSubstr("native object"));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
 // Converters of values that may be of any Lua type: optionals, held Lua
-// values and tables, "object" parameters (std::any), and type objects.
+// values and tables, "object" parameters (std::any), native objects of any
+// registered type, and type objects.
 
 #include <any>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "platform/scripting/detail/convert_fwd.hpp"
 #include "platform/scripting/lua_value.hpp"
+#include "platform/scripting/native_object.hpp"
 
 namespace scripting::detail {
 
@@ -86,6 +88,25 @@ struct Converter<std::any> {
   static std::any Get(lua_State* L, int idx) { return GetAny(L, idx); }
   static void Push(lua_State* L, Context& context, const std::any& value) { PushAny(L, context, value); }
   static std::string Name() { return "any value"; }
+};
+
+// Any object of a registered type, with its exact type.
+template <>
+struct Converter<NativeObject> {
+  static constexpr bool kNullable = false;
+  using Storage = NativeObject;
+  static int Score(lua_State* L, int idx) noexcept { return TestBox(L, idx) != nullptr ? kExact : kNoMatch; }
+  static NativeObject Get(lua_State* L, int idx) {
+    const Box* box = TestBox(L, idx);
+    if (box == nullptr || box->type == nullptr) {
+      throw ArgError(WrongType(L, idx, "native object"));
+    }
+    NativeObject native;
+    native.type = box->type;
+    native.object = LiveObject(*box, &native.keep);
+    return native;
+  }
+  static std::string Name() { return "native object"; }
 };
 
 // Type objects are class tables.
