@@ -1,14 +1,18 @@
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <limits>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "app/brempack_command.hpp"
+#include "app/brempack_stream.hpp"
 #include "lua_host/script_bundle.hpp"
 #include "net/crypt.hpp"
 #include "platform/base/files.hpp"
-#include "platform/base/text_encoding.hpp"
 
 namespace brempack {
 
@@ -93,6 +97,36 @@ std::vector<std::pair<std::string, fs::path>> FindScripts(const fs::path& folder
   return scripts;
 }
 
+// The head of a script bundle record (lua_host/script_bundle.hpp): the name's
+// length in 7-bit groups, low group first, then the name. The data length
+// follows, once the data is out.
+void PutRecordName(AtomicOutput& output, const std::string& name) {
+  base::Bytes head;
+  std::size_t length = name.size();
+  do {
+    auto group = static_cast<std::uint8_t>(length & 0x7f);
+    length >>= 7;
+    if (length != 0) {
+      group |= 0x80;
+    }
+    head.push_back(group);
+  } while (length != 0);
+  head.insert(head.end(), name.begin(), name.end());
+  output.Write(head);
+}
+
+// The data length of a record, little-endian signed 32 bits.
+std::array<std::uint8_t, 4> RecordLength(const std::string& name, std::uint64_t length) {
+  if (length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+    throw std::length_error("script bundle: entry \"" + name + "\" is too large");
+  }
+  std::array<std::uint8_t, 4> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<std::uint8_t>(length >> (8 * i));
+  }
+  return bytes;
+}
+
 }  // namespace
 
 int RunBundle(std::span<const std::string_view> args) {
@@ -100,21 +134,30 @@ int RunBundle(std::span<const std::string_view> args) {
   if (options.seal) {
     Brem::Crypt::Configure(LoadCryptSettings(options.keys));
   }
-  std::vector<std::pair<std::string, base::Bytes>> entries;
+  const auto scripts = FindScripts(options.folder);
+  AtomicOutput output(options.output);
+  PieceTransfer transfer;
   std::size_t sealed = 0;
-  for (const auto& [relative, path] : FindScripts(options.folder)) {
-    base::Bytes bytes = base::ReadFileBytes(path);
+  for (const auto& [relative, path] : scripts) {
+    const std::string name = "Lua/" + relative + ".lua";
+    const base::ByteSpan front = transfer.Begin(path);
+    PutRecordName(output, name);
+    const std::uint64_t length_at = output.Size();
+    output.Write(RecordLength(name, 0));
     // The loader hands ".pb" files (protocol descriptions) over unopened.
-    if (options.seal && relative.find(".pb") == std::string::npos && !Brem::Crypt::IsSealed(bytes)) {
-      bytes = Brem::Crypt::EncryptLuaScripts(std::move(bytes));
+    if (options.seal && relative.find(".pb") == std::string::npos && !Brem::Crypt::IsSealed(front)) {
+      Brem::Crypt::EnvelopeStream envelope(Brem::Crypt::EnvelopeStream::Body::Aes,
+                                           Brem::Crypt::EnvelopeStream::Direction::Seal);
+      transfer.Finish(output, &envelope);
       ++sealed;
+    } else {
+      transfer.Finish(output);
     }
-    entries.emplace_back("Lua/" + relative + ".lua", std::move(bytes));
+    output.Overwrite(length_at, RecordLength(name, output.Size() - length_at - 4));
   }
-  const auto bundle = Brem::ScriptBundle::Write(entries);
-  WriteOutput(options.output, base::BytesString(bundle));
-  std::cout << "bundled " << entries.size() << " scripts (" << sealed << " sealed) from "
-            << options.folder.string() << " -> " << options.output.string() << " (" << bundle.size()
+  output.Commit();
+  std::cout << "bundled " << scripts.size() << " scripts (" << sealed << " sealed) from "
+            << options.folder.string() << " -> " << options.output.string() << " (" << output.Size()
             << " bytes)\n";
   return 0;
 }
