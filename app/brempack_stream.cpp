@@ -73,7 +73,8 @@ void KeepPermissions(int fd, const std::filesystem::path& path) {
 
 }  // namespace
 
-AtomicOutput::AtomicOutput(std::filesystem::path path, base::Permissions permissions) : path_(std::move(path)) {
+AtomicOutput::AtomicOutput(std::filesystem::path path, base::Permissions permissions)
+    : path_(std::move(path)) {
   const std::filesystem::path folder = path_.parent_path().empty() ? "." : path_.parent_path();
   if (!std::filesystem::is_directory(folder)) {
     throw std::runtime_error("output folder " + folder.string() + " does not exist");

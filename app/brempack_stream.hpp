@@ -30,7 +30,8 @@ inline constexpr std::size_t kPieceSize = 256 * 1024;
 // file replaced.
 class AtomicOutput {
  public:
-  explicit AtomicOutput(std::filesystem::path path, base::Permissions permissions = base::Permissions::Private);
+  explicit AtomicOutput(std::filesystem::path path,
+                        base::Permissions permissions = base::Permissions::Private);
   ~AtomicOutput();
   AtomicOutput(const AtomicOutput&) = delete;
   AtomicOutput& operator=(const AtomicOutput&) = delete;

@@ -108,7 +108,8 @@ std::size_t AesStream::Update(base::ByteSpan piece, std::span<std::uint8_t> out)
 
 std::size_t AesStream::Finish(std::span<std::uint8_t> out) {
   if (out.size() < Room(0)) {
-    throw std::length_error("AES: output room of " + std::to_string(out.size()) + " bytes for the last block");
+    throw std::length_error("AES: output room of " + std::to_string(out.size()) +
+                            " bytes for the last block");
   }
   if (direction_ == Direction::Decrypt && (input_size_ == 0 || input_size_ % kAesBlockSize != 0)) {
     throw CryptError(WholeBlocksText(input_size_));

@@ -368,8 +368,9 @@ Crypt::EnvelopeStream::EnvelopeStream(Body body, Direction direction)
     : direction_(direction), header_(*HeaderSnapshot().load()) {
   const auto keys = GlobalSnapshot().load();
   if (body == Body::Aes) {
-    aes_.emplace(keys->bytes, AesMode::ECB, keys->iv,
-                 direction == Direction::Seal ? AesStream::Direction::Encrypt : AesStream::Direction::Decrypt);
+    aes_.emplace(
+        keys->bytes, AesMode::ECB, keys->iv,
+        direction == Direction::Seal ? AesStream::Direction::Encrypt : AesStream::Direction::Decrypt);
   } else {
     key_ = keys->bytes;
     rotated_key_.resize(key_.size());
@@ -417,8 +418,7 @@ std::size_t Crypt::EnvelopeStream::Update(base::ByteSpan piece, std::span<std::u
 
 std::size_t Crypt::EnvelopeStream::Finish(std::span<std::uint8_t> out) {
   if (out.size() < Room(0)) {
-    throw std::length_error("envelope: output room of " + std::to_string(out.size()) +
-                            " bytes for the end");
+    throw std::length_error("envelope: output room of " + std::to_string(out.size()) + " bytes for the end");
   }
   const std::size_t header = PutHeader(out);
   return header + (aes_ ? aes_->Finish(out.subspan(header)) : 0);
