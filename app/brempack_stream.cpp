@@ -115,15 +115,25 @@ AtomicOutput::~AtomicOutput() {
 }
 
 void AtomicOutput::Write(base::ByteSpan bytes) {
-  if (buffer_.size() + bytes.size() > buffer_.capacity()) {
-    Flush();
+  // Every write to the file starts at a multiple of the buffer's size, so the
+  // kernel fills whole pages: after a short record head, large data goes
+  // through the buffer until the buffer is full, and only then straight out.
+  const std::size_t capacity = buffer_.capacity();
+  while (!bytes.empty()) {
+    if (buffer_.empty() && bytes.size() >= capacity) {
+      const std::size_t whole = bytes.size() - bytes.size() % capacity;
+      WriteAll(fd_, bytes.first(whole), path_);
+      flushed_ += whole;
+      bytes = bytes.subspan(whole);
+      continue;
+    }
+    const std::size_t taken = std::min(capacity - buffer_.size(), bytes.size());
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(taken));
+    bytes = bytes.subspan(taken);
+    if (buffer_.size() == capacity) {
+      Flush();
+    }
   }
-  if (bytes.size() >= buffer_.capacity()) {
-    WriteAll(fd_, bytes, path_);
-    flushed_ += bytes.size();
-    return;
-  }
-  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
 }
 
 void AtomicOutput::Overwrite(std::uint64_t offset, base::ByteSpan bytes) {
