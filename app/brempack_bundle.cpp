@@ -1,9 +1,7 @@
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
-#include <limits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -97,36 +95,6 @@ std::vector<std::pair<std::string, fs::path>> FindScripts(const fs::path& folder
   return scripts;
 }
 
-// The head of a script bundle record (lua_host/script_bundle.hpp): the name's
-// length in 7-bit groups, low group first, then the name. The data length
-// follows, once the data is out.
-void PutRecordName(AtomicOutput& output, const std::string& name) {
-  base::Bytes head;
-  std::size_t length = name.size();
-  do {
-    auto group = static_cast<std::uint8_t>(length & 0x7f);
-    length >>= 7;
-    if (length != 0) {
-      group |= 0x80;
-    }
-    head.push_back(group);
-  } while (length != 0);
-  head.insert(head.end(), name.begin(), name.end());
-  output.Write(head);
-}
-
-// The data length of a record, little-endian signed 32 bits.
-std::array<std::uint8_t, 4> RecordLength(const std::string& name, std::uint64_t length) {
-  if (length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-    throw std::length_error("script bundle: entry \"" + name + "\" is too large");
-  }
-  std::array<std::uint8_t, 4> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    bytes[i] = static_cast<std::uint8_t>(length >> (8 * i));
-  }
-  return bytes;
-}
-
 }  // namespace
 
 int RunBundle(std::span<const std::string_view> args) {
@@ -141,9 +109,11 @@ int RunBundle(std::span<const std::string_view> args) {
   for (const auto& [relative, path] : scripts) {
     const std::string name = "Lua/" + relative + ".lua";
     const base::ByteSpan front = transfer.Begin(path);
-    PutRecordName(output, name);
-    const std::uint64_t length_at = output.Size();
-    output.Write(RecordLength(name, 0));
+    // The data length is known once the data is out: the head is written
+    // again then.
+    const std::uint64_t head_at = output.Size();
+    const base::Bytes head = Brem::ScriptBundle::RecordHead(name, 0);
+    output.Write(head);
     // The loader hands ".pb" files (protocol descriptions) over unopened.
     if (options.seal && relative.find(".pb") == std::string::npos && !Brem::Crypt::IsSealed(front)) {
       Brem::Crypt::EnvelopeStream envelope(Brem::Crypt::EnvelopeStream::Body::Aes,
@@ -153,7 +123,7 @@ int RunBundle(std::span<const std::string_view> args) {
     } else {
       transfer.Finish(output);
     }
-    output.Overwrite(length_at, RecordLength(name, output.Size() - length_at - 4));
+    output.Overwrite(head_at, Brem::ScriptBundle::RecordHead(name, output.Size() - head_at - head.size()));
   }
   output.Commit();
   std::cout << "bundled " << scripts.size() << " scripts (" << sealed << " sealed) from "

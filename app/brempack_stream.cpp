@@ -28,54 +28,10 @@ void CloseQuietly(int& fd) noexcept {
   }
 }
 
-void WriteAll(int fd, base::ByteSpan bytes, const std::filesystem::path& path) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      Fail(errno, "cannot write", path);
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
-}
-
-void WriteAllAt(int fd, base::ByteSpan bytes, std::uint64_t offset, const std::filesystem::path& path) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      Fail(errno, "cannot write", path);
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-    offset += static_cast<std::uint64_t>(written);
-  }
-}
-
-// Gives the temporary file the mode, owner and group of the file it replaces.
-void KeepPermissions(int fd, const std::filesystem::path& path) {
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) != 0) {
-    return;  // nothing to replace: the new file stays private
-  }
-  // The owner can be given only with the privilege to; the group, where the
-  // caller belongs to it. Ownership first: changing it clears set-id bits.
-  if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
-    (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
-  }
-  if (::fchmod(fd, existing.st_mode & 07777) != 0) {
-    Fail(errno, "cannot set the mode of", path);
-  }
-}
-
-}  // namespace
-
-AtomicOutput::AtomicOutput(std::filesystem::path path, base::Permissions permissions)
-    : path_(std::move(path)) {
-  const std::filesystem::path folder = path_.parent_path().empty() ? "." : path_.parent_path();
+// PATH, once its folder is found to be there and cleared of the temporary
+// files of ended processes.
+const std::filesystem::path& PreparedOutputPath(const std::filesystem::path& path) {
+  const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
   if (!std::filesystem::is_directory(folder)) {
     throw std::runtime_error("output folder " + folder.string() + " does not exist");
   }
@@ -84,34 +40,14 @@ AtomicOutput::AtomicOutput(std::filesystem::path path, base::Permissions permiss
     std::cout << "removed " << removed << " temporary files of ended processes from " << folder.string()
               << "\n";
   }
-  std::string temporary_name = ".";
-  temporary_name += path_.filename().string();
-  temporary_name += ".tmp.";
-  temporary_name += std::to_string(::getpid());
-  temporary_name += ".XXXXXX";
-  std::string name = (folder / temporary_name).string();
-  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd_ < 0) {
-    Fail(errno, "cannot create a temporary file for", path_);
-  }
-  temporary_ = std::move(name);
-  if (permissions == base::Permissions::KeepExisting) {
-    try {
-      KeepPermissions(fd_, path_);
-    } catch (...) {
-      CloseQuietly(fd_);
-      ::unlink(temporary_.c_str());
-      throw;
-    }
-  }
-  buffer_.reserve(kGatherSize);
+  return path;
 }
 
-AtomicOutput::~AtomicOutput() {
-  CloseQuietly(fd_);
-  if (!temporary_.empty()) {
-    ::unlink(temporary_.c_str());
-  }
+}  // namespace
+
+AtomicOutput::AtomicOutput(const std::filesystem::path& path, base::Permissions permissions)
+    : path_(path), file_(PreparedOutputPath(path), permissions) {
+  buffer_.reserve(kGatherSize);
 }
 
 void AtomicOutput::Write(base::ByteSpan bytes) {
@@ -122,7 +58,7 @@ void AtomicOutput::Write(base::ByteSpan bytes) {
   while (!bytes.empty()) {
     if (buffer_.empty() && bytes.size() >= capacity) {
       const std::size_t whole = bytes.size() - bytes.size() % capacity;
-      WriteAll(fd_, bytes.first(whole), path_);
+      file_.Write(bytes.first(whole));
       flushed_ += whole;
       bytes = bytes.subspan(whole);
       continue;
@@ -142,7 +78,7 @@ void AtomicOutput::Overwrite(std::uint64_t offset, base::ByteSpan bytes) {
   }
   if (offset < flushed_) {
     const auto on_disk = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), flushed_ - offset));
-    WriteAllAt(fd_, bytes.first(on_disk), offset, path_);
+    file_.WriteAt(offset, bytes.first(on_disk));
     bytes = bytes.subspan(on_disk);
     offset += on_disk;
   }
@@ -150,34 +86,14 @@ void AtomicOutput::Overwrite(std::uint64_t offset, base::ByteSpan bytes) {
 }
 
 void AtomicOutput::Flush() {
-  WriteAll(fd_, buffer_, path_);
+  file_.Write(buffer_);
   flushed_ += buffer_.size();
   buffer_.clear();
 }
 
 void AtomicOutput::Commit() {
   Flush();
-  if (::fsync(fd_) != 0) {
-    Fail(errno, "cannot sync", path_);
-  }
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) {
-    Fail(errno, "cannot close", path_);
-  }
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    Fail(errno, "cannot rename into place", path_);
-  }
-  temporary_.clear();
-  // The rename is durable only once the folder entry is on disk.
-  const std::filesystem::path folder = path_.parent_path().empty() ? "." : path_.parent_path();
-  int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool synced = directory >= 0 && ::fsync(directory) == 0;
-  const int error = errno;
-  CloseQuietly(directory);
-  if (!synced) {
-    Fail(error, "cannot sync the folder of", path_);
-  }
+  file_.Commit();
 }
 
 PieceTransfer::PieceTransfer() : in_(kPieceSize) {}

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <string>
 #include <vector>
 
 #include "net/crypt.hpp"
@@ -16,23 +15,17 @@ namespace brempack {
 // the same whatever their size.
 inline constexpr std::size_t kPieceSize = 256 * 1024;
 
-// An output file written in pieces and put in place whole: the bytes go to a
-// temporary file in the same folder, named as base::WriteFileAtomically names
-// its own (".<name>.tmp.<pid>.XXXXXX", so that RemoveStaleTemporaryFiles
-// finds those of killed runs), which Commit flushes, syncs and renames over
-// PATH before syncing the folder. Dropped without Commit, the temporary file is
-// removed. Opening first removes the temporary files of ended processes from
-// the folder, saying so on standard output. Errors are std::system_error or
-// std::runtime_error naming PATH.
-//
-// PERMISSIONS as for base::WriteFileAtomically: Private gives mode 0600,
-// KeepExisting the mode, and where permitted the owner and group, of the
-// file replaced.
+// An output file written in pieces and put in place whole, through
+// base::AtomicFileWriter (PERMISSIONS as there): dropped without Commit, the
+// file stays as it was. Small writes are gathered so that every write to the
+// file starts at a multiple of the gathering buffer's size. Opening first
+// removes the temporary files of ended processes from the folder, saying so
+// on standard output. Errors are std::system_error or std::runtime_error
+// naming PATH.
 class AtomicOutput {
  public:
-  explicit AtomicOutput(std::filesystem::path path,
+  explicit AtomicOutput(const std::filesystem::path& path,
                         base::Permissions permissions = base::Permissions::Private);
-  ~AtomicOutput();
   AtomicOutput(const AtomicOutput&) = delete;
   AtomicOutput& operator=(const AtomicOutput&) = delete;
 
@@ -48,8 +41,7 @@ class AtomicOutput {
   void Flush();
 
   std::filesystem::path path_;
-  std::string temporary_;
-  int fd_ = -1;
+  base::AtomicFileWriter file_;
   std::vector<std::uint8_t> buffer_;  // small writes gather here
   std::uint64_t flushed_ = 0;
 };
