@@ -1,14 +1,16 @@
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "app/brempack_command.hpp"
+#include "app/brempack_stream.hpp"
 #include "lua_host/script_bundle.hpp"
 #include "net/crypt.hpp"
 #include "platform/base/files.hpp"
-#include "platform/base/text_encoding.hpp"
 
 namespace brempack {
 
@@ -100,21 +102,32 @@ int RunBundle(std::span<const std::string_view> args) {
   if (options.seal) {
     Brem::Crypt::Configure(LoadCryptSettings(options.keys));
   }
-  std::vector<std::pair<std::string, base::Bytes>> entries;
+  const auto scripts = FindScripts(options.folder);
+  AtomicOutput output(options.output);
+  PieceTransfer transfer;
   std::size_t sealed = 0;
-  for (const auto& [relative, path] : FindScripts(options.folder)) {
-    base::Bytes bytes = base::ReadFileBytes(path);
+  for (const auto& [relative, path] : scripts) {
+    const std::string name = "Lua/" + relative + ".lua";
+    const base::ByteSpan front = transfer.Begin(path);
+    // The data length is known once the data is out: the head is written
+    // again then.
+    const std::uint64_t head_at = output.Size();
+    const base::Bytes head = Brem::ScriptBundle::RecordHead(name, 0);
+    output.Write(head);
     // The loader hands ".pb" files (protocol descriptions) over unopened.
-    if (options.seal && relative.find(".pb") == std::string::npos && !Brem::Crypt::IsSealed(bytes)) {
-      bytes = Brem::Crypt::EncryptLuaScripts(std::move(bytes));
+    if (options.seal && relative.find(".pb") == std::string::npos && !Brem::Crypt::IsSealed(front)) {
+      Brem::Crypt::EnvelopeStream envelope(Brem::Crypt::EnvelopeStream::Body::Aes,
+                                           Brem::Crypt::EnvelopeStream::Direction::Seal);
+      transfer.Finish(output, &envelope);
       ++sealed;
+    } else {
+      transfer.Finish(output);
     }
-    entries.emplace_back("Lua/" + relative + ".lua", std::move(bytes));
+    output.Overwrite(head_at, Brem::ScriptBundle::RecordHead(name, output.Size() - head_at - head.size()));
   }
-  const auto bundle = Brem::ScriptBundle::Write(entries);
-  WriteOutput(options.output, base::BytesString(bundle));
-  std::cout << "bundled " << entries.size() << " scripts (" << sealed << " sealed) from "
-            << options.folder.string() << " -> " << options.output.string() << " (" << bundle.size()
+  output.Commit();
+  std::cout << "bundled " << scripts.size() << " scripts (" << sealed << " sealed) from "
+            << options.folder.string() << " -> " << options.output.string() << " (" << output.Size()
             << " bytes)\n";
   return 0;
 }

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "net/crypt_settings.hpp"
-#include "platform/base/files.hpp"
 
 namespace brempack {
 
@@ -42,11 +41,6 @@ struct KeySource {
 };
 Brem::CryptSettings LoadCryptSettings(const KeySource& source);
 
-// Writes BYTES to PATH through a temporary file and a rename, first removing
-// from PATH's folder the temporary files that killed brempack (or host)
-// processes left there.
-void WriteOutput(const std::filesystem::path& path, std::string_view bytes,
-                 base::Permissions permissions = base::Permissions::Private);
 // Whether two paths name the same file (the second need not exist).
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 

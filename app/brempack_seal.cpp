@@ -1,9 +1,9 @@
 #include <iostream>
 
 #include "app/brempack_command.hpp"
+#include "app/brempack_stream.hpp"
 #include "net/crypt.hpp"
 #include "platform/base/files.hpp"
-#include "platform/base/text_encoding.hpp"
 
 namespace brempack {
 
@@ -62,35 +62,33 @@ EnvelopeOptions ParseEnvelopeOptions(std::span<const std::string_view> args) {
 }
 
 int Transform(std::span<const std::string_view> args, bool seal) {
+  using Envelope = Brem::Crypt::EnvelopeStream;
   const EnvelopeOptions options = ParseEnvelopeOptions(args);
   Brem::Crypt::Configure(LoadCryptSettings(options.keys));
-  base::Bytes bytes = base::ReadFileBytes(options.input);
-  if (seal && Brem::Crypt::IsSealed(bytes)) {
+  PieceTransfer transfer;
+  const base::ByteSpan front = transfer.Begin(options.input);
+  if (seal && Brem::Crypt::IsSealed(front)) {
     throw std::runtime_error(options.input.string() + " is already sealed");
   }
-  if (!seal && !Brem::Crypt::IsSealed(bytes)) {
+  if (!seal && !Brem::Crypt::IsSealed(front)) {
     throw std::runtime_error(options.input.string() + " is not sealed (no envelope header)");
   }
-  base::Bytes result;
-  if (options.xor_form) {
-    result =
-        seal ? Brem::Crypt::EncryptLuaScripts2(bytes) : Brem::Crypt::DecryptLuaScripts2(std::move(bytes));
+  Envelope envelope(options.xor_form ? Envelope::Body::Xor : Envelope::Body::Aes,
+                    seal ? Envelope::Direction::Seal : Envelope::Direction::Open);
+  // In place, the file itself is replaced, not a link leading to it, and it
+  // stays as it was to others: its mode, owner and group.
+  const bool in_place = options.in_place && SameFile(options.input, options.output);
+  const std::filesystem::path target = in_place ? std::filesystem::canonical(options.input) : options.output;
+  AtomicOutput output(target, in_place ? base::Permissions::KeepExisting : base::Permissions::Private);
+  transfer.Finish(output, &envelope);
+  output.Commit();
+  std::cout << (seal ? "sealed " : "opened ");
+  if (in_place) {
+    std::cout << target.string() << " in place (" << output.Size() << " bytes)\n";
   } else {
-    result = seal ? Brem::Crypt::EncryptLuaScripts(std::move(bytes))
-                  : Brem::Crypt::DecryptLuaScripts(std::move(bytes));
-  }
-  if (options.in_place && SameFile(options.input, options.output)) {
-    // The file itself is replaced, not a link leading to it, and it stays as
-    // it was to others: its mode, owner and group.
-    const std::filesystem::path target = std::filesystem::canonical(options.input);
-    WriteOutput(target, base::BytesString(result), base::Permissions::KeepExisting);
-    std::cout << (seal ? "sealed " : "opened ") << target.string() << " in place (" << result.size()
+    std::cout << options.input.string() << " -> " << options.output.string() << " (" << output.Size()
               << " bytes)\n";
-    return 0;
   }
-  WriteOutput(options.output, base::BytesString(result));
-  std::cout << (seal ? "sealed " : "opened ") << options.input.string() << " -> " << options.output.string()
-            << " (" << result.size() << " bytes)\n";
   return 0;
 }
 

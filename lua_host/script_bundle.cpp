@@ -106,20 +106,26 @@ void ScriptBundle::Read(std::span<const std::uint8_t> bytes, Table& table) {
   }
 }
 
+base::Bytes ScriptBundle::RecordHead(std::string_view name, std::uint64_t data_length) {
+  constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+  if (data_length > kMost || name.size() > kMost) {
+    throw std::length_error("script bundle: entry \"" + std::string(name) + "\" is too large");
+  }
+  base::Bytes head;
+  PutNameLength(head, name.size());
+  head.insert(head.end(), name.begin(), name.end());
+  for (int i = 0; i < 4; ++i) {
+    head.push_back(static_cast<std::uint8_t>(data_length >> (8 * i)));
+  }
+  return head;
+}
+
 base::Bytes ScriptBundle::Write(
     const std::vector<std::pair<std::string, base::Bytes>>& entries) {
   base::Bytes out;
   for (const auto& [name, data] : entries) {
-    if (data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
-        name.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-      throw std::length_error("script bundle: entry \"" + name + "\" is too large");
-    }
-    PutNameLength(out, name.size());
-    out.insert(out.end(), name.begin(), name.end());
-    const auto length = static_cast<std::uint32_t>(data.size());
-    for (int i = 0; i < 4; ++i) {
-      out.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
-    }
+    const base::Bytes head = RecordHead(name, data.size());
+    out.insert(out.end(), head.begin(), head.end());
     out.insert(out.end(), data.begin(), data.end());
   }
   return out;

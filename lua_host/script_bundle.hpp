@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,10 @@ class ScriptBundle {
   // keeps the bytes that remain. Nothing is allocated for a length before it
   // has been checked against the bytes left.
   static void Read(std::span<const std::uint8_t> bytes, Table& table);
+
+  // The bytes of a record before its data: the name and DATA_LENGTH. Throws
+  // std::length_error when either is too large for the format.
+  static base::Bytes RecordHead(std::string_view name, std::uint64_t data_length);
 
   // One record per entry, in the order given.
   static base::Bytes Write(

@@ -2,8 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 
 #include "platform/base/bytes.hpp"
+
+struct evp_cipher_ctx_st;
 
 namespace Brem {
 
@@ -22,5 +26,34 @@ AesMode CheckAesMode(int mode);
 // length, a cipher text that is not whole blocks, or bad padding.
 base::Bytes AesEncrypt(base::ByteSpan plain, base::ByteSpan key, AesMode mode, const AesIv& iv);
 base::Bytes AesDecrypt(base::ByteSpan cipher, base::ByteSpan key, AesMode mode, const AesIv& iv);
+
+// The same transforms over input given in pieces, for input too large to
+// hold: the outputs of every Update and of Finish, joined, equal AesEncrypt
+// or AesDecrypt of the joined pieces, and raise the same errors (a bad length
+// or padding only at Finish).
+class AesStream {
+ public:
+  enum class Direction { Encrypt, Decrypt };
+  AesStream(base::ByteSpan key, AesMode mode, const AesIv& iv, Direction direction);
+  ~AesStream();
+  AesStream(const AesStream&) = delete;
+  AesStream& operator=(const AesStream&) = delete;
+
+  // Room OUT needs for a piece of SIZE bytes, and for Finish.
+  static constexpr std::size_t Room(std::size_t size) { return size + kAesBlockSize; }
+  // Transforms PIECE into OUT (at least Room(piece.size()) bytes, else
+  // std::length_error); returns the count written.
+  std::size_t Update(base::ByteSpan piece, std::span<std::uint8_t> out);
+  // Writes the last block into OUT (at least Room(0) bytes); returns the count.
+  std::size_t Finish(std::span<std::uint8_t> out);
+
+ private:
+  struct ContextDeleter {
+    void operator()(evp_cipher_ctx_st* context) const noexcept;
+  };
+  std::unique_ptr<evp_cipher_ctx_st, ContextDeleter> context_;
+  Direction direction_;
+  std::uint64_t input_size_ = 0;
+};
 
 }  // namespace Brem

@@ -364,4 +364,64 @@ std::string Crypt::DecryptLuaScriptsStr(std::string_view str) {
   return base::BytesString(DecryptLuaScripts2(base::StringBytes(str)));
 }
 
+Crypt::EnvelopeStream::EnvelopeStream(Body body, Direction direction)
+    : direction_(direction), header_(*HeaderSnapshot().load()) {
+  const auto keys = GlobalSnapshot().load();
+  if (body == Body::Aes) {
+    aes_.emplace(
+        keys->bytes, AesMode::ECB, keys->iv,
+        direction == Direction::Seal ? AesStream::Direction::Encrypt : AesStream::Direction::Decrypt);
+  } else {
+    key_ = keys->bytes;
+    rotated_key_.resize(key_.size());
+  }
+  header_left_ = direction == Direction::Open ? header_.size() : 0;
+}
+
+std::size_t Crypt::EnvelopeStream::Room(std::size_t size) const {
+  return header_.size() + AesStream::Room(size);
+}
+
+std::size_t Crypt::EnvelopeStream::PutHeader(std::span<std::uint8_t> out) {
+  if (direction_ != Direction::Seal || header_done_) {
+    return 0;
+  }
+  header_done_ = true;
+  std::copy(header_.begin(), header_.end(), out.begin());
+  return header_.size();
+}
+
+std::size_t Crypt::EnvelopeStream::Update(base::ByteSpan piece, std::span<std::uint8_t> out) {
+  if (out.size() < Room(piece.size())) {
+    throw std::length_error("envelope: output room of " + std::to_string(out.size()) +
+                            " bytes for a piece of " + std::to_string(piece.size()));
+  }
+  const std::size_t dropped = std::min(header_left_, piece.size());
+  header_left_ -= dropped;
+  piece = piece.subspan(dropped);
+  const std::size_t header = PutHeader(out);
+  out = out.subspan(header);
+  if (aes_) {
+    return header + aes_->Update(piece, out);
+  }
+  std::copy(piece.begin(), piece.end(), out.begin());
+  if (!piece.empty()) {
+    // The key turned so that index 0 falls on this piece's first byte.
+    std::rotate_copy(key_.begin(), key_.begin() + static_cast<std::ptrdiff_t>(key_at_), key_.end(),
+                     rotated_key_.begin());
+    CheckedXor(out.data(), piece.size(), 0, static_cast<std::int64_t>(piece.size()), rotated_key_.data(),
+               rotated_key_.size());
+    key_at_ = (key_at_ + piece.size()) % key_.size();
+  }
+  return header + piece.size();
+}
+
+std::size_t Crypt::EnvelopeStream::Finish(std::span<std::uint8_t> out) {
+  if (out.size() < Room(0)) {
+    throw std::length_error("envelope: output room of " + std::to_string(out.size()) + " bytes for the end");
+  }
+  const std::size_t header = PutHeader(out);
+  return header + (aes_ ? aes_->Finish(out.subspan(header)) : 0);
+}
+
 }  // namespace Brem

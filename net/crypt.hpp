@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -106,6 +107,41 @@ class Crypt {
   static base::Bytes EncryptLuaScripts2(base::Bytes& bytes);
   static base::Bytes DecryptLuaScripts2(base::ByteSpan bytes);
   static base::Bytes DecryptLuaScripts2(base::Bytes&& bytes);
+
+  // The envelope over a script given in pieces, for scripts too large to
+  // hold: sealing puts the header out first, opening takes the header's
+  // length off the front. Joined, the outputs equal EncryptLuaScripts (or
+  // EncryptLuaScripts2) of the joined pieces when they are not sealed, and
+  // DecryptLuaScripts (or DecryptLuaScripts2) when they are; telling which
+  // from the first bytes (IsSealed) is the caller's. Key material and header
+  // are those in force when the stream is made.
+  class EnvelopeStream {
+   public:
+    enum class Body { Aes, Xor };
+    enum class Direction { Seal, Open };
+    EnvelopeStream(Body body, Direction direction);
+
+    // Room OUT needs for a piece of SIZE bytes; Room(0) for Finish.
+    std::size_t Room(std::size_t size) const;
+    // Transforms PIECE into OUT (at least Room(piece.size()) bytes, else
+    // std::length_error); returns the count written.
+    std::size_t Update(base::ByteSpan piece, std::span<std::uint8_t> out);
+    // The end: the AES padding, or the header of an empty script. Opening a
+    // damaged AES body raises CryptError here.
+    std::size_t Finish(std::span<std::uint8_t> out);
+
+   private:
+    std::size_t PutHeader(std::span<std::uint8_t> out);
+
+    Direction direction_;
+    std::string header_;
+    base::Bytes key_;
+    std::optional<AesStream> aes_;
+    bool header_done_ = false;     // sealing: the header is out
+    std::size_t header_left_ = 0;  // opening: header bytes still to drop
+    std::size_t key_at_ = 0;       // XOR: key index of the next body byte
+    base::Bytes rotated_key_;
+  };
 
   // The XOR envelope on the bytes of a string (UTF-8 kept both ways).
   static std::string EncryptLuaScriptsStr(std::string_view str);

@@ -9,11 +9,12 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <csignal>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <vector>
+#include <utility>
 
 namespace base {
 
@@ -43,16 +44,30 @@ class FileDescriptor {
   throw std::system_error(error, std::generic_category(), what + " " + path.string());
 }
 
-void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
+void WriteAll(int fd, ByteSpan bytes, const std::filesystem::path& path) {
   while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) {
         continue;
       }
       Fail(errno, "cannot write", path);
     }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+}
+
+void WriteAllAt(int fd, ByteSpan bytes, std::uint64_t offset, const std::filesystem::path& path) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      Fail(errno, "cannot write", path);
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+    offset += static_cast<std::uint64_t>(written);
   }
 }
 
@@ -103,24 +118,6 @@ Buffer ReadWhole(const std::filesystem::path& path) {
   return ReadOpened<Buffer>(file, info, path);
 }
 
-// Removes the temporary file unless the rename took it.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (!path_.empty()) {
-      ::unlink(path_.c_str());
-    }
-  }
-  const std::string& Path() const noexcept { return path_; }
-  void Release() noexcept { path_.clear(); }
-
- private:
-  std::string path_;
-};
-
 constexpr std::string_view kTemporaryMark = ".tmp.";
 constexpr std::size_t kUniqueLength = 6;  // mkostemp's XXXXXX
 
@@ -161,6 +158,10 @@ std::optional<pid_t> TemporaryFileWriter(std::string_view name) {
 
 bool ProcessIsGone(pid_t pid) {
   return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.parent_path().empty() ? "." : path.parent_path();
 }
 
 // Gives the temporary file the mode, owner and group of the file it replaces.
@@ -206,46 +207,79 @@ std::optional<Bytes> ReadFileIfPresent(const std::filesystem::path& path) {
   return ReadOpened<Bytes>(file, info, path);
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, Permissions permissions) {
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) {
-    folder = ".";
-  }
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, Permissions permissions)
+    : path_(std::move(path)) {
   // mkstemp makes the name unique among every process sharing the folder, so
   // no two writers ever fill the same temporary file; the process id tells a
   // later start whether the writer is gone (RemoveStaleTemporaryFiles).
   std::string temporary_name = ".";
-  temporary_name += path.filename().string();
+  temporary_name += path_.filename().string();
   temporary_name += kTemporaryMark;
   temporary_name += std::to_string(::getpid());
   temporary_name += ".XXXXXX";
-  std::string pattern = (folder / temporary_name).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC));
-  if (file.Get() < 0) {
-    Fail(errno, "cannot create a temporary file for", path);
+  std::string name = (FolderOf(path_) / temporary_name).string();
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    Fail(errno, "cannot create a temporary file for", path_);
   }
-  TemporaryFile temporary(name.data());
+  temporary_ = std::move(name);
   if (permissions == Permissions::KeepExisting) {
-    KeepPermissions(file.Get(), path);
+    try {
+      KeepPermissions(fd_, path_);
+    } catch (...) {
+      Discard();
+      throw;
+    }
   }
-  WriteAll(file.Get(), bytes, path);
-  if (::fsync(file.Get()) != 0) {
-    Fail(errno, "cannot sync", path);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  Discard();
+}
+
+void AtomicFileWriter::Discard() noexcept {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
   }
-  if (file.Close() != 0) {
-    Fail(errno, "cannot close", path);
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
   }
-  if (::rename(temporary.Path().c_str(), path.c_str()) != 0) {
-    Fail(errno, "cannot rename into place", path);
+}
+
+void AtomicFileWriter::Write(ByteSpan bytes) {
+  WriteAll(fd_, bytes, path_);
+}
+
+void AtomicFileWriter::WriteAt(std::uint64_t offset, ByteSpan bytes) {
+  WriteAllAt(fd_, bytes, offset, path_);
+}
+
+void AtomicFileWriter::Commit() {
+  if (::fsync(fd_) != 0) {
+    Fail(errno, "cannot sync", path_);
   }
-  temporary.Release();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    Fail(errno, "cannot close", path_);
+  }
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    Fail(errno, "cannot rename into place", path_);
+  }
+  temporary_.clear();
   // The rename is durable only once the folder entry is on disk.
-  FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor directory(::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.Get() < 0 || ::fsync(directory.Get()) != 0) {
-    Fail(errno, "cannot sync the folder of", path);
+    Fail(errno, "cannot sync the folder of", path_);
   }
+}
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, Permissions permissions) {
+  AtomicFileWriter writer(path, permissions);
+  writer.Write(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  writer.Commit();
 }
 
 std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,21 +22,45 @@ std::string ReadFileText(const std::filesystem::path& path);
 // there cannot be read.
 std::optional<Bytes> ReadFileIfPresent(const std::filesystem::path& path);
 
-// Replaces the file at path with bytes so that readers, and other processes
-// writing the same file, only ever see a complete old or new content: the bytes
-// go to a uniquely named temporary file in the same folder
-// (".<name>.tmp.<process id>.XXXXXX"), which is flushed and synced, renamed
-// over path, and then the folder is synced. The folder must exist. Throws
-// std::system_error naming the path; the temporary file is removed on failure.
-//
-// PERMISSIONS: Private gives the new file mode 0600; KeepExisting gives it the
-// mode, and where permitted the owner and group, of the file it replaces (0600
-// when there is none).
+// PERMISSIONS of a file written atomically: Private gives the new file mode
+// 0600; KeepExisting gives it the mode, and where permitted the owner and
+// group, of the file it replaces (0600 when there is none).
 enum class Permissions { Private, KeepExisting };
+
+// Writes the file at PATH in pieces so that readers, and other processes
+// writing the same file, only ever see a complete old or new content: the
+// bytes go to a uniquely named temporary file in the same folder
+// (".<name>.tmp.<process id>.XXXXXX"), which Commit syncs and renames over
+// PATH before syncing the folder. Dropped without a Commit that succeeded, the
+// temporary file is removed and PATH stays as it was. The folder must exist.
+// Errors are std::system_error naming PATH.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(std::filesystem::path path, Permissions permissions = Permissions::Private);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Appends BYTES.
+  void Write(ByteSpan bytes);
+  // Writes BYTES over those already written from OFFSET on.
+  void WriteAt(std::uint64_t offset, ByteSpan bytes);
+  // Puts the file in place; nothing is written after.
+  void Commit();
+
+ private:
+  void Discard() noexcept;
+
+  std::filesystem::path path_;
+  std::string temporary_;
+  int fd_ = -1;
+};
+
+// The whole of BYTES through an AtomicFileWriter.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          Permissions permissions = Permissions::Private);
 
-// A process killed during WriteFileAtomically leaves its temporary file. This
+// A process killed while writing a file atomically leaves its temporary file. This
 // removes, from FOLDER itself (not its subfolders), the regular files named
 // exactly as those temporaries whose writing process is gone; files of live
 // processes and every other name (partial downloads, "<name>.part", among

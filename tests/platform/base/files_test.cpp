@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -94,6 +95,30 @@ TEST(AtomicFileTest, ReplacesTheFileAndLeavesNoTemporaryBehind) {
   WriteFileAtomically(file, "first");
   WriteFileAtomically(file, std::string("sec\0ond", 7));
   EXPECT_EQ(ReadFileText(file), std::string("sec\0ond", 7));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+ByteSpan SpanOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(AtomicFileTest, AWriterInPiecesPublishesOnlyOnCommitAndADroppedOneLeavesTheOldFile) {
+  TempFolder folder;
+  const auto file = folder.Write("bundle.dat", "old");
+  {
+    AtomicFileWriter writer(file);
+    writer.Write(SpanOf("head"));
+    writer.Write(SpanOf(" and data"));
+    writer.WriteAt(0, SpanOf("HEAD"));
+    EXPECT_EQ(ReadFileText(file), "old");
+    writer.Commit();
+  }
+  EXPECT_EQ(ReadFileText(file), "HEAD and data");
+  {
+    AtomicFileWriter writer(file);
+    writer.Write(SpanOf("never published"));
+  }
+  EXPECT_EQ(ReadFileText(file), "HEAD and data");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
