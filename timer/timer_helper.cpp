@@ -1,6 +1,7 @@
 #include "timer/timer_helper.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -32,16 +33,17 @@ std::int64_t ClampClock(double msec) noexcept {
 // and stays within a fraction of a step; above it the step count is divided out.
 constexpr float kSubtractionLimit = 64.0f;
 
-// How far walks over a timer list fetch records ahead, so the cache misses
-// of a batch of timers overlap instead of queueing one behind the other.
-constexpr std::size_t kFetchAhead = 16;
+constexpr std::size_t kFetchAhead = TimerHelper::TimerList::kFetchAhead;
 
 // Lists shorter than this keep their gaps until they are consumed.
 constexpr std::size_t kCompactMinimum = 64;
 
-void Prefetch(const void* address) noexcept {
-  __builtin_prefetch(address);
-}
+// The wheels' geometry as constants, so placing a timer divides by none:
+// wheel k's slots are 20 ms shifted left by 8k bits.
+constexpr std::int64_t kStepMsec = 20;
+constexpr int kSlotBits = 8;
+constexpr std::int64_t kSlotMask = TimerHelper::Wheel::dial_scale - 1;
+static_assert(TimerHelper::Wheel::dial_scale == 1 << kSlotBits);
 
 // Delays are 32-bit, so no timer is placed further ahead than eight
 // revolutions of wheel 2; more steps in one tick would only spin over empty
@@ -51,14 +53,6 @@ constexpr std::int64_t kMaxStepsPerTick = std::int64_t{8} << 24;
 }  // namespace
 
 static_assert(sizeof(TimerHelper::Timer) == 64, "a timer fills one cache line");
-
-void TimerHelper::TimerList::push_back(Timer& timer) {
-  timer.index = base_ + items_.size();
-  items_.push_back(&timer);
-  timer.container = this;
-  ++live_;
-  Tally(1);
-}
 
 void TimerHelper::TimerList::erase(Timer& timer) noexcept {
   const std::size_t at = timer.index - base_;
@@ -78,39 +72,37 @@ void TimerHelper::TimerList::erase(Timer& timer) noexcept {
   Compact();
 }
 
-TimerHelper::Timer* TimerHelper::TimerList::pop_front() noexcept {
-  while (first_ < items_.size()) {
-    Timer* timer = items_[first_++];
-    if (timer == nullptr) {
-      continue;
-    }
-    if (first_ + kFetchAhead < items_.size()) {
-      Prefetch(items_[first_ + kFetchAhead]);
-    }
-    timer->container = nullptr;
-    --live_;
-    Tally(-1);
-    if (live_ == 0) {
-      Reset();
-    }
-    return timer;
-  }
-  return nullptr;
-}
-
-TimerHelper::Timer* TimerHelper::TimerList::peek(std::size_t ahead) const noexcept {
-  const std::size_t at = first_ + ahead;
-  return at < items_.size() ? items_[at] : nullptr;
-}
-
 void TimerHelper::TimerList::append(TimerList& other) {
   if (other.empty()) {
     return;
   }
-  items_.reserve(items_.size() + other.live_);
+  if (empty()) {
+    // Takes the other's array whole: the timers keep their indexes.
+    items_.swap(other.items_);
+    base_ = other.base_;
+    first_ = other.first_;
+    for (std::size_t i = first_; i < items_.size(); ++i) {
+      if (i + kFetchAhead < items_.size()) {
+        __builtin_prefetch(items_[i + kFetchAhead]);
+      }
+      if (Timer* timer = items_[i]) {
+        timer->container = this;
+      }
+    }
+  } else {
+    AppendEntries(other);
+  }
+  live_ += other.live_;
+  Tally(static_cast<std::int32_t>(other.live_));
+  other.Tally(-static_cast<std::int32_t>(other.live_));
+  other.live_ = 0;
+  other.Reset();
+}
+
+void TimerHelper::TimerList::AppendEntries(const TimerList& other) {
   for (std::size_t i = other.first_; i < other.items_.size(); ++i) {
     if (i + kFetchAhead < other.items_.size()) {
-      Prefetch(other.items_[i + kFetchAhead]);
+      __builtin_prefetch(other.items_[i + kFetchAhead]);
     }
     if (Timer* timer = other.items_[i]) {
       timer->index = base_ + items_.size();
@@ -118,11 +110,6 @@ void TimerHelper::TimerList::append(TimerList& other) {
       timer->container = this;
     }
   }
-  live_ += other.live_;
-  Tally(static_cast<std::int32_t>(other.live_));
-  other.Tally(-static_cast<std::int32_t>(other.live_));
-  other.live_ = 0;
-  other.Reset();
 }
 
 void TimerHelper::TimerList::clear() noexcept {
@@ -136,10 +123,14 @@ void TimerHelper::TimerList::clear() noexcept {
   Reset();
 }
 
-void TimerHelper::TimerList::Reset() noexcept {
-  items_.clear();
+std::size_t TimerHelper::TimerList::MoveOut(std::vector<Timer*>& into) noexcept {
+  const std::size_t start = first_;
+  into.swap(items_);
+  Tally(-static_cast<std::int32_t>(live_));
+  live_ = 0;
   first_ = 0;
   base_ = 0;
+  return start;
 }
 
 void TimerHelper::TimerList::Compact() noexcept {
@@ -233,10 +224,11 @@ std::int32_t TimerHelper::add(std::int32_t delay, std::int32_t cycle, Handler ha
   return timer->sn;
 }
 
-std::int64_t TimerHelper::Now() const noexcept {
+void TimerHelper::RefreshNow() noexcept {
   // The base is whole seconds, so truncating the part past it truncates the
   // whole clock.
-  return std::clamp(baseMsec_ + ClampClock(nowTime * 1000.0), -kClockLimitMsec, kClockLimitMsec);
+  nowTimeSeen_ = nowTime;
+  nowMsec_ = std::clamp(baseMsec_ + ClampClock(nowTime * 1000.0), -kClockLimitMsec, kClockLimitMsec);
 }
 
 void TimerHelper::Rebase() noexcept {
@@ -246,20 +238,20 @@ void TimerHelper::Rebase() noexcept {
   const double whole = std::trunc(nowTime);
   nowTime -= whole;  // exact: the fraction of a double is a double
   baseMsec_ = std::clamp(baseMsec_ + ClampClock(whole * 1000.0), -kClockLimitMsec, kClockLimitMsec);
+  RefreshNow();
 }
 
-void TimerHelper::innerAdd(Timer& timer, std::int64_t deadline) {
+// The first wheel whose range covers the remaining delay takes the timer,
+// `offset` slots past its head (wheel 3 takes any longer delay, round its
+// dial). With q whole steps remaining, wheel k covers q below 256^(k+1) and
+// its offset, (remaining + 20 - slot) div slot, is (q + 1) >> 8k, less one.
+void TimerHelper::Place(Timer& timer, std::int64_t deadline, std::int64_t now) {
   timer.deadline = deadline;
-  const std::int64_t remaining = std::max<std::int64_t>(0, deadline - Now());
-  Wheel* wheel = wheels.back().get();
-  for (const auto& candidate : wheels) {
-    if (candidate->timeRange > remaining) {
-      wheel = candidate.get();
-      break;
-    }
-  }
-  const std::int64_t offset = (remaining + wheel->jiffies_msec - wheel->dialSize) / wheel->dialSize;
-  wheel->vecDial[static_cast<std::size_t>((wheel->head + offset) % Wheel::dial_scale)].push_back(timer);
+  const auto steps = static_cast<std::uint64_t>(std::max<std::int64_t>(0, deadline - now)) / kStepMsec;
+  const int level = std::min(kWheelCount - 1, static_cast<int>(std::bit_width(steps | 1) - 1) / kSlotBits);
+  Wheel& wheel = *wheels[static_cast<std::size_t>(level)];
+  const std::uint64_t offset = ((steps + 1) >> (level * kSlotBits)) - 1;
+  wheel.vecDial[(static_cast<std::uint64_t>(wheel.head) + offset) & kSlotMask].push_back(timer);
 }
 
 void TimerHelper::tick(float deltaTime) {
@@ -272,8 +264,12 @@ void TimerHelper::tick(float deltaTime) {
   pileSecs += deltaTime;
   nowTime += deltaTime;
   Rebase();
-  Advance(TakeSteps());
-  RunExecuteTimers();
+  if (const std::int64_t steps = TakeSteps(); steps > 0) {
+    Advance(steps);
+  }
+  if (!executeTimers.empty()) {
+    RunExecuteTimers();
+  }
 }
 
 std::int64_t TimerHelper::TakeSteps() {
@@ -303,7 +299,10 @@ void TimerHelper::Advance(std::int64_t steps) {
       first.head += static_cast<std::int32_t>(skip);
       steps -= skip;
     } else {
-      executeTimers.append(first.vecDial[static_cast<std::size_t>(first.head)]);
+      TimerList& slot = first.vecDial[static_cast<std::size_t>(first.head)];
+      if (!slot.empty()) {
+        executeTimers.append(slot);
+      }
       ++first.head;
       --steps;
     }
@@ -314,6 +313,7 @@ void TimerHelper::Advance(std::int64_t steps) {
 }
 
 void TimerHelper::Cascade() {
+  const std::int64_t now = Now();
   for (Wheel* wheel = wheels.front().get(); wheel->head == Wheel::dial_scale; wheel = wheel->nextWheel) {
     wheel->head = 0;
     Wheel* next = wheel->nextWheel;
@@ -322,11 +322,22 @@ void TimerHelper::Cascade() {
     }
     TimerList& slot = next->vecDial[static_cast<std::size_t>(next->head)];
     ++next->head;
-    // Counted, so a timer placed back into this very slot waits for its turn.
-    for (std::size_t n = slot.size(); n > 0; --n) {
-      Timer* timer = slot.pop_front();
-      innerAdd(*timer, timer->deadline);
+    if (slot.empty()) {
+      continue;
     }
+    // Taken out whole first, so a timer placed back into this very slot
+    // waits for its turn.
+    const std::size_t start = slot.MoveOut(cascading_);
+    const std::size_t end = cascading_.size();
+    for (std::size_t i = start; i < end; ++i) {
+      if (i + kFetchAhead < end) {
+        __builtin_prefetch(cascading_[i + kFetchAhead]);
+      }
+      if (Timer* timer = cascading_[i]) {
+        Place(*timer, timer->deadline, now);
+      }
+    }
+    cascading_.clear();
   }
 }
 

@@ -57,29 +57,70 @@ class TimerHelper {
 
     bool empty() const noexcept { return live_ == 0; }
     std::size_t size() const noexcept { return live_; }
-    void push_back(Timer& timer);
+    void push_back(Timer& timer) {
+      timer.index = base_ + items_.size();
+      timer.container = this;
+      items_.push_back(&timer);
+      ++live_;
+      Tally(1);
+    }
     void erase(Timer& timer) noexcept;
-    Timer* pop_front() noexcept;
+    Timer* pop_front() noexcept {
+      if (live_ == 0) {
+        return nullptr;
+      }
+      Timer* timer = items_[first_++];
+      while (timer == nullptr) {
+        timer = items_[first_++];
+      }
+      if (first_ + kFetchAhead < items_.size()) {
+        __builtin_prefetch(items_[first_ + kFetchAhead]);
+      }
+      timer->container = nullptr;
+      --live_;
+      Tally(-1);
+      if (live_ == 0) {
+        Reset();
+      }
+      return timer;
+    }
     // The entry `ahead` places past the front: a timer, or null for a gap or
     // the end.
-    Timer* peek(std::size_t ahead) const noexcept;
+    Timer* peek(std::size_t ahead) const noexcept {
+      const std::size_t at = first_ + ahead;
+      return at < items_.size() ? items_[at] : nullptr;
+    }
     // Moves every timer of `other` to the end of this list, in order.
     void append(TimerList& other);
     void clear() noexcept;
 
+    // How far walks over a list fetch records ahead, so the cache misses of
+    // a batch of timers overlap instead of queueing one behind the other.
+    static constexpr std::size_t kFetchAhead = 16;
+
    private:
+    friend class TimerHelper;
     friend struct Wheel;
     void Tally(std::int32_t change) noexcept {
       if (tally_ != nullptr) {
         *tally_ += change;
       }
     }
-    void Reset() noexcept;
+    void Reset() noexcept {
+      items_.clear();
+      first_ = 0;
+      base_ = 0;
+    }
     void Compact() noexcept;
+    void AppendEntries(const TimerList& other);
+    // Hands the entries, gaps included, to `into` (which must be empty) and
+    // leaves this list empty; returns where the timers start in `into`. The
+    // timers keep their stale container until they are placed again.
+    std::size_t MoveOut(std::vector<Timer*>& into) noexcept;
 
     std::vector<Timer*> items_;  // null entries are gaps
     std::size_t base_ = 0;       // the index that items_[0] stands for
-    std::size_t first_ = 0;      // entries before it are gaps
+    std::size_t first_ = 0;      // entries before it are gaps or taken
     std::size_t live_ = 0;
     std::int32_t* tally_ = nullptr;
   };
@@ -142,11 +183,19 @@ class TimerHelper {
   TimerList executeTimers;
 
  private:
-  // The clock in whole milliseconds.
-  std::int64_t Now() const noexcept;
+  // The clock in whole milliseconds, worked out again only when nowTime
+  // changed, since tests and tools may set it directly.
+  std::int64_t Now() noexcept {
+    if (nowTime != nowTimeSeen_) {
+      RefreshNow();
+    }
+    return nowMsec_;
+  }
+  void RefreshNow() noexcept;
   // Moves the whole seconds of nowTime into the base once it is large.
   void Rebase() noexcept;
-  void innerAdd(Timer& timer, std::int64_t deadline);
+  void innerAdd(Timer& timer, std::int64_t deadline) { Place(timer, deadline, Now()); }
+  void Place(Timer& timer, std::int64_t deadline, std::int64_t now);
   std::int64_t TakeSteps();
   void Advance(std::int64_t steps);
   void Cascade();
@@ -157,6 +206,11 @@ class TimerHelper {
 
   // Whole seconds of the clock, in milliseconds, that nowTime counts from.
   std::int64_t baseMsec_ = 0;
+  // Now() for the nowTime last seen.
+  double nowTimeSeen_ = 0.0;
+  std::int64_t nowMsec_ = 0;
+  // The entries of a slot being cascaded; kept to reuse its memory.
+  std::vector<Timer*> cascading_;
   // Changes whenever the timers are dropped, so a running tick notices that
   // its run list is gone.
   std::uint64_t epoch_ = 0;
