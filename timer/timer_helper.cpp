@@ -169,6 +169,7 @@ void TimerHelper::init() {
     if (k > 0) {
       wheels[k - 1]->nextWheel = wheels[k].get();
     }
+    dial_[static_cast<std::size_t>(k)] = wheels[k].get();
     dialSize *= Wheel::dial_scale;
   }
 }
@@ -185,6 +186,7 @@ void TimerHelper::DropTimers() {
   }
   executeTimers.clear();
   wheels.clear();
+  dial_.fill(nullptr);
   mapSnTimer.clear();
 }
 
@@ -249,7 +251,7 @@ void TimerHelper::Place(Timer& timer, std::int64_t deadline, std::int64_t now) {
   timer.deadline = deadline;
   const auto steps = static_cast<std::uint64_t>(std::max<std::int64_t>(0, deadline - now)) / kStepMsec;
   const int level = std::min(kWheelCount - 1, static_cast<int>(std::bit_width(steps | 1) - 1) / kSlotBits);
-  Wheel& wheel = *wheels[static_cast<std::size_t>(level)];
+  Wheel& wheel = *dial_[static_cast<std::size_t>(level)];
   const std::uint64_t offset = ((steps + 1) >> (level * kSlotBits)) - 1;
   wheel.vecDial[(static_cast<std::uint64_t>(wheel.head) + offset) & kSlotMask].push_back(timer);
 }
@@ -291,7 +293,7 @@ std::int64_t TimerHelper::TakeSteps() {
 }
 
 void TimerHelper::Advance(std::int64_t steps) {
-  Wheel& first = *wheels.front();
+  Wheel& first = *dial_.front();
   while (steps > 0) {
     if (first.count_ == 0) {
       // An empty wheel 0 passes its remaining slots without effect.
@@ -314,7 +316,7 @@ void TimerHelper::Advance(std::int64_t steps) {
 
 void TimerHelper::Cascade() {
   const std::int64_t now = Now();
-  for (Wheel* wheel = wheels.front().get(); wheel->head == Wheel::dial_scale; wheel = wheel->nextWheel) {
+  for (Wheel* wheel = dial_.front(); wheel->head == Wheel::dial_scale; wheel = wheel->nextWheel) {
     wheel->head = 0;
     Wheel* next = wheel->nextWheel;
     if (next == nullptr) {

@@ -209,6 +209,8 @@ class TimerHelper {
   // Now() for the nowTime last seen.
   double nowTimeSeen_ = 0.0;
   std::int64_t nowMsec_ = 0;
+  // The wheels, finest first, one load away; null while there are none.
+  std::array<Wheel*, kWheelCount> dial_{};
   // The entries of a slot being cascaded; kept to reuse its memory.
   std::vector<Timer*> cascading_;
   // Changes whenever the timers are dropped, so a running tick notices that
