@@ -58,9 +58,8 @@ void TimerHelper::TimerList::erase(Timer& timer) noexcept {
   const std::size_t at = timer.index - base_;
   items_[at] = nullptr;
   timer.container = nullptr;
-  --live_;
-  Tally(-1);
-  if (live_ == 0) {
+  --*tally_;
+  if (--live_ == 0) {
     Reset();
     return;
   }
@@ -78,77 +77,83 @@ void TimerHelper::TimerList::append(TimerList& other) {
   }
   if (empty()) {
     // Takes the other's array whole: the timers keep their indexes.
-    items_.swap(other.items_);
-    base_ = other.base_;
-    first_ = other.first_;
-    for (std::size_t i = first_; i < items_.size(); ++i) {
-      if (i + kFetchAhead < items_.size()) {
+    Swap(other);
+    for (std::size_t i = first_; i < end_; ++i) {
+      if (i + kFetchAhead < end_) {
         __builtin_prefetch(items_[i + kFetchAhead]);
       }
       if (Timer* timer = items_[i]) {
         timer->container = this;
       }
     }
-  } else {
-    AppendEntries(other);
+    return;
   }
-  live_ += other.live_;
-  Tally(static_cast<std::int32_t>(other.live_));
-  other.Tally(-static_cast<std::int32_t>(other.live_));
-  other.live_ = 0;
-  other.Reset();
-}
-
-void TimerHelper::TimerList::AppendEntries(const TimerList& other) {
-  for (std::size_t i = other.first_; i < other.items_.size(); ++i) {
-    if (i + kFetchAhead < other.items_.size()) {
+  for (std::size_t i = other.first_; i < other.end_; ++i) {
+    if (i + kFetchAhead < other.end_) {
       __builtin_prefetch(other.items_[i + kFetchAhead]);
     }
     if (Timer* timer = other.items_[i]) {
-      timer->index = base_ + items_.size();
-      items_.push_back(timer);
-      timer->container = this;
+      push_back(*timer);
     }
   }
+  other.Forget();
 }
 
 void TimerHelper::TimerList::clear() noexcept {
-  for (std::size_t i = first_; i < items_.size(); ++i) {
+  for (std::size_t i = first_; i < end_; ++i) {
     if (Timer* timer = items_[i]) {
       timer->container = nullptr;
     }
   }
-  Tally(-static_cast<std::int32_t>(live_));
+  Forget();
+}
+
+void TimerHelper::TimerList::Forget() noexcept {
+  *tally_ -= static_cast<std::int32_t>(live_);
   live_ = 0;
   Reset();
 }
 
-std::size_t TimerHelper::TimerList::MoveOut(std::vector<Timer*>& into) noexcept {
-  const std::size_t start = first_;
-  into.swap(items_);
-  Tally(-static_cast<std::int32_t>(live_));
-  live_ = 0;
+void TimerHelper::TimerList::Swap(TimerList& other) noexcept {
+  std::swap(items_, other.items_);
+  std::swap(end_, other.end_);
+  std::swap(capacity_, other.capacity_);
+  std::swap(base_, other.base_);
+  std::swap(first_, other.first_);
+  std::swap(live_, other.live_);
+  const auto change = static_cast<std::int32_t>(live_) - static_cast<std::int32_t>(other.live_);
+  *tally_ += change;
+  *other.tally_ -= change;
+}
+
+void TimerHelper::TimerList::Grow() {
+  const std::size_t kept = end_ - first_;
+  if (first_ * 2 >= capacity_ && first_ > 0) {
+    // Half of the array is leading gaps: close them up in place.
+    std::copy(items_.get() + first_, items_.get() + end_, items_.get());
+  } else {
+    const std::size_t capacity = std::max<std::size_t>(8, capacity_ * 2);
+    auto items = std::make_unique<Timer*[]>(capacity);
+    std::copy(items_.get() + first_, items_.get() + end_, items.get());
+    items_ = std::move(items);
+    capacity_ = capacity;
+  }
+  base_ += first_;
   first_ = 0;
-  base_ = 0;
-  return start;
+  end_ = kept;
 }
 
 void TimerHelper::TimerList::Compact() noexcept {
-  const std::size_t span = items_.size() - first_;
-  if (first_ >= kCompactMinimum && first_ >= span) {
-    // Gaps before the first timer go without renumbering anyone.
-    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(first_));
-    base_ += first_;
-    first_ = 0;
-  } else if (span >= kCompactMinimum && live_ * 2 < span) {
+  const std::size_t span = end_ - first_;
+  if (span >= kCompactMinimum && live_ * 2 < span) {
     std::size_t kept = 0;
-    for (std::size_t i = first_; i < items_.size(); ++i) {
+    for (std::size_t i = first_; i < end_; ++i) {
       if (Timer* timer = items_[i]) {
         timer->index = base_ + kept;
         items_[kept++] = timer;
       }
     }
-    items_.resize(kept);
+    end_ = kept;
     first_ = 0;
   }
 }
@@ -158,6 +163,28 @@ TimerHelper::Wheel::Wheel(std::int32_t slotSize, std::int32_t stepSize)
   for (TimerList& slot : vecDial) {
     slot.tally_ = &count_;
   }
+}
+
+// The first wheel whose range covers the remaining delay takes the timer,
+// `offset` slots past its head (wheel 3 takes any longer delay, round its
+// dial). With q whole steps remaining, wheel k covers q below 256^(k+1) and
+// its offset, (remaining + 20 - slot) div slot, is (q + 1) >> 8k, less one.
+[[gnu::always_inline]] inline void TimerHelper::Place(Timer& timer, std::int64_t deadline, std::int64_t now) {
+  timer.deadline = deadline;
+  const auto steps = static_cast<std::uint64_t>(std::max<std::int64_t>(0, deadline - now)) / kStepMsec;
+  if (steps < Wheel::dial_scale) {
+    Wheel& wheel = *dial_.front();
+    wheel.vecDial[(static_cast<std::uint64_t>(wheel.head) + steps) & kSlotMask].push_back(timer);
+    return;
+  }
+  const int level = std::min(kWheelCount - 1, static_cast<int>(std::bit_width(steps) - 1) / kSlotBits);
+  Wheel& wheel = *dial_[static_cast<std::size_t>(level)];
+  const std::uint64_t offset = ((steps + 1) >> (level * kSlotBits)) - 1;
+  wheel.vecDial[(static_cast<std::uint64_t>(wheel.head) + offset) & kSlotMask].push_back(timer);
+}
+
+void TimerHelper::innerAdd(Timer& timer, std::int64_t deadline) {
+  Place(timer, deadline, Now());
 }
 
 void TimerHelper::init() {
@@ -210,7 +237,7 @@ std::int32_t TimerHelper::add(std::int32_t delay, std::int32_t cycle, Handler ha
   if (!handler) {
     throw std::invalid_argument("timer handler is none");
   }
-  if (wheels.empty()) {
+  if (dial_.front() == nullptr) {
     throw std::logic_error("timer engine is not initialised or was released");
   }
   // Serial numbers wrap to 1 after the 32-bit maximum and skip ones still live.
@@ -234,26 +261,10 @@ void TimerHelper::RefreshNow() noexcept {
 }
 
 void TimerHelper::Rebase() noexcept {
-  if (std::abs(nowTime) < kRebaseSecs) {
-    return;
-  }
   const double whole = std::trunc(nowTime);
   nowTime -= whole;  // exact: the fraction of a double is a double
   baseMsec_ = std::clamp(baseMsec_ + ClampClock(whole * 1000.0), -kClockLimitMsec, kClockLimitMsec);
   RefreshNow();
-}
-
-// The first wheel whose range covers the remaining delay takes the timer,
-// `offset` slots past its head (wheel 3 takes any longer delay, round its
-// dial). With q whole steps remaining, wheel k covers q below 256^(k+1) and
-// its offset, (remaining + 20 - slot) div slot, is (q + 1) >> 8k, less one.
-void TimerHelper::Place(Timer& timer, std::int64_t deadline, std::int64_t now) {
-  timer.deadline = deadline;
-  const auto steps = static_cast<std::uint64_t>(std::max<std::int64_t>(0, deadline - now)) / kStepMsec;
-  const int level = std::min(kWheelCount - 1, static_cast<int>(std::bit_width(steps | 1) - 1) / kSlotBits);
-  Wheel& wheel = *dial_[static_cast<std::size_t>(level)];
-  const std::uint64_t offset = ((steps + 1) >> (level * kSlotBits)) - 1;
-  wheel.vecDial[(static_cast<std::uint64_t>(wheel.head) + offset) & kSlotMask].push_back(timer);
 }
 
 void TimerHelper::tick(float deltaTime) {
@@ -265,9 +276,11 @@ void TimerHelper::tick(float deltaTime) {
   }
   pileSecs += deltaTime;
   nowTime += deltaTime;
-  Rebase();
-  if (const std::int64_t steps = TakeSteps(); steps > 0) {
-    Advance(steps);
+  if (std::abs(nowTime) >= kRebaseSecs) {
+    Rebase();
+  }
+  if (pileSecs >= jiffies_sec) {
+    Advance(TakeSteps());
   }
   if (!executeTimers.empty()) {
     RunExecuteTimers();
@@ -302,11 +315,11 @@ void TimerHelper::Advance(std::int64_t steps) {
       steps -= skip;
     } else {
       TimerList& slot = first.vecDial[static_cast<std::size_t>(first.head)];
+      ++first.head;
+      --steps;
       if (!slot.empty()) {
         executeTimers.append(slot);
       }
-      ++first.head;
-      --steps;
     }
     if (first.head == Wheel::dial_scale) {
       Cascade();
@@ -329,17 +342,16 @@ void TimerHelper::Cascade() {
     }
     // Taken out whole first, so a timer placed back into this very slot
     // waits for its turn.
-    const std::size_t start = slot.MoveOut(cascading_);
-    const std::size_t end = cascading_.size();
-    for (std::size_t i = start; i < end; ++i) {
+    cascading_.Swap(slot);
+    for (std::size_t i = cascading_.first_, end = cascading_.end_; i < end; ++i) {
       if (i + kFetchAhead < end) {
-        __builtin_prefetch(cascading_[i + kFetchAhead]);
+        __builtin_prefetch(cascading_.items_[i + kFetchAhead]);
       }
-      if (Timer* timer = cascading_[i]) {
+      if (Timer* timer = cascading_.items_[i]) {
         Place(*timer, timer->deadline, now);
       }
     }
-    cascading_.clear();
+    cascading_.Forget();
   }
 }
 

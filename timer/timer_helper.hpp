@@ -48,7 +48,9 @@ class TimerHelper {
   // timers in an order the processor can fetch ahead. A timer leaves it in
   // constant time: its entry becomes a gap; gaps in front of the first timer
   // are dropped, others squeezed out once they make up half of the list. For
-  // a wheel slot the list also keeps the wheel's count of timers.
+  // a wheel slot the list also keeps the wheel's count of timers. The array
+  // is its own rather than a vector's, so adding keeps its rare growth out of
+  // line and away from the hot paths.
   class TimerList {
    public:
     TimerList() = default;
@@ -58,11 +60,14 @@ class TimerHelper {
     bool empty() const noexcept { return live_ == 0; }
     std::size_t size() const noexcept { return live_; }
     void push_back(Timer& timer) {
-      timer.index = base_ + items_.size();
+      if (end_ == capacity_) [[unlikely]] {
+        Grow();
+      }
+      timer.index = base_ + end_;
       timer.container = this;
-      items_.push_back(&timer);
+      items_[end_++] = &timer;
       ++live_;
-      Tally(1);
+      ++*tally_;
     }
     void erase(Timer& timer) noexcept;
     Timer* pop_front() noexcept {
@@ -73,13 +78,12 @@ class TimerHelper {
       while (timer == nullptr) {
         timer = items_[first_++];
       }
-      if (first_ + kFetchAhead < items_.size()) {
+      if (first_ + kFetchAhead < end_) {
         __builtin_prefetch(items_[first_ + kFetchAhead]);
       }
       timer->container = nullptr;
-      --live_;
-      Tally(-1);
-      if (live_ == 0) {
+      --*tally_;
+      if (--live_ == 0) {
         Reset();
       }
       return timer;
@@ -88,7 +92,7 @@ class TimerHelper {
     // the end.
     Timer* peek(std::size_t ahead) const noexcept {
       const std::size_t at = first_ + ahead;
-      return at < items_.size() ? items_[at] : nullptr;
+      return at < end_ ? items_[at] : nullptr;
     }
     // Moves every timer of `other` to the end of this list, in order.
     void append(TimerList& other);
@@ -101,28 +105,27 @@ class TimerHelper {
    private:
     friend class TimerHelper;
     friend struct Wheel;
-    void Tally(std::int32_t change) noexcept {
-      if (tally_ != nullptr) {
-        *tally_ += change;
-      }
-    }
     void Reset() noexcept {
-      items_.clear();
+      end_ = 0;
       first_ = 0;
       base_ = 0;
     }
+    // Makes room for one more entry, dropping the leading gaps first.
+    [[gnu::noinline]] void Grow();
     void Compact() noexcept;
-    void AppendEntries(const TimerList& other);
-    // Hands the entries, gaps included, to `into` (which must be empty) and
-    // leaves this list empty; returns where the timers start in `into`. The
-    // timers keep their stale container until they are placed again.
-    std::size_t MoveOut(std::vector<Timer*>& into) noexcept;
+    // Exchanges the entries of two lists; the timers keep their container.
+    void Swap(TimerList& other) noexcept;
+    // Empties the list without touching the timers, which have moved on.
+    void Forget() noexcept;
 
-    std::vector<Timer*> items_;  // null entries are gaps
-    std::size_t base_ = 0;       // the index that items_[0] stands for
-    std::size_t first_ = 0;      // entries before it are gaps or taken
+    std::unique_ptr<Timer*[]> items_;  // null entries are gaps
+    std::size_t end_ = 0;              // entries in use
+    std::size_t capacity_ = 0;
+    std::size_t base_ = 0;   // the index that items_[0] stands for
+    std::size_t first_ = 0;  // entries before it are gaps or taken
     std::size_t live_ = 0;
-    std::int32_t* tally_ = nullptr;
+    std::int32_t untallied_ = 0;
+    std::int32_t* tally_ = &untallied_;
   };
 
   struct Wheel {
@@ -192,9 +195,10 @@ class TimerHelper {
     return nowMsec_;
   }
   void RefreshNow() noexcept;
-  // Moves the whole seconds of nowTime into the base once it is large.
+  // Moves the whole seconds of nowTime into the base; ticks call it once
+  // nowTime is large.
   void Rebase() noexcept;
-  void innerAdd(Timer& timer, std::int64_t deadline) { Place(timer, deadline, Now()); }
+  void innerAdd(Timer& timer, std::int64_t deadline);
   void Place(Timer& timer, std::int64_t deadline, std::int64_t now);
   std::int64_t TakeSteps();
   void Advance(std::int64_t steps);
@@ -212,7 +216,7 @@ class TimerHelper {
   // The wheels, finest first, one load away; null while there are none.
   std::array<Wheel*, kWheelCount> dial_{};
   // The entries of a slot being cascaded; kept to reuse its memory.
-  std::vector<Timer*> cascading_;
+  TimerList cascading_;
   // Changes whenever the timers are dropped, so a running tick notices that
   // its run list is gone.
   std::uint64_t epoch_ = 0;
