@@ -133,7 +133,7 @@ void TimerHelper::TimerList::Grow() {
     std::copy(items_.get() + first_, items_.get() + end_, items_.get());
   } else {
     const std::size_t capacity = std::max<std::size_t>(8, capacity_ * 2);
-    auto items = std::make_unique<Timer*[]>(capacity);
+    auto items = std::make_unique_for_overwrite<Timer*[]>(capacity);
     std::copy(items_.get() + first_, items_.get() + end_, items.get());
     items_ = std::move(items);
     capacity_ = capacity;
