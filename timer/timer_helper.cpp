@@ -1,7 +1,6 @@
 #include "timer/timer_helper.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -169,18 +168,28 @@ TimerHelper::Wheel::Wheel(std::int32_t slotSize, std::int32_t stepSize)
 // `offset` slots past its head (wheel 3 takes any longer delay, round its
 // dial). With q whole steps remaining, wheel k covers q below 256^(k+1) and
 // its offset, (remaining + 20 - slot) div slot, is (q + 1) >> 8k, less one.
+// The wheel is chosen by branches, which the processor predicts, so loading
+// its head need not wait for the arithmetic.
 [[gnu::always_inline]] inline void TimerHelper::Place(Timer& timer, std::int64_t deadline, std::int64_t now) {
   timer.deadline = deadline;
-  const auto steps = static_cast<std::uint64_t>(std::max<std::int64_t>(0, deadline - now)) / kStepMsec;
-  if (steps < Wheel::dial_scale) {
-    Wheel& wheel = *dial_.front();
-    wheel.vecDial[(static_cast<std::uint64_t>(wheel.head) + steps) & kSlotMask].push_back(timer);
-    return;
+  const auto remaining = static_cast<std::uint64_t>(std::max<std::int64_t>(0, deadline - now));
+  const std::uint64_t steps = remaining / kStepMsec;
+  Wheel* wheel = nullptr;
+  std::uint64_t offset = 0;
+  if (remaining < kStepMsec << kSlotBits) {
+    wheel = dial_[0];
+    offset = steps;
+  } else if (remaining < kStepMsec << (2 * kSlotBits)) {
+    wheel = dial_[1];
+    offset = ((steps + 1) >> kSlotBits) - 1;
+  } else if (remaining < kStepMsec << (3 * kSlotBits)) {
+    wheel = dial_[2];
+    offset = ((steps + 1) >> (2 * kSlotBits)) - 1;
+  } else {
+    wheel = dial_[3];
+    offset = ((steps + 1) >> (3 * kSlotBits)) - 1;
   }
-  const int level = std::min(kWheelCount - 1, static_cast<int>(std::bit_width(steps) - 1) / kSlotBits);
-  Wheel& wheel = *dial_[static_cast<std::size_t>(level)];
-  const std::uint64_t offset = ((steps + 1) >> (level * kSlotBits)) - 1;
-  wheel.vecDial[(static_cast<std::uint64_t>(wheel.head) + offset) & kSlotMask].push_back(timer);
+  wheel->vecDial[(static_cast<std::uint64_t>(wheel->head) + offset) & kSlotMask].push_back(timer);
 }
 
 void TimerHelper::innerAdd(Timer& timer, std::int64_t deadline) {
