@@ -37,11 +37,12 @@ constexpr std::size_t kFetchAhead = TimerHelper::TimerList::kFetchAhead;
 // Lists shorter than this keep their gaps until they are consumed.
 constexpr std::size_t kCompactMinimum = 64;
 
-// The wheels' geometry as constants, so placing a timer divides by none:
-// wheel k's slots are 20 ms shifted left by 8k bits.
-constexpr std::int64_t kStepMsec = 20;
+// The wheels' geometry as constants, so placing a timer divides only by the
+// step, which compiles to a multiplication: wheel k's slots are the 20 ms step
+// shifted left by 8k bits.
+constexpr std::uint64_t kStepMsec = 20;
 constexpr int kSlotBits = 8;
-constexpr std::int64_t kSlotMask = TimerHelper::Wheel::dial_scale - 1;
+constexpr std::uint64_t kSlotMask = TimerHelper::Wheel::dial_scale - 1;
 static_assert(TimerHelper::Wheel::dial_scale == 1 << kSlotBits);
 
 // Delays are 32-bit, so no timer is placed further ahead than eight

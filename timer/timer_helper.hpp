@@ -47,10 +47,10 @@ class TimerHelper {
   // An ordered list of timers kept in one array, so walking it touches the
   // timers in an order the processor can fetch ahead. A timer leaves it in
   // constant time: its entry becomes a gap; gaps in front of the first timer
-  // are dropped, others squeezed out once they make up half of the list. For
-  // a wheel slot the list also keeps the wheel's count of timers. The array
-  // is its own rather than a vector's, so adding keeps its rare growth out of
-  // line and away from the hot paths.
+  // are skipped and dropped when the array fills, others squeezed out once
+  // they make up half of the list. For a wheel slot the list also keeps the
+  // wheel's count of timers. The array is its own rather than a vector's, so
+  // adding keeps its rare growth out of line and away from the hot paths.
   class TimerList {
    public:
     TimerList() = default;
