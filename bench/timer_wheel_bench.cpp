@@ -2,7 +2,7 @@
 // the same serial-number map and call the same handler type, run the same
 // schedule, and are timed in the same run.
 //
-//   timer_wheel_bench [TIMERS]   (default 1,000,000)
+//   timer_wheel_bench [TIMERS]   (default: 10,000, 100,000 and 1,000,000 in turn)
 
 #include <algorithm>
 #include <chrono>
@@ -220,14 +220,17 @@ double ChurnRound(Queue& queue, const std::vector<std::int32_t>& delays, std::si
 
 // Both queues run every round in turn, so they share the machine's state; the
 // first round warms them up (memory touched, pools filled) and the best of the
-// timed rounds counts.
-constexpr int kTimedRounds = 3;
+// timed rounds counts. Small runs take more rounds, so every size is timed
+// over about the same number of timers.
+int TimedRounds(std::size_t count) {
+  return static_cast<int>(std::clamp<std::size_t>(3'000'000 / count, 3, 300));
+}
 
 template <class Round>
-void Rounds(Round round) {
+void Rounds(std::size_t count, Round round) {
   WheelQueue wheel;
   HeapTimerQueue heap;
-  for (int i = 0; i <= kTimedRounds; ++i) {
+  for (int i = 0, rounds = TimedRounds(count); i <= rounds; ++i) {
     round(wheel, heap, i > 0);
   }
 }
@@ -253,16 +256,9 @@ void PrintAddFire(const char* title, const AddFire& wheel, const AddFire& heap) 
               heap.Total() / wheel.Total());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::size_t count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1'000'000;
-  if (count == 0) {
-    std::fprintf(stderr, "usage: timer_wheel_bench [TIMERS]\n");
-    return 2;
-  }
+void RunSize(std::size_t count) {
   std::printf("%zu timers, %.0f ms frames, best of %d rounds after a warm-up\n", count, kFrame * 1000.0f,
-              kTimedRounds);
+              TimedRounds(count));
   std::printf("ratio = heap / wheel (above 1: the wheel is faster)\n\n");
 
   for (const auto& [title, below] :
@@ -270,7 +266,7 @@ int main(int argc, char** argv) {
     const auto delays = SpreadDelays(count, below, static_cast<std::uint32_t>(below));
     AddFire wheelBest{1e300, 1e300};
     AddFire heapBest{1e300, 1e300};
-    Rounds([&](WheelQueue& wheel, HeapTimerQueue& heap, bool timed) {
+    Rounds(count, [&](WheelQueue& wheel, HeapTimerQueue& heap, bool timed) {
       const AddFire wheelRound = AddFireRound(wheel, delays);
       const AddFire heapRound = AddFireRound(heap, delays);
       if (timed) {
@@ -284,7 +280,7 @@ int main(int argc, char** argv) {
   const auto delays = SpreadDelays(count, 60'000, 3);
   double wheelChurn = 1e300;
   double heapChurn = 1e300;
-  Rounds([&](WheelQueue& wheel, HeapTimerQueue& heap, bool timed) {
+  Rounds(count, [&](WheelQueue& wheel, HeapTimerQueue& heap, bool timed) {
     const double wheelRound = ChurnRound(wheel, delays, count);
     const double heapRound = ChurnRound(heap, delays, count);
     if (timed) {
@@ -294,6 +290,22 @@ int main(int argc, char** argv) {
   });
   std::printf("add+delete churn at %zu live timers, delays below 60 s\n", count);
   std::printf("  %-10s %12s %12s %8s\n", "ns/pair", "wheel", "heap", "ratio");
-  std::printf("  %-10s %12.1f %12.1f %7.2fx\n", "add+delete", wheelChurn, heapChurn, heapChurn / wheelChurn);
+  std::printf("  %-10s %12.1f %12.1f %7.2fx\n\n", "add+delete", wheelChurn, heapChurn, heapChurn / wheelChurn);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::size_t> counts{10'000, 100'000, 1'000'000};
+  if (argc > 1) {
+    counts = {std::strtoul(argv[1], nullptr, 10)};
+    if (counts.front() == 0) {
+      std::fprintf(stderr, "usage: timer_wheel_bench [TIMERS]\n");
+      return 2;
+    }
+  }
+  for (const std::size_t count : counts) {
+    RunSize(count);
+  }
   return 0;
 }

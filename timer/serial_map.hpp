@@ -45,11 +45,19 @@ class SerialMap {
 
   // A fresh record under a key not yet present; null when the key is taken.
   T* emplace(std::int32_t key) {
-    if (Locate(key) != kAbsent) {
-      return nullptr;
-    }
     if ((size_ + 1) * 2 > entries_.size()) {
       Grow();
+    }
+    // One probe both finds the key taken and finds where it goes.
+    std::size_t i = Home(key);
+    std::size_t distance = 0;
+    for (; entries_[i].value != nullptr; i = Next(i), ++distance) {
+      if (entries_[i].key == key) {
+        return nullptr;
+      }
+      if (Distance(i) < distance) {
+        break;
+      }
     }
     if (spare_.empty()) {
       AddBlock();
@@ -60,7 +68,7 @@ class SerialMap {
     if (spare_.size() > kFetchAhead) {
       __builtin_prefetch(spare_[spare_.size() - kFetchAhead]);
     }
-    Place(Entry{key, record});
+    PlaceFrom(i, distance, Entry{key, record});
     ++size_;
     return record;
   }
@@ -138,8 +146,11 @@ class SerialMap {
   }
 
   // Puts an entry whose key is absent, displacing entries nearer their home.
-  void Place(Entry entry) noexcept {
-    for (std::size_t i = Home(entry.key), distance = 0;; i = Next(i), ++distance) {
+  void Place(Entry entry) noexcept { PlaceFrom(Home(entry.key), 0, entry); }
+
+  // Goes on placing from entry i, `distance` past the entry's home.
+  void PlaceFrom(std::size_t i, std::size_t distance, Entry entry) noexcept {
+    for (;; i = Next(i), ++distance) {
       if (entries_[i].value == nullptr) {
         entries_[i] = entry;
         return;

@@ -32,16 +32,18 @@ std::int64_t ClampClock(double msec) noexcept {
 // and stays within a fraction of a step; above it the step count is divided out.
 constexpr float kSubtractionLimit = 64.0f;
 
-// How far walks over a timer list fetch records ahead, so the cache misses
-// of a batch of timers overlap instead of queueing one behind the other.
-constexpr std::size_t kFetchAhead = 16;
+constexpr std::size_t kFetchAhead = TimerHelper::TimerList::kFetchAhead;
 
 // Lists shorter than this keep their gaps until they are consumed.
 constexpr std::size_t kCompactMinimum = 64;
 
-void Prefetch(const void* address) noexcept {
-  __builtin_prefetch(address);
-}
+// The wheels' geometry as constants, so placing a timer divides only by the
+// step, which compiles to a multiplication: wheel k's slots are the 20 ms step
+// shifted left by 8k bits.
+constexpr std::uint64_t kStepMsec = 20;
+constexpr int kSlotBits = 8;
+constexpr std::uint64_t kSlotMask = TimerHelper::Wheel::dial_scale - 1;
+static_assert(TimerHelper::Wheel::dial_scale == 1 << kSlotBits);
 
 // Delays are 32-bit, so no timer is placed further ahead than eight
 // revolutions of wheel 2; more steps in one tick would only spin over empty
@@ -52,21 +54,12 @@ constexpr std::int64_t kMaxStepsPerTick = std::int64_t{8} << 24;
 
 static_assert(sizeof(TimerHelper::Timer) == 64, "a timer fills one cache line");
 
-void TimerHelper::TimerList::push_back(Timer& timer) {
-  timer.index = base_ + items_.size();
-  items_.push_back(&timer);
-  timer.container = this;
-  ++live_;
-  Tally(1);
-}
-
 void TimerHelper::TimerList::erase(Timer& timer) noexcept {
   const std::size_t at = timer.index - base_;
   items_[at] = nullptr;
   timer.container = nullptr;
-  --live_;
-  Tally(-1);
-  if (live_ == 0) {
+  --*tally_;
+  if (--live_ == 0) {
     Reset();
     return;
   }
@@ -78,86 +71,89 @@ void TimerHelper::TimerList::erase(Timer& timer) noexcept {
   Compact();
 }
 
-TimerHelper::Timer* TimerHelper::TimerList::pop_front() noexcept {
-  while (first_ < items_.size()) {
-    Timer* timer = items_[first_++];
-    if (timer == nullptr) {
-      continue;
-    }
-    if (first_ + kFetchAhead < items_.size()) {
-      Prefetch(items_[first_ + kFetchAhead]);
-    }
-    timer->container = nullptr;
-    --live_;
-    Tally(-1);
-    if (live_ == 0) {
-      Reset();
-    }
-    return timer;
-  }
-  return nullptr;
-}
-
-TimerHelper::Timer* TimerHelper::TimerList::peek(std::size_t ahead) const noexcept {
-  const std::size_t at = first_ + ahead;
-  return at < items_.size() ? items_[at] : nullptr;
-}
-
 void TimerHelper::TimerList::append(TimerList& other) {
   if (other.empty()) {
     return;
   }
-  items_.reserve(items_.size() + other.live_);
-  for (std::size_t i = other.first_; i < other.items_.size(); ++i) {
-    if (i + kFetchAhead < other.items_.size()) {
-      Prefetch(other.items_[i + kFetchAhead]);
+  if (empty()) {
+    // Takes the other's array whole: the timers keep their indexes.
+    Swap(other);
+    for (std::size_t i = first_; i < end_; ++i) {
+      if (i + kFetchAhead < end_) {
+        __builtin_prefetch(items_[i + kFetchAhead]);
+      }
+      if (Timer* timer = items_[i]) {
+        timer->container = this;
+      }
+    }
+    return;
+  }
+  for (std::size_t i = other.first_; i < other.end_; ++i) {
+    if (i + kFetchAhead < other.end_) {
+      __builtin_prefetch(other.items_[i + kFetchAhead]);
     }
     if (Timer* timer = other.items_[i]) {
-      timer->index = base_ + items_.size();
-      items_.push_back(timer);
-      timer->container = this;
+      push_back(*timer);
     }
   }
-  live_ += other.live_;
-  Tally(static_cast<std::int32_t>(other.live_));
-  other.Tally(-static_cast<std::int32_t>(other.live_));
-  other.live_ = 0;
-  other.Reset();
+  other.Forget();
 }
 
 void TimerHelper::TimerList::clear() noexcept {
-  for (std::size_t i = first_; i < items_.size(); ++i) {
+  for (std::size_t i = first_; i < end_; ++i) {
     if (Timer* timer = items_[i]) {
       timer->container = nullptr;
     }
   }
-  Tally(-static_cast<std::int32_t>(live_));
+  Forget();
+}
+
+void TimerHelper::TimerList::Forget() noexcept {
+  *tally_ -= static_cast<std::int32_t>(live_);
   live_ = 0;
   Reset();
 }
 
-void TimerHelper::TimerList::Reset() noexcept {
-  items_.clear();
+void TimerHelper::TimerList::Swap(TimerList& other) noexcept {
+  std::swap(items_, other.items_);
+  std::swap(end_, other.end_);
+  std::swap(capacity_, other.capacity_);
+  std::swap(base_, other.base_);
+  std::swap(first_, other.first_);
+  std::swap(live_, other.live_);
+  const auto change = static_cast<std::int32_t>(live_) - static_cast<std::int32_t>(other.live_);
+  *tally_ += change;
+  *other.tally_ -= change;
+}
+
+void TimerHelper::TimerList::Grow() {
+  const std::size_t kept = end_ - first_;
+  if (first_ * 2 >= capacity_ && first_ > 0) {
+    // Half of the array is leading gaps: close them up in place.
+    std::copy(items_.get() + first_, items_.get() + end_, items_.get());
+  } else {
+    const std::size_t capacity = std::max<std::size_t>(8, capacity_ * 2);
+    auto items = std::make_unique_for_overwrite<Timer*[]>(capacity);
+    std::copy(items_.get() + first_, items_.get() + end_, items.get());
+    items_ = std::move(items);
+    capacity_ = capacity;
+  }
+  base_ += first_;
   first_ = 0;
-  base_ = 0;
+  end_ = kept;
 }
 
 void TimerHelper::TimerList::Compact() noexcept {
-  const std::size_t span = items_.size() - first_;
-  if (first_ >= kCompactMinimum && first_ >= span) {
-    // Gaps before the first timer go without renumbering anyone.
-    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(first_));
-    base_ += first_;
-    first_ = 0;
-  } else if (span >= kCompactMinimum && live_ * 2 < span) {
+  const std::size_t span = end_ - first_;
+  if (span >= kCompactMinimum && live_ * 2 < span) {
     std::size_t kept = 0;
-    for (std::size_t i = first_; i < items_.size(); ++i) {
+    for (std::size_t i = first_; i < end_; ++i) {
       if (Timer* timer = items_[i]) {
         timer->index = base_ + kept;
         items_[kept++] = timer;
       }
     }
-    items_.resize(kept);
+    end_ = kept;
     first_ = 0;
   }
 }
@@ -169,6 +165,38 @@ TimerHelper::Wheel::Wheel(std::int32_t slotSize, std::int32_t stepSize)
   }
 }
 
+// The first wheel whose range covers the remaining delay takes the timer,
+// `offset` slots past its head (wheel 3 takes any longer delay, round its
+// dial). With q whole steps remaining, wheel k covers q below 256^(k+1) and
+// its offset, (remaining + 20 - slot) div slot, is (q + 1) >> 8k, less one.
+// The wheel is chosen by branches, which the processor predicts, so loading
+// its head need not wait for the arithmetic.
+[[gnu::always_inline]] inline void TimerHelper::Place(Timer& timer, std::int64_t deadline, std::int64_t now) {
+  timer.deadline = deadline;
+  const auto remaining = static_cast<std::uint64_t>(std::max<std::int64_t>(0, deadline - now));
+  const std::uint64_t steps = remaining / kStepMsec;
+  Wheel* wheel = nullptr;
+  std::uint64_t offset = 0;
+  if (remaining < kStepMsec << kSlotBits) {
+    wheel = dial_[0];
+    offset = steps;
+  } else if (remaining < kStepMsec << (2 * kSlotBits)) {
+    wheel = dial_[1];
+    offset = ((steps + 1) >> kSlotBits) - 1;
+  } else if (remaining < kStepMsec << (3 * kSlotBits)) {
+    wheel = dial_[2];
+    offset = ((steps + 1) >> (2 * kSlotBits)) - 1;
+  } else {
+    wheel = dial_[3];
+    offset = ((steps + 1) >> (3 * kSlotBits)) - 1;
+  }
+  wheel->vecDial[(static_cast<std::uint64_t>(wheel->head) + offset) & kSlotMask].push_back(timer);
+}
+
+void TimerHelper::innerAdd(Timer& timer, std::int64_t deadline) {
+  Place(timer, deadline, Now());
+}
+
 void TimerHelper::init() {
   DropTimers();
   jiffies_sec = static_cast<float>(jiffies_msec) * 0.001f;
@@ -178,6 +206,7 @@ void TimerHelper::init() {
     if (k > 0) {
       wheels[k - 1]->nextWheel = wheels[k].get();
     }
+    dial_[static_cast<std::size_t>(k)] = wheels[k].get();
     dialSize *= Wheel::dial_scale;
   }
 }
@@ -194,6 +223,7 @@ void TimerHelper::DropTimers() {
   }
   executeTimers.clear();
   wheels.clear();
+  dial_.fill(nullptr);
   mapSnTimer.clear();
 }
 
@@ -217,7 +247,7 @@ std::int32_t TimerHelper::add(std::int32_t delay, std::int32_t cycle, Handler ha
   if (!handler) {
     throw std::invalid_argument("timer handler is none");
   }
-  if (wheels.empty()) {
+  if (dial_.front() == nullptr) {
     throw std::logic_error("timer engine is not initialised or was released");
   }
   // Serial numbers wrap to 1 after the 32-bit maximum and skip ones still live.
@@ -233,33 +263,18 @@ std::int32_t TimerHelper::add(std::int32_t delay, std::int32_t cycle, Handler ha
   return timer->sn;
 }
 
-std::int64_t TimerHelper::Now() const noexcept {
+void TimerHelper::RefreshNow() noexcept {
   // The base is whole seconds, so truncating the part past it truncates the
   // whole clock.
-  return std::clamp(baseMsec_ + ClampClock(nowTime * 1000.0), -kClockLimitMsec, kClockLimitMsec);
+  nowTimeSeen_ = nowTime;
+  nowMsec_ = std::clamp(baseMsec_ + ClampClock(nowTime * 1000.0), -kClockLimitMsec, kClockLimitMsec);
 }
 
 void TimerHelper::Rebase() noexcept {
-  if (std::abs(nowTime) < kRebaseSecs) {
-    return;
-  }
   const double whole = std::trunc(nowTime);
   nowTime -= whole;  // exact: the fraction of a double is a double
   baseMsec_ = std::clamp(baseMsec_ + ClampClock(whole * 1000.0), -kClockLimitMsec, kClockLimitMsec);
-}
-
-void TimerHelper::innerAdd(Timer& timer, std::int64_t deadline) {
-  timer.deadline = deadline;
-  const std::int64_t remaining = std::max<std::int64_t>(0, deadline - Now());
-  Wheel* wheel = wheels.back().get();
-  for (const auto& candidate : wheels) {
-    if (candidate->timeRange > remaining) {
-      wheel = candidate.get();
-      break;
-    }
-  }
-  const std::int64_t offset = (remaining + wheel->jiffies_msec - wheel->dialSize) / wheel->dialSize;
-  wheel->vecDial[static_cast<std::size_t>((wheel->head + offset) % Wheel::dial_scale)].push_back(timer);
+  RefreshNow();
 }
 
 void TimerHelper::tick(float deltaTime) {
@@ -271,9 +286,15 @@ void TimerHelper::tick(float deltaTime) {
   }
   pileSecs += deltaTime;
   nowTime += deltaTime;
-  Rebase();
-  Advance(TakeSteps());
-  RunExecuteTimers();
+  if (std::abs(nowTime) >= kRebaseSecs) {
+    Rebase();
+  }
+  if (pileSecs >= jiffies_sec) {
+    Advance(TakeSteps());
+  }
+  if (!executeTimers.empty()) {
+    RunExecuteTimers();
+  }
 }
 
 std::int64_t TimerHelper::TakeSteps() {
@@ -295,7 +316,7 @@ std::int64_t TimerHelper::TakeSteps() {
 }
 
 void TimerHelper::Advance(std::int64_t steps) {
-  Wheel& first = *wheels.front();
+  Wheel& first = *dial_.front();
   while (steps > 0) {
     if (first.count_ == 0) {
       // An empty wheel 0 passes its remaining slots without effect.
@@ -303,9 +324,12 @@ void TimerHelper::Advance(std::int64_t steps) {
       first.head += static_cast<std::int32_t>(skip);
       steps -= skip;
     } else {
-      executeTimers.append(first.vecDial[static_cast<std::size_t>(first.head)]);
+      TimerList& slot = first.vecDial[static_cast<std::size_t>(first.head)];
       ++first.head;
       --steps;
+      if (!slot.empty()) {
+        executeTimers.append(slot);
+      }
     }
     if (first.head == Wheel::dial_scale) {
       Cascade();
@@ -314,7 +338,8 @@ void TimerHelper::Advance(std::int64_t steps) {
 }
 
 void TimerHelper::Cascade() {
-  for (Wheel* wheel = wheels.front().get(); wheel->head == Wheel::dial_scale; wheel = wheel->nextWheel) {
+  const std::int64_t now = Now();
+  for (Wheel* wheel = dial_.front(); wheel->head == Wheel::dial_scale; wheel = wheel->nextWheel) {
     wheel->head = 0;
     Wheel* next = wheel->nextWheel;
     if (next == nullptr) {
@@ -322,11 +347,21 @@ void TimerHelper::Cascade() {
     }
     TimerList& slot = next->vecDial[static_cast<std::size_t>(next->head)];
     ++next->head;
-    // Counted, so a timer placed back into this very slot waits for its turn.
-    for (std::size_t n = slot.size(); n > 0; --n) {
-      Timer* timer = slot.pop_front();
-      innerAdd(*timer, timer->deadline);
+    if (slot.empty()) {
+      continue;
     }
+    // Taken out whole first, so a timer placed back into this very slot
+    // waits for its turn.
+    cascading_.Swap(slot);
+    for (std::size_t i = cascading_.first_, end = cascading_.end_; i < end; ++i) {
+      if (i + kFetchAhead < end) {
+        __builtin_prefetch(cascading_.items_[i + kFetchAhead]);
+      }
+      if (Timer* timer = cascading_.items_[i]) {
+        Place(*timer, timer->deadline, now);
+      }
+    }
+    cascading_.Forget();
   }
 }
 

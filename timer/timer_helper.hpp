@@ -47,8 +47,10 @@ class TimerHelper {
   // An ordered list of timers kept in one array, so walking it touches the
   // timers in an order the processor can fetch ahead. A timer leaves it in
   // constant time: its entry becomes a gap; gaps in front of the first timer
-  // are dropped, others squeezed out once they make up half of the list. For
-  // a wheel slot the list also keeps the wheel's count of timers.
+  // are skipped and dropped when the array fills, others squeezed out once
+  // they make up half of the list. For a wheel slot the list also keeps the
+  // wheel's count of timers. The array is its own rather than a vector's, so
+  // adding keeps its rare growth out of line and away from the hot paths.
   class TimerList {
    public:
     TimerList() = default;
@@ -57,31 +59,73 @@ class TimerHelper {
 
     bool empty() const noexcept { return live_ == 0; }
     std::size_t size() const noexcept { return live_; }
-    void push_back(Timer& timer);
+    void push_back(Timer& timer) {
+      if (end_ == capacity_) [[unlikely]] {
+        Grow();
+      }
+      timer.index = base_ + end_;
+      timer.container = this;
+      items_[end_++] = &timer;
+      ++live_;
+      ++*tally_;
+    }
     void erase(Timer& timer) noexcept;
-    Timer* pop_front() noexcept;
+    Timer* pop_front() noexcept {
+      if (live_ == 0) {
+        return nullptr;
+      }
+      Timer* timer = items_[first_++];
+      while (timer == nullptr) {
+        timer = items_[first_++];
+      }
+      if (first_ + kFetchAhead < end_) {
+        __builtin_prefetch(items_[first_ + kFetchAhead]);
+      }
+      timer->container = nullptr;
+      --*tally_;
+      if (--live_ == 0) {
+        Reset();
+      }
+      return timer;
+    }
     // The entry `ahead` places past the front: a timer, or null for a gap or
     // the end.
-    Timer* peek(std::size_t ahead) const noexcept;
+    Timer* peek(std::size_t ahead) const noexcept {
+      const std::size_t at = first_ + ahead;
+      return at < end_ ? items_[at] : nullptr;
+    }
     // Moves every timer of `other` to the end of this list, in order.
     void append(TimerList& other);
     void clear() noexcept;
 
-   private:
-    friend struct Wheel;
-    void Tally(std::int32_t change) noexcept {
-      if (tally_ != nullptr) {
-        *tally_ += change;
-      }
-    }
-    void Reset() noexcept;
-    void Compact() noexcept;
+    // How far walks over a list fetch records ahead, so the cache misses of
+    // a batch of timers overlap instead of queueing one behind the other.
+    static constexpr std::size_t kFetchAhead = 16;
 
-    std::vector<Timer*> items_;  // null entries are gaps
-    std::size_t base_ = 0;       // the index that items_[0] stands for
-    std::size_t first_ = 0;      // entries before it are gaps
+   private:
+    friend class TimerHelper;
+    friend struct Wheel;
+    void Reset() noexcept {
+      end_ = 0;
+      first_ = 0;
+      base_ = 0;
+    }
+    // Makes room for one more entry, dropping the leading gaps first.
+    [[gnu::noinline]] void Grow();
+    void Compact() noexcept;
+    // Exchanges the entries of two lists; the timers keep their container.
+    void Swap(TimerList& other) noexcept;
+    // Empties the list without touching the timers, which have moved on.
+    void Forget() noexcept;
+
+    std::unique_ptr<Timer*[]> items_;  // null entries are gaps
+    std::size_t end_ = 0;              // entries in use
+    std::size_t capacity_ = 0;
+    std::size_t base_ = 0;   // the index that items_[0] stands for
+    std::size_t first_ = 0;  // entries before it are gaps or taken
     std::size_t live_ = 0;
-    std::int32_t* tally_ = nullptr;
+    std::int32_t untallied_ = 0;
+    std::int32_t* tally_ = &untallied_;
   };
 
   struct Wheel {
@@ -142,11 +186,20 @@ class TimerHelper {
   TimerList executeTimers;
 
  private:
-  // The clock in whole milliseconds.
-  std::int64_t Now() const noexcept;
-  // Moves the whole seconds of nowTime into the base once it is large.
+  // The clock in whole milliseconds, worked out again only when nowTime
+  // changed, since tests and tools may set it directly.
+  std::int64_t Now() noexcept {
+    if (nowTime != nowTimeSeen_) {
+      RefreshNow();
+    }
+    return nowMsec_;
+  }
+  void RefreshNow() noexcept;
+  // Moves the whole seconds of nowTime into the base; ticks call it once
+  // nowTime is large.
   void Rebase() noexcept;
   void innerAdd(Timer& timer, std::int64_t deadline);
+  void Place(Timer& timer, std::int64_t deadline, std::int64_t now);
   std::int64_t TakeSteps();
   void Advance(std::int64_t steps);
   void Cascade();
@@ -157,6 +210,13 @@ class TimerHelper {
 
   // Whole seconds of the clock, in milliseconds, that nowTime counts from.
   std::int64_t baseMsec_ = 0;
+  // Now() for the nowTime last seen.
+  double nowTimeSeen_ = 0.0;
+  std::int64_t nowMsec_ = 0;
+  // The wheels, finest first, one load away; null while there are none.
+  std::array<Wheel*, kWheelCount> dial_{};
+  // The entries of a slot being cascaded; kept to reuse its memory.
+  TimerList cascading_;
   // Changes whenever the timers are dropped, so a running tick notices that
   // its run list is gone.
   std::uint64_t epoch_ = 0;

@@ -353,6 +353,30 @@ TEST_F(TimerHelperTest, DeletionsKeepTheOrderOfTheRest) {
   EXPECT_EQ(helper.Count(), 0);
 }
 
+TEST_F(TimerHelperTest, OneSlotChurnedFarPastItsSizeKeepsTheOrderOfTheRest) {
+  // Adding behind and deleting in front, so the slot's array fills up with
+  // leading gaps again and again and has to close them or grow.
+  std::vector<int> live;
+  for (int i = 0; i < 100; ++i) {
+    live.push_back(helper.add(500, 0, Record()));
+  }
+  for (int i = 0; i < 5'000; ++i) {
+    live.push_back(helper.add(500, 0, Record()));
+    const std::size_t victim = i % 7 == 0 ? live.size() / 2 : 0;
+    helper.del(live[victim]);
+    live.erase(live.begin() + static_cast<std::ptrdiff_t>(victim));
+  }
+  EXPECT_EQ(Place(live.front()), std::make_pair(0, 25));
+  EXPECT_EQ(Place(live.back()), std::make_pair(0, 25));
+  Frames(1, 1.0f);
+  std::vector<int> order;
+  for (const Fired& run : fired) {
+    order.push_back(run.sn);
+  }
+  EXPECT_EQ(order, live);
+  EXPECT_EQ(helper.Count(), 0);
+}
+
 TEST_F(TimerHelperTest, RaisingHandlerIsLoggedAndEndsWhileTheTickGoesOn) {
   test_support::LogCapture log;
   const std::int32_t failing = helper.add(
