@@ -80,14 +80,19 @@ function(brem_bench name source)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# brem_fuzz(NAME SOURCE DEPS ...): a libFuzzer target. Without BREM_FUZZ it is
+# brem_fuzz(NAME SOURCE [MAX_LEN BYTES] DEPS ...): a libFuzzer target; MAX_LEN
+# raises libFuzzer's default input size of 4,096 bytes. Without BREM_FUZZ it is
 # linked with a replay main and CTest runs it over fuzz/corpus/NAME.
 function(brem_fuzz name source)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAX_LEN" "DEPS" ${ARGN})
   if(BREM_FUZZ)
     add_executable(${name} ${source})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    if(ARG_MAX_LEN)
+      target_sources(${name} PRIVATE "${CMAKE_SOURCE_DIR}/fuzz/max_len.cpp")
+      target_compile_definitions(${name} PRIVATE BREM_FUZZ_MAX_LEN="${ARG_MAX_LEN}")
+    endif()
   else()
     # One replay main for all targets, compiled once.
     if(NOT TARGET brem_fuzz_replay_main)
