@@ -116,8 +116,8 @@ function(brem_discover_tests target filter kind threads)
   endif()
 endfunction()
 
-# brem_bench(NAME SOURCE DEPS ...): a benchmark program; built by every preset,
-# run by hand.
+# brem_bench(NAME SOURCE DEPS ...): a benchmark program; built by every preset
+# but tsan, run by hand.
 function(brem_bench name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   if(BREM_TESTS_THREADS_ONLY)
@@ -131,7 +131,8 @@ endfunction()
 
 # brem_fuzz(NAME SOURCE [MAX_LEN BYTES] DEPS ...): a libFuzzer target; MAX_LEN
 # raises libFuzzer's default input size of 4,096 bytes. Without BREM_FUZZ it is
-# linked with a replay main and CTest runs it over fuzz/corpus/NAME.
+# linked with a replay main and CTest runs it over fuzz/corpus/NAME, except in
+# the tsan preset, which runs only the tests labelled threads.
 function(brem_fuzz name source)
   cmake_parse_arguments(ARG "" "MAX_LEN" "DEPS" ${ARGN})
   if(BREM_TESTS_THREADS_ONLY AND NOT BREM_FUZZ)
