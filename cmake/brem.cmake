@@ -27,11 +27,18 @@ function(brem_library name)
   brem_precompile(${name})
 endfunction()
 
+option(BREM_TESTS_THREADS_ONLY "Build only the test programs with tests labelled threads (tsan)" OFF)
+
 # brem_tests(FOLDER DEPS ...): the unit tests of a folder are every *_test.cpp in
 # tests/<folder>; files named *_integration_test.cpp (tests that start real peers)
 # go to a second binary labelled "integration". The folder's *_support.cpp files
 # build once and serve both binaries; every test program links the shared
 # support of tests/support.
+#
+# The tests of program <folder>_<kind>_tests that start threads are named by
+# the list BREM_THREAD_TESTS_<folder>_<kind> of GoogleTest filter patterns
+# ("*" for all), set by the caller; they also carry the label "threads". With
+# BREM_TESTS_THREADS_ONLY only programs with such tests are built.
 function(brem_tests folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   string(REPLACE "/" "_" stem "${folder}")
@@ -42,6 +49,16 @@ function(brem_tests folder)
   set(unit ${all})
   if(integration)
     list(REMOVE_ITEM unit ${integration})
+  endif()
+  if(BREM_TESTS_THREADS_ONLY)
+    foreach(kind unit integration)
+      if(NOT BREM_THREAD_TESTS_${stem}_${kind})
+        set(${kind} "")
+      endif()
+    endforeach()
+    if(NOT unit AND NOT integration)
+      return()
+    endif()
   endif()
   set(deps ${ARG_DEPS} brem_test_support GTest::gmock GTest::gtest)
   if(support)
@@ -63,31 +80,72 @@ function(brem_tests folder)
     target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE ${deps} GTest::gtest_main)
     brem_precompile(${target} TEST)
-    gtest_discover_tests(${target}
-      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-      PROPERTIES LABELS ${kind} ENVIRONMENT "BREM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      DISCOVERY_TIMEOUT 60)
+    list(JOIN BREM_THREAD_TESTS_${stem}_${kind} ":" threads)
+    if(NOT threads)
+      brem_discover_tests(${target} "*" ${kind} FALSE)
+    elseif(threads STREQUAL "*")
+      brem_discover_tests(${target} "*" ${kind} TRUE)
+    else()
+      if(NOT BREM_TESTS_THREADS_ONLY)
+        brem_discover_tests(${target} "-${threads}" ${kind} FALSE)
+      endif()
+      brem_discover_tests(${target} "${threads}" ${kind} TRUE)
+    endif()
   endforeach()
 endfunction()
 
-# brem_bench(NAME SOURCE DEPS ...): a benchmark program; built by every preset,
-# run by hand.
+# Registers the tests of TARGET that FILTER (GoogleTest's syntax) selects,
+# labelled KIND, and also "threads" when THREADS is true.
+function(brem_discover_tests target filter kind threads)
+  set(list "${target}_TESTS")
+  if(threads)
+    set(list "${target}_THREAD_TESTS")
+  endif()
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+    TEST_FILTER "${filter}"
+    TEST_LIST ${list}
+    PROPERTIES LABELS ${kind} ENVIRONMENT "BREM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+  if(threads)
+    # The discovery writes each property value as one word, so a list of
+    # labels comes apart; CTest reads this file after the discovered tests.
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_threads_label.cmake")
+    file(WRITE "${file}" "if(${list})\n  set_tests_properties(\${${list}} PROPERTIES LABELS \"${kind};threads\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
+  endif()
+endfunction()
+
+# brem_bench(NAME SOURCE DEPS ...): a benchmark program; built by every preset
+# but tsan, run by hand.
 function(brem_bench name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(BREM_TESTS_THREADS_ONLY)
+    return()
+  endif()
   add_executable(${name} ${source})
   target_compile_options(${name} PRIVATE ${BREM_WARNINGS})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# brem_fuzz(NAME SOURCE DEPS ...): a libFuzzer target. Without BREM_FUZZ it is
-# linked with a replay main and CTest runs it over fuzz/corpus/NAME.
+# brem_fuzz(NAME SOURCE [MAX_LEN BYTES] DEPS ...): a libFuzzer target; MAX_LEN
+# raises libFuzzer's default input size of 4,096 bytes. Without BREM_FUZZ it is
+# linked with a replay main and CTest runs it over fuzz/corpus/NAME, except in
+# the tsan preset, which runs only the tests labelled threads.
 function(brem_fuzz name source)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAX_LEN" "DEPS" ${ARGN})
+  if(BREM_TESTS_THREADS_ONLY AND NOT BREM_FUZZ)
+    return()
+  endif()
   if(BREM_FUZZ)
     add_executable(${name} ${source})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    if(ARG_MAX_LEN)
+      target_sources(${name} PRIVATE "${CMAKE_SOURCE_DIR}/fuzz/max_len.cpp")
+      target_compile_definitions(${name} PRIVATE BREM_FUZZ_MAX_LEN="${ARG_MAX_LEN}")
+    endif()
   else()
     # One replay main for all targets, compiled once.
     if(NOT TARGET brem_fuzz_replay_main)

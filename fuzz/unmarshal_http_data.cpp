@@ -1,27 +1,13 @@
 // HTTP reply opening on arbitrary bytes: a text or "" (logged), never a crash
 // or an escaping exception.
 #include <cstdint>
-#include <memory>
 
+#include "fuzz/discard_log.hpp"
 #include "net/http_utils.hpp"
 #include "platform/base/bytes.hpp"
-#include "platform/framework/log.hpp"
-
-namespace {
-
-class DiscardSink final : public framework::LogSink {
- public:
-  void Write(framework::LogLevel, std::string_view) override {}
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    framework::Log::AddSink(std::make_shared<DiscardSink>());
-    return true;
-  }();
-  (void)quiet;
+  fuzz::DiscardLog();
   const base::ByteSpan input(data, size);
   Brem::HttpUtils::UnmarshalHttpData(input);
   Brem::HttpUtils::UnmarshalGameCfg(input);

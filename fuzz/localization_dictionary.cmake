@@ -1,0 +1,1 @@
+brem_fuzz(localization_dictionary ${CMAKE_CURRENT_LIST_DIR}/localization_dictionary.cpp DEPS brem_platform_framework)
