@@ -41,6 +41,9 @@ Json Parse(std::string_view text) {
   } catch (const nlohmann::json::parse_error& error) {
     // The library's message quotes the text it last read; only the place is kept.
     throw JsonTextError("not valid JSON at " + TextPlace(text, error.byte == 0 ? 0 : error.byte - 1));
+  } catch (const nlohmann::json::out_of_range&) {
+    // A number too large for a double; the library's message quotes it.
+    throw JsonTextError("a JSON number is out of range");
   }
 }
 

@@ -101,6 +101,10 @@ V FromFieldValue(const FieldValue& value, const std::string& name) {
     return FieldInteger<V>(value, name);
   } else if constexpr (std::is_floating_point_v<V>) {
     if (const auto* d = std::get_if<double>(&value)) {
+      // Converting a finite number beyond V's range is undefined.
+      if (std::isfinite(*d) && std::fabs(*d) > static_cast<double>(std::numeric_limits<V>::max())) {
+        throw std::invalid_argument("'" + name + "' is out of range");
+      }
       return static_cast<V>(*d);
     }
     if (const auto* i = std::get_if<std::int64_t>(&value)) {

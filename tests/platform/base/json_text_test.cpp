@@ -60,5 +60,13 @@ TEST(JsonTextTest, SyntaxErrorsGiveTheirLineAndColumnButNotTheText) {
   }
 }
 
+TEST(JsonTextTest, NumbersBeyondADoubleAreRefusedWithoutQuotingThem) {
+  for (const std::string text : {"{\"a\": 1e400}", "[-9e999]"}) {
+    EXPECT_EQ(MessageOf<JsonTextError>([&] { (void)base::ParseJson(text); }), "a JSON number is out of range");
+    EXPECT_EQ(MessageOf<JsonTextError>([&] { (void)base::ParseOrderedJson(text); }),
+              "a JSON number is out of range");
+  }
+}
+
 }  // namespace
 }  // namespace base_test

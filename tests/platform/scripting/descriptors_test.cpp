@@ -70,6 +70,14 @@ TEST(PropertyDescriptors, RejectValuesOfTheWrongKindOrRange) {
   EXPECT_THROW(level->Set(&record, FieldValue(1.5)), std::invalid_argument);
   EXPECT_THROW(type->FindProperty("Hash")->Set(&record, FieldValue(std::int64_t{1})), std::logic_error);
   EXPECT_EQ(record.InternalGameVersion, 7);
+
+  // A single-precision member refuses what it cannot hold instead of turning it into infinity.
+  Vec2 point;
+  auto x = scripting::TypeOf<Vec2>()->FindProperty("x");
+  EXPECT_THROW(x->Set(&point, FieldValue(4.4e38)), std::invalid_argument);
+  EXPECT_THROW(x->Set(&point, FieldValue(-1e39)), std::invalid_argument);
+  x->Set(&point, FieldValue(3.0e38));
+  EXPECT_FLOAT_EQ(point.x, 3.0e38f);
 }
 
 }  // namespace
