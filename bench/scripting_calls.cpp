@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <string>
 
 #include "platform/scripting/lua_headers.hpp"
@@ -187,8 +188,15 @@ int main() {
   InstallOldBinding(env.State(), point.get());
   env.DoString("function plus_one(x) return x + 1 end", "bench");
 
+  if (std::getenv("ONLY_NATIVE") == nullptr) {
   std::printf("%-26s %9s %9s %7s %9s %7s\n", "case (ns per call)", "binding", "lean", "ratio", "old-style",
               "ratio");
+  if (const char* only = std::getenv("ONLY_LUA")) {
+    const char* body = only[0] == 's' ? "add(i, 1)" : only[0] == 'i' ? "p:Get()" : "local x = p.X";
+    auto loop = LuaLoop(env, "local add = Bench.Point.Add local p = point", body);
+    for (int k = 0; k < 30; ++k) loop();
+    return 0;
+  }
   Compare("static method from Lua", LuaLoop(env, "local add = Bench.Point.Add", "add(i, 1)"),
           LuaLoop(env, "local add = raw_add", "add(i, 1)"), LuaLoop(env, "local add = raw_add", "add(i, 1)"));
   Compare("instance method from Lua", LuaLoop(env, "local p = point", "p:Get()"),
@@ -197,6 +205,7 @@ int main() {
           LuaLoop(env, "local p = lean_point", "local x = p.X"),
           LuaLoop(env, "local p = old_point", "local x = p.X"));
 
+  }
   auto callback = env.GetGlobal("plus_one").As<engine::Callback<int(int)>>();
   lua_State* L = env.State();
   lua_getglobal(L, "plus_one");
@@ -222,7 +231,7 @@ int main() {
       lua_pop(L, with_handler ? 2 : 1);
     }
   };
-  Compare("native call into Lua", ours, [&] { raw_call(true); }, [&] { raw_call(false); });
+  if (std::getenv("ONLY_NATIVE")) { for (int k = 0; k < 20; ++k) ours(); } else Compare("native call into Lua", ours, [&] { raw_call(true); }, [&] { raw_call(false); });
   luaL_unref(L, LUA_REGISTRYINDEX, function);
   std::printf("goal: ratio to lean <= 1.50 from Lua, <= 1.20 from native code (checksum %lld)\n", sink);
   return 0;

@@ -193,10 +193,7 @@ std::size_t Context::DrainReleases() noexcept {
   return count;
 }
 
-int Finish(lua_State* L, Context& context, std::size_t base, int results) {
-  if (results >= 0 && context.stage.size() == base) [[likely]] {
-    return results;
-  }
+int FinishStaged(lua_State* L, Context& context, std::size_t base, int results) {
   if (results < 0) {
     context.Truncate(base);
     if (context.error_has_position) {
@@ -300,15 +297,13 @@ int ProtectedRef(lua_State* L, int idx) {
   return ref;
 }
 
-void* LiveObject(const Box& box, std::shared_ptr<engine::Object>* keep) {
-  if (box.engine_object != nullptr) {
-    std::shared_ptr<engine::Object> locked = box.weak.lock();
-    if (!locked || locked->IsDestroyed()) {
-      throw ArgError("attempt to use a destroyed " + box.type->FullName());
-    }
-    if (keep != nullptr) {
-      *keep = std::move(locked);
-    }
+void* LiveEngineObject(const Box& box, std::shared_ptr<engine::Object>* keep) {
+  std::shared_ptr<engine::Object> locked = box.weak.lock();
+  if (!locked || locked->IsDestroyed()) {
+    throw ArgError("attempt to use a destroyed " + box.type->FullName());
+  }
+  if (keep != nullptr) {
+    *keep = std::move(locked);
   }
   return box.object;
 }

@@ -201,7 +201,14 @@ class Context {
 // Pushes the staged values of a native call (replacing their placeholders)
 // and returns `results`, or raises the call's error when `results` is -1.
 // Must be called from the lua_CFunction itself, with no C++ object alive.
-int Finish(lua_State* L, Context& context, std::size_t base, int results);
+int FinishStaged(lua_State* L, Context& context, std::size_t base, int results);
+// Most calls stage nothing and succeed: that case costs no call.
+inline int Finish(lua_State* L, Context& context, std::size_t base, int results) {
+  if (results >= 0 && context.stage.size() == base) [[likely]] {
+    return results;
+  }
+  return FinishStaged(L, context, base, results);
+}
 // Pushes one staged value; may raise a memory error, owns nothing meanwhile.
 void PushStaged(lua_State* L, Context& context, Staged& staged);
 
@@ -246,6 +253,9 @@ int Dispatch(lua_State* L, Context& context, const MethodSet& set, int self_inde
 
 // Resolves a box to its live object: throws ArgError for a destroyed engine
 // object; `keep` holds engine objects alive while native code uses them.
-void* LiveObject(const Box& box, std::shared_ptr<engine::Object>* keep);
+void* LiveEngineObject(const Box& box, std::shared_ptr<engine::Object>* keep);
+inline void* LiveObject(const Box& box, std::shared_ptr<engine::Object>* keep) {
+  return box.engine_object == nullptr ? box.object : LiveEngineObject(box, keep);
+}
 
 }  // namespace scripting::detail
