@@ -164,7 +164,9 @@ class Context {
   bool allow_debug = false;
   MemoryBudget memory;
   LogHook log;
-  std::unordered_map<std::type_index, const TypeInfo*> dynamic_types;
+  // By the address of the type's type_info, which costs no hashing of its
+  // name; a type with two type_info objects just has two entries.
+  std::unordered_map<const std::type_info*, const TypeInfo*> dynamic_types;
   // Staged arguments of the native call being started (see NativeCall).
   std::size_t pending_base = 0;
   int pending_offset = 0;
@@ -211,6 +213,10 @@ inline int Finish(lua_State* L, Context& context, std::size_t base, int results)
 }
 // Pushes one staged value; may raise a memory error, owns nothing meanwhile.
 void PushStaged(lua_State* L, Context& context, Staged& staged);
+// Pushes the userdata Lua already has for an object, when it has one (which
+// allocates nothing, so nothing needs staging); false when it has none.
+// `staged` holds what a staged push would: kind, type, key, owners.
+bool PushCachedObject(lua_State* L, Context& context, const Staged& staged) noexcept;
 
 // The native box at idx, or null when the value is not one of ours.
 Box* TestBox(lua_State* L, int idx) noexcept;
