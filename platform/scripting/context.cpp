@@ -39,10 +39,9 @@ void PushTypeCache(lua_State* L, Context& context, const TypeInfo* type) {
   lua_remove(L, -2);
 }
 
-// Pushes the one userdata of a native object as its type, creating it when
-// the cache has none for this object.
-void PushObject(lua_State* L, Context& context, Staged& staged) {
-  PushTypeCache(L, context, staged.type);
+// With the type's cache on top, replaces it with the cached userdata of the
+// object when there is one; otherwise leaves the cache and returns false.
+bool TakeCached(lua_State* L, const Staged& staged) noexcept {
   if (lua_rawgetp(L, -1, staged.key) == LUA_TUSERDATA) {
     auto* cached = static_cast<Box*>(lua_touserdata(L, -1));
     if (cached->type == staged.type && SameOwner(*cached, staged)) {
@@ -50,10 +49,20 @@ void PushObject(lua_State* L, Context& context, Staged& staged) {
         cached->strong = staged.strong;  // Lua becomes an owner of an object nobody else holds
       }
       lua_remove(L, -2);
-      return;
+      return true;
     }
   }
   lua_pop(L, 1);
+  return false;
+}
+
+// Pushes the one userdata of a native object as its type, creating it when
+// the cache has none for this object.
+void PushObject(lua_State* L, Context& context, Staged& staged) {
+  PushTypeCache(L, context, staged.type);
+  if (TakeCached(L, staged)) {
+    return;
+  }
   PushMetatable(L, context, staged.type);
   auto* box = static_cast<Box*>(lua_newuserdatauv(L, sizeof(Box), 0));
   new (box) Box{context.Tag(box), staged.type, staged.object, staged.engine_object, staged.strong, staged.weak};
@@ -159,12 +168,12 @@ void Context::Log(LogLevel level, std::string_view message) const noexcept {
 }
 
 const TypeInfo* Context::DynamicType(const std::type_info& type) {
-  auto it = dynamic_types.find(std::type_index(type));
+  auto it = dynamic_types.find(&type);
   if (it != dynamic_types.end()) {
     return it->second;
   }
   const TypeInfo* info = TypeRegistry::Find(std::type_index(type));
-  dynamic_types.emplace(std::type_index(type), info);
+  dynamic_types.emplace(&type, info);
   return info;
 }
 
@@ -193,10 +202,7 @@ std::size_t Context::DrainReleases() noexcept {
   return count;
 }
 
-int Finish(lua_State* L, Context& context, std::size_t base, int results) {
-  if (results >= 0 && context.stage.size() == base) [[likely]] {
-    return results;
-  }
+int FinishStaged(lua_State* L, Context& context, std::size_t base, int results) {
   if (results < 0) {
     context.Truncate(base);
     if (context.error_has_position) {
@@ -215,6 +221,23 @@ int Finish(lua_State* L, Context& context, std::size_t base, int results) {
   }
   context.Truncate(base);
   return results;
+}
+
+bool PushCachedObject(lua_State* L, Context& context, const Staged& staged) noexcept {
+  if (!lua_checkstack(L, 3)) {
+    return false;
+  }
+  PushVault(L, context, kObjects);
+  if (lua_rawgetp(L, -1, staged.type) != LUA_TTABLE) {
+    lua_pop(L, 2);
+    return false;
+  }
+  lua_remove(L, -2);
+  if (TakeCached(L, staged)) {
+    return true;
+  }
+  lua_pop(L, 1);
+  return false;
 }
 
 void PushStaged(lua_State* L, Context& context, Staged& staged) {
@@ -300,15 +323,13 @@ int ProtectedRef(lua_State* L, int idx) {
   return ref;
 }
 
-void* LiveObject(const Box& box, std::shared_ptr<engine::Object>* keep) {
-  if (box.engine_object != nullptr) {
-    std::shared_ptr<engine::Object> locked = box.weak.lock();
-    if (!locked || locked->IsDestroyed()) {
-      throw ArgError("attempt to use a destroyed " + box.type->FullName());
-    }
-    if (keep != nullptr) {
-      *keep = std::move(locked);
-    }
+void* LiveEngineObject(const Box& box, std::shared_ptr<engine::Object>* keep) {
+  std::shared_ptr<engine::Object> locked = box.weak.lock();
+  if (!locked || locked->IsDestroyed()) {
+    throw ArgError("attempt to use a destroyed " + box.type->FullName());
+  }
+  if (keep != nullptr) {
+    *keep = std::move(locked);
   }
   return box.object;
 }

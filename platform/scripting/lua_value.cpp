@@ -25,9 +25,12 @@ int MessageHandler(lua_State* L) {
   return 1;
 }
 
-// Pushes the staged arguments of a native call in place of their placeholders,
-// then calls: a memory error while pushing is caught by the caller's pcall.
-int PushStagedAndCall(lua_State* L) {
+// Replaces the placeholders of a native call's staged arguments (the
+// function and its arguments are this function's arguments) and returns them
+// all: a memory error while pushing is caught by the caller's pcall, and the
+// call itself runs afterwards, so no frame of this function shows in its
+// traceback.
+int PushStagedArguments(lua_State* L) {
   Context& context = ContextOf(L);
   std::size_t base = context.pending_base;
   int offset = context.pending_offset;
@@ -36,7 +39,6 @@ int PushStagedAndCall(lua_State* L) {
     PushStaged(L, context, staged);
     lua_replace(L, staged.slot - offset);
   }
-  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
   return lua_gettop(L);
 }
 
@@ -135,13 +137,14 @@ void NativeCall::Invoke(int args, int results) {
       return;
     }
   } else {
-    // Staged arguments are pushed by a function of their own, under the same
-    // protection as the call.
-    lua_pushcfunction(L_, PushStagedAndCall);
+    // Staged arguments are pushed by a function of their own, under
+    // protection of their own.
+    lua_pushcfunction(L_, PushStagedArguments);
     lua_rotate(L_, top_ + 2, 1);
     context_->pending_base = stage_base_;
     context_->pending_offset = top_ + 1;
-    if (lua_pcall(L_, args + 1, results, top_ + 1) == LUA_OK) {
+    if (lua_pcall(L_, args + 1, LUA_MULTRET, top_ + 1) == LUA_OK &&
+        lua_pcall(L_, args, results, top_ + 1) == LUA_OK) {
       return;
     }
   }

@@ -12,10 +12,7 @@ namespace scripting {
 
 namespace detail {
 
-void* UpCast(const TypeInfo* from, void* object, const TypeInfo* to) {
-  if (from == to) {
-    return object;
-  }
+void* UpCastToBase(const TypeInfo* from, void* object, const TypeInfo* to) {
   for (const ResolvedBase& base : from->Sealed().bases) {
     if (void* cast = UpCast(base.type, base.cast(object), to)) {
       return cast;
@@ -24,10 +21,7 @@ void* UpCast(const TypeInfo* from, void* object, const TypeInfo* to) {
   return nullptr;
 }
 
-int Distance(const TypeInfo* from, const TypeInfo* to) {
-  if (from == to) {
-    return 0;
-  }
+int DistanceToBase(const TypeInfo* from, const TypeInfo* to) {
   int best = -1;
   for (const ResolvedBase& base : from->Sealed().bases) {
     int distance = Distance(base.type, to);

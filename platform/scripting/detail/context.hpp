@@ -164,7 +164,9 @@ class Context {
   bool allow_debug = false;
   MemoryBudget memory;
   LogHook log;
-  std::unordered_map<std::type_index, const TypeInfo*> dynamic_types;
+  // By the address of the type's type_info, which costs no hashing of its
+  // name; a type with two type_info objects just has two entries.
+  std::unordered_map<const std::type_info*, const TypeInfo*> dynamic_types;
   // Staged arguments of the native call being started (see NativeCall).
   std::size_t pending_base = 0;
   int pending_offset = 0;
@@ -201,9 +203,20 @@ class Context {
 // Pushes the staged values of a native call (replacing their placeholders)
 // and returns `results`, or raises the call's error when `results` is -1.
 // Must be called from the lua_CFunction itself, with no C++ object alive.
-int Finish(lua_State* L, Context& context, std::size_t base, int results);
+int FinishStaged(lua_State* L, Context& context, std::size_t base, int results);
+// Most calls stage nothing and succeed: that case costs no call.
+inline int Finish(lua_State* L, Context& context, std::size_t base, int results) {
+  if (results >= 0 && context.stage.size() == base) [[likely]] {
+    return results;
+  }
+  return FinishStaged(L, context, base, results);
+}
 // Pushes one staged value; may raise a memory error, owns nothing meanwhile.
 void PushStaged(lua_State* L, Context& context, Staged& staged);
+// Pushes the userdata Lua already has for an object, when it has one (which
+// allocates nothing, so nothing needs staging); false when it has none.
+// `staged` holds what a staged push would: kind, type, key, owners.
+bool PushCachedObject(lua_State* L, Context& context, const Staged& staged) noexcept;
 
 // The native box at idx, or null when the value is not one of ours.
 Box* TestBox(lua_State* L, int idx) noexcept;
@@ -246,6 +259,9 @@ int Dispatch(lua_State* L, Context& context, const MethodSet& set, int self_inde
 
 // Resolves a box to its live object: throws ArgError for a destroyed engine
 // object; `keep` holds engine objects alive while native code uses them.
-void* LiveObject(const Box& box, std::shared_ptr<engine::Object>* keep);
+void* LiveEngineObject(const Box& box, std::shared_ptr<engine::Object>* keep);
+inline void* LiveObject(const Box& box, std::shared_ptr<engine::Object>* keep) {
+  return box.engine_object == nullptr ? box.object : LiveEngineObject(box, keep);
+}
 
 }  // namespace scripting::detail

@@ -133,9 +133,16 @@ struct SealedMembers {
   const Overload* index_set = nullptr;
 };
 
-void* UpCast(const TypeInfo* from, void* object, const TypeInfo* to);
+void* UpCastToBase(const TypeInfo* from, void* object, const TypeInfo* to);
+int DistanceToBase(const TypeInfo* from, const TypeInfo* to);
+// Objects are mostly used as their own type: that case costs no call.
+inline void* UpCast(const TypeInfo* from, void* object, const TypeInfo* to) {
+  return from == to ? object : UpCastToBase(from, object, to);
+}
 // Inheritance distance from `from` to `to` (0 for the same type), or -1.
-int Distance(const TypeInfo* from, const TypeInfo* to);
+inline int Distance(const TypeInfo* from, const TypeInfo* to) {
+  return from == to ? 0 : DistanceToBase(from, to);
+}
 
 template <class T>
 void DeleteErased(const void* object) noexcept {

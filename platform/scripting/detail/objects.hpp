@@ -90,10 +90,11 @@ void Resolve(Context& context, T* object, const TypeInfo*& type, void*& address,
   key = address;
   if constexpr (std::is_polymorphic_v<T>) {
     key = dynamic_cast<const void*>(object);
+    // By address: comparing type_info objects may compare their names.
     const std::type_info& actual = typeid(*object);
-    if (actual != typeid(T)) {
+    if (&actual != &typeid(T)) {
       const TypeInfo* derived = context.DynamicType(actual);
-      if (derived != nullptr && derived->IsA(type)) {
+      if (derived != nullptr && derived != type && derived->IsA(type)) {
         type = derived;
         address = const_cast<void*>(key);
       }
@@ -120,21 +121,33 @@ void StageShared(lua_State* L, Context& context, const std::shared_ptr<T>& share
   void* address = nullptr;
   const void* key = nullptr;
   Resolve<std::remove_const_t<T>>(context, object.get(), type, address, key);
-  Staged& staged = context.Stage(PushPlaceholder(L));
-  staged.kind = Staged::Kind::Object;
-  staged.type = type;
-  staged.object = address;
-  staged.key = key;
+  // Built aside first: an object Lua has a userdata for is pushed at once.
+  Staged pending;
+  pending.kind = Staged::Kind::Object;
+  pending.type = type;
+  pending.object = address;
+  pending.key = key;
   if constexpr (kIsEngineObject<T>) {
     std::shared_ptr<engine::Object> engine_object = object;
-    staged.engine_object = engine_object.get();
-    staged.weak = engine_object;
+    pending.engine_object = engine_object.get();
+    pending.weak = engine_object;
     if (owned) {
-      staged.strong = std::move(engine_object);
+      pending.strong = std::move(engine_object);
     }
   } else {
-    staged.strong = std::move(object);
+    pending.strong = std::move(object);
   }
+  if (PushCachedObject(L, context, pending)) {
+    return;
+  }
+  Staged& staged = context.Stage(PushPlaceholder(L));
+  staged.kind = pending.kind;
+  staged.type = pending.type;
+  staged.object = pending.object;
+  staged.key = pending.key;
+  staged.engine_object = pending.engine_object;
+  staged.strong = std::move(pending.strong);
+  staged.weak = std::move(pending.weak);
 }
 
 template <class T>

@@ -19,11 +19,11 @@ inline void PushVault(lua_State* L, const Context& context, VaultSlot slot) noex
   lua_xmove(context.vault, L, 1);
 }
 
-// Pushes the value of a reference native code holds.
+// Pushes the value of a reference native code holds, read on the vault's
+// own stack (which keeps a free slot for this) and moved over.
 inline void PushReferenced(lua_State* L, const Context& context, int ref) noexcept {
-  PushVault(L, context, kReferences);
-  lua_rawgeti(L, -1, ref);
-  lua_remove(L, -2);
+  lua_rawgeti(context.vault, kReferences, ref);
+  lua_xmove(context.vault, L, 1);
 }
 
 // Drops a reference native code held; needs two free stack slots.
