@@ -49,7 +49,7 @@ void LuaComponent::OnAwake() {
   is_initialize_ = true;
   end_of_frame_hook_ = GetWorld().AddHook(engine::FramePhase::EndOfFrame, [this] {
     if (m_Lua) {
-      m_Lua->Cleanup();
+      m_Lua->FrameCleanup();
     }
   });
 }

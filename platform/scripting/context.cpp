@@ -66,6 +66,9 @@ void PushObject(lua_State* L, Context& context, Staged& staged) {
   PushMetatable(L, context, staged.type);
   auto* box = static_cast<Box*>(lua_newuserdatauv(L, sizeof(Box), 0));
   new (box) Box{context.Tag(box), staged.type, staged.object, staged.engine_object, staged.strong, staged.weak};
+  if (staged.strong != nullptr) {
+    ++context.native_boxes_made;
+  }
   lua_rotate(L, -2, 1);
   lua_setmetatable(L, -2);
   lua_pushvalue(L, -1);

@@ -56,26 +56,31 @@ std::vector<Placement> PlaceTypes() {
   return placements;
 }
 
-// Lua's allocator with the environment's limit. Close to the limit the
-// running script is stopped with "not enough memory" at its next instruction,
-// which carries a traceback (Lua gives none to its own memory errors); at the
-// limit allocations fail.
+// Lua's allocator with the environment's limit. Past the stop line, close to
+// the limit, the running script is stopped with "not enough memory" at its
+// next instruction, which carries a traceback (Lua gives none to its own
+// memory errors); an allocation that would jump past the limit is granted a
+// little headroom for that, so that the stop comes first. Beyond the limit
+// (the headroom while a stop is on its way), allocations fail.
 void* Allocate(void* data, void* block, std::size_t old_size, std::size_t new_size) noexcept {
   auto* budget = static_cast<MemoryBudget*>(data);
   const std::size_t old = block != nullptr ? old_size : 0;
+  const std::size_t stop = budget->limit - budget->limit / 16;
   if (new_size == 0) {
     std::free(block);
     budget->used -= old;
+    budget->stop_raised = budget->stop_raised && budget->used > stop;
     return nullptr;
   }
   if (budget->limit != 0 && new_size > old) {
     const std::size_t after = budget->used - old + new_size;
-    if (after > budget->limit) {
+    const std::size_t headroom = budget->limit + budget->limit / 8;
+    if (after > stop && !budget->stop_raised && after <= headroom && RaiseInRunningScript("not enough memory")) {
+      budget->stop_raised = true;
+    } else if (after > (budget->stop_raised ? headroom : budget->limit)) {
+      // While a stop is on its way the error and its traceback may use the
+      // headroom.
       return nullptr;
-    }
-    const std::size_t stop = budget->limit - budget->limit / 16;
-    if (budget->used <= stop && after > stop) {
-      RaiseInRunningScript("not enough memory");
     }
   }
   void* resized = std::realloc(block, new_size);
@@ -327,8 +332,27 @@ std::size_t LuaEnvironment::Cleanup() {
   if (IsDisposed()) {
     return 0;
   }
-  detail::UsableState(*anchor_);
+  lua_State* L = detail::UsableState(*anchor_);
+  if (context_->memory.stop_raised) {
+    // What the stopped script left is garbage now; without a collection the
+    // next script would stop at once, and past the limit without a traceback.
+    lua_gc(L, LUA_GCCOLLECT);
+    context_->memory.stop_raised = false;
+  }
   return context_->DrainReleases();
+}
+
+std::size_t LuaEnvironment::FrameCleanup() {
+  if (IsDisposed()) {
+    return 0;
+  }
+  if (context_->native_boxes_made != 0) {
+    // Without this a script that drops native objects but makes little Lua
+    // garbage would hold them until its next collection, however large.
+    context_->native_boxes_made = 0;
+    lua_gc(detail::UsableState(*anchor_), LUA_GCSTEP, 0);
+  }
+  return Cleanup();
 }
 
 std::size_t LuaEnvironment::PeriodicCleanup() {

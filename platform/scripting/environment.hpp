@@ -78,7 +78,8 @@ class LuaEnvironment {
   LuaResults Call(std::string_view global, A&&... args);
 
   // Releases the native objects that finalizers queued and the references
-  // other threads dropped (not a collection); cheap when nothing waits. Call
+  // other threads dropped (not a collection, except after a script was
+  // stopped near the memory limit); cheap when nothing waits. Call
   // it at the end of every frame and at other safe points, never inside a
   // native iteration. Returns how many it released.
   std::size_t Cleanup();
@@ -87,6 +88,10 @@ class LuaEnvironment {
   // garbage (Lua does not see native memory), then Cleanup. Not a full
   // collection. Returns how many it released.
   std::size_t PeriodicCleanup();
+  // The end of a frame: one step of Lua's incremental collector when native
+  // objects were handed to scripts since the last one (Lua counts only their
+  // small userdata), then Cleanup.
+  std::size_t FrameCleanup();
   // A full collection, then the clean-up.
   void FullCollect();
   std::size_t MemoryInUse() const;

@@ -40,16 +40,17 @@ void InterruptRunningScript() noexcept {
 
 namespace detail {
 
-void RaiseInRunningScript(const char* message) noexcept {
+bool RaiseInRunningScript(const char* message) noexcept {
   lua_State* L = running_state.load(std::memory_order_acquire);
   if (L == nullptr) {
-    return;
+    return false;
   }
   raised_message.store(message);
   interrupted_call.store(running_call.load(std::memory_order_relaxed), std::memory_order_release);
   // Lua allows setting a hook from a signal handler; it fires at the next
   // instruction, call or return of the running function.
   lua_sethook(L, InterruptHook, LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT, 1);
+  return true;
 }
 
 CallWatch::CallWatch(lua_State* L) noexcept : L_(L) {

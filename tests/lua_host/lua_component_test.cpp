@@ -126,7 +126,8 @@ TEST(LuaComponentTest, ScriptsRunningChunksGetNoneOneOrAList) {
       local none = runs[name](forms[1][1], forms[1][2])
       local one = runs[name](forms[2][1], forms[2][2])
       local many = runs[name](forms[3][1], forms[3][2])
-      local ok = none == nil and one == 7 and many.Count == 2 and many[0] == 1 and many[1] == "two"
+      local ok = none == nil and one == 7 and many.Count == 2 and many[0] == 1 and many[1] == "two" and
+                 not tostring(many):find("N9scripting")
       seen[#seen + 1] = name .. (ok and "" or " wrong")
     end
     return table.concat(seen, " "))lua"),
@@ -187,33 +188,44 @@ struct Tracked {
 
 void RegisterTracked() {
   [[maybe_unused]] static const bool registered = [] {
-    scripting::Class<Tracked>("BremTest.Tracked").Static("Many", [](const std::vector<int>& ids) {
-      return std::vector<Tracked>(ids.size());
-    });
+    scripting::Class<Tracked>("BremTest.Tracked")
+        .Static("Many", [](const std::vector<int>& ids) { return std::vector<Tracked>(ids.size()); })
+        .Static("Make", [](int count) { return std::vector<Tracked>(static_cast<std::size_t>(count)); });
     return true;
   }();
 }
 
 TEST(LuaComponentTest, NativeObjectsScriptsDropAreReleasedAtTheEndOfEveryFrame) {
   RegisterTracked();
-  BootFixture host(BootFixture::ScriptsOnly());
-  host.Lua().m_UnloadUnusedAssetsInterval = -1.0f;  // the drain does not wait for the periodic clean-up
-  host.Env().DoString(R"(
-    function MakeAndDrop()
-      local ids = {}
-      for i = 1, 10000 do ids[i] = i end
-      return BremTest.Tracked.Many(ids).Count
-    end)",
-                      "=lists");
-  constexpr int kFrames = 300;
-  constexpr int kPerList = 10000;
-  for (int frame = 0; frame < kFrames; ++frame) {
-    ASSERT_EQ(host.Env().Call("MakeAndDrop").As<int>(), kPerList);
-    host.Step();
+  // With a Lua table per frame the script makes Lua garbage of its own; the
+  // list made natively makes almost none, so Lua's collector would never run
+  // for it unless the frame's end moves it on.
+  const struct {
+    const char* name;
+    const char* script;
+  } cases[] = {
+      {"from a Lua table", R"(
+        function MakeAndDrop()
+          local ids = {}
+          for i = 1, 10000 do ids[i] = i end
+          return BremTest.Tracked.Many(ids).Count
+        end)"},
+      {"made natively", "function MakeAndDrop() return BremTest.Tracked.Make(10000).Count end"},
+  };
+  for (const auto& [name, script] : cases) {
+    BootFixture host(BootFixture::ScriptsOnly());
+    host.Lua().m_UnloadUnusedAssetsInterval = -1.0f;  // the drain does not wait for the periodic clean-up
+    host.Env().DoString(script, "=lists");
+    constexpr int kFrames = 300;
+    constexpr int kPerList = 10000;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      ASSERT_EQ(host.Env().Call("MakeAndDrop").As<int>(), kPerList) << name;
+      host.Step();
+    }
+    // Lists wait only for Lua's collector to find them dropped: a few cycles'
+    // worth at most, never the frames' worth.
+    EXPECT_LT(Tracked::live, kFrames / 10 * kPerList) << name;
   }
-  // Lists wait only for Lua's collector to find them dropped: a few cycles'
-  // worth at most, never the frames' worth.
-  EXPECT_LT(Tracked::live, kFrames / 10 * kPerList);
 }
 
 TEST(LuaComponentTest, ApplicationNotificationsAndHotReloadReachTheGlobals) {

@@ -147,6 +147,9 @@ inline lua_State* UsableState(const Anchor& anchor) {
 struct MemoryBudget {
   std::size_t limit = 0;  // 0: none
   std::size_t used = 0;
+  // A running script was told to stop near the limit; cleared when memory
+  // falls back below the stop line or after the collection that follows.
+  bool stop_raised = false;
 };
 
 class Context {
@@ -157,6 +160,9 @@ class Context {
   std::shared_ptr<Anchor> anchor;
   StageList stage;
   std::vector<std::shared_ptr<void>> releases;  // queued by finalizers
+  // Userdata holding native objects made since the last clean-up: Lua counts
+  // only their small boxes, so the clean-up moves its collector on for them.
+  std::size_t native_boxes_made = 0;
   std::string error;                            // of the failed native call
   bool error_has_position = false;
   bool allow_binary_chunks = false;

@@ -4,7 +4,10 @@
 // indexed from 0 like the native side, with Count/Length, and entries that
 // may be none. Lua tables are accepted where a list is expected.
 
+#include <cxxabi.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -21,6 +24,16 @@ namespace detail {
 template <class T>
 const TypeInfo* ListTypeOf();
 
+// The C++ name of T, readable.
+template <class T>
+std::string NativeTypeName() {
+  int status = 0;
+  char* readable = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && readable != nullptr ? readable : typeid(T).name();
+  std::free(readable);
+  return name;
+}
+
 template <class T>
 std::string ElementName() {
   if constexpr (std::is_same_v<T, bool>) {
@@ -35,9 +48,9 @@ std::string ElementName() {
     return "string";
   } else if constexpr (kIsNativeClass<T>) {
     const TypeInfo* type = TypeOf<T>();
-    return type != nullptr ? type->FullName() : typeid(T).name();
+    return type != nullptr ? type->FullName() : NativeTypeName<T>();
   } else {
-    return typeid(T).name();
+    return NativeTypeName<T>();
   }
 }
 

@@ -28,7 +28,7 @@ const TypeInfo* RegisterList() {
   using List = std::vector<T>;
   std::string name = "List<" + ElementName<T>() + ">";
   if (TypeRegistry::Find(name) != nullptr) {
-    name = std::string("List<") + typeid(T).name() + ">";
+    name = "List<" + NativeTypeName<T>() + ">";
   }
   auto count = [](const List& list) { return static_cast<std::int64_t>(list.size()); };
   Class<List> list(name);

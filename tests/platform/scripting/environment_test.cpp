@@ -346,6 +346,24 @@ TEST(LuaEnvironment, ARunawayScriptRunsOutOfMemoryWithATracebackAndTheEnvironmen
               HasSubstr("not enough memory"));
 }
 
+TEST(LuaEnvironment, EveryRunawayScriptGetsItsTracebackAfterTheCleanUp) {
+  RegisterTestTypes();
+  scripting::EnvironmentOptions options;
+  options.memory_limit = std::size_t{32} << 20;
+  scripting::LuaEnvironment env(std::move(options));
+  // The array part of a table doubles: its last growth jumps from below the
+  // stop line to past the limit in one allocation.
+  for (int run = 0; run < 3; ++run) {
+    const std::string error = test_support::MessageOf<scripting::LuaError>([&] {
+      env.DoString("local t = {} local function fill() for i = 1, 1e9 do t[i] = i end end fill()", "doubling");
+    });
+    EXPECT_THAT(error, HasSubstr("not enough memory")) << "run " << run;
+    EXPECT_THAT(error, HasSubstr("in local 'fill'")) << "run " << run;
+    env.Cleanup();
+  }
+  EXPECT_LT(env.MemoryInUse(), std::size_t{4} << 20);
+}
+
 TEST(LuaEnvironment, WarningControlMessagesSwitchThemOffAndOn) {
   RegisterTestTypes();
   std::vector<std::string> warnings;
