@@ -161,6 +161,8 @@ TcpPeer::TcpPeer(Script script) : acceptor_(io_, tcp::endpoint(boost::asio::ip::
 }
 
 TcpPeer::~TcpPeer() {
+  // Closing alone does not wake a blocked accept; shutting it down does.
+  ::shutdown(acceptor_.native_handle(), SHUT_RDWR);
   boost::system::error_code ignored;
   acceptor_.close(ignored);
   if (const int connection = connection_.load(); connection >= 0) {
