@@ -104,6 +104,7 @@ void NetworkChannel::RegisterHandler(std::shared_ptr<IPacketHandler> handler) {
 }
 
 void NetworkChannel::Connect(const std::string& host, int port, std::any userData) {
+  RequireRunning();
   if (port < 0 || port > 65535) {
     RaiseError(NetworkErrorCode::ConnectError, 0, "port " + std::to_string(port) + " is out of range");
     return;
@@ -115,10 +116,15 @@ void NetworkChannel::Connect(const std::string& host, int port, std::any userDat
     ConnectAddress(address, port);
     return;
   }
-  auto self = std::static_pointer_cast<NetworkChannel>(shared_from_this());
-  context_.resolver->Resolve(host, [self, port](const boost::system::error_code& error,
+  // The inbox belongs to the channel, so the work may name it plainly; the
+  // lookup itself holds no reference that could outlive the channel's owner.
+  std::weak_ptr<NetworkChannel> weak = std::static_pointer_cast<NetworkChannel>(shared_from_this());
+  context_.resolver->Resolve(host, [weak, port](const boost::system::error_code& error,
                                                 const std::vector<boost::asio::ip::address>& addresses) {
-    self->PostToMainThread([self, error, addresses, port] { self->ConnectResolved(error, addresses, port); });
+    if (const auto self = weak.lock()) {
+      NetworkChannel* channel = self.get();
+      self->PostToMainThread([channel, error, addresses, port] { channel->ConnectResolved(error, addresses, port); });
+    }
   });
 }
 
@@ -151,6 +157,7 @@ void NetworkChannel::Send(std::shared_ptr<Packet> packet) {
   if (!packet) {
     throw std::invalid_argument("Send: no packet");
   }
+  RequireRunning();
   if (!Connected()) {
     ReleaseQuietly(std::move(packet));
     RaiseError(NetworkErrorCode::SendError, 0, "You must connect first.");
@@ -201,6 +208,9 @@ void NetworkChannel::ProcessSend() {
 }
 
 void NetworkChannel::Update(float /*elapseSeconds*/, float realElapseSeconds) {
+  if (!helper_) {
+    return;
+  }
   if (Connected()) {
     ProcessSend();
     StepHeartBeat(realElapseSeconds);
@@ -208,9 +218,18 @@ void NetworkChannel::Update(float /*elapseSeconds*/, float realElapseSeconds) {
   DrainInbox();
 }
 
+void NetworkChannel::RequireRunning() const {
+  if (!helper_) {
+    throw std::logic_error("network channel '" + Name() + "' is shut down");
+  }
+}
+
 void NetworkChannel::Shutdown() {
+  if (!helper_) {
+    return;
+  }
   SetActive(false);
-  DoClose();
+  DoClose();  // from here on no completion works on the channel
   {
     std::lock_guard lock(send_mutex_);
     for (auto& packet : send_queue_) {
@@ -231,7 +250,12 @@ void NetworkChannel::Shutdown() {
     }
   }
   dispatcher_.Shutdown();
-  helper_->Shutdown();
+  pending_user_data_.reset();
+  // What may hold script values goes here, on the main thread, even when the
+  // channel itself ends on another one.
+  const auto helper = std::move(helper_);
+  helper_.reset();
+  helper->Shutdown();
 }
 
 bool NetworkChannel::SetSocketBufferSizes(int /*receive_bytes*/, int /*send_bytes*/) {

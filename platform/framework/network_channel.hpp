@@ -57,6 +57,7 @@ class NetworkChannel : public engine::Object {
   std::string_view TypeName() const noexcept override { return "NetworkChannel"; }
 
   const std::string& Name() const noexcept { return GetName(); }
+  // None once the channel is shut down.
   const std::shared_ptr<INetworkChannelHelper>& NetworkChannelHelper() const noexcept { return helper_; }
   virtual ServiceType GetServiceType() const = 0;
   virtual bool Connected() const = 0;
@@ -92,7 +93,8 @@ class NetworkChannel : public engine::Object {
   // must connect first.") while not connected.
   void Send(std::shared_ptr<Packet> packet);
   virtual void Update(float elapseSeconds, float realElapseSeconds);
-  // Closes without events, shuts the helper down and drops what is queued.
+  // Closes without events, shuts the helper down and drops what is queued and
+  // the helper; later connects and sends raise std::logic_error.
   void Shutdown();
 
   // The socket's buffer sizes (the helper's PrepareForConnecting); false when
@@ -166,6 +168,7 @@ class NetworkChannel : public engine::Object {
   using InboxItem = std::variant<std::shared_ptr<Packet>, QueuedEvent, std::function<void()>>;
 
   void Raise(std::shared_ptr<GameEventArgs> record, bool takes_user_data = false);
+  void RequireRunning() const;
   void PushInbox(InboxItem item);
   void DrainInbox();
   void StepHeartBeat(float realElapseSeconds);

@@ -1,6 +1,7 @@
 #include "platform/framework/tcp_network_channel.hpp"
 
 #include <array>
+#include <mutex>
 
 #include <boost/asio/error.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -22,11 +23,15 @@ constexpr int kSyncReadsPerUpdate = 16;
 
 // One connection attempt. Its socket belongs to the I/O worker, except that a
 // type 1 channel works it from the main thread once connected. `open` turns
-// false once, on whichever side ends the connection first.
+// false once, under `mutex`, on whichever side ends the connection first.
+// Completions run their channel work under `mutex` and only while open, so
+// once a close has turned it false no completion touches the channel again.
 struct TcpNetworkChannel::Connection {
   explicit Connection(boost::asio::io_context& io) : socket(io) {}
   tcp::socket socket;
+  std::mutex mutex;
   std::atomic<bool> open{true};
+  bool writing = false;  // type 0: a write is on its way (under mutex)
   bool reading = true;  // false after a header error: the stream is not read again
   std::array<std::uint8_t, 65536> read_buffer{};
   std::vector<std::uint8_t> write_buffer;  // type 0: held by the write on its way
@@ -74,10 +79,15 @@ void TcpNetworkChannel::ConnectAddress(const boost::asio::ip::address& address, 
   }
   const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
   boost::asio::post(connection->socket.get_executor(), [self = Self(), connection, endpoint] {
+    std::lock_guard lock(connection->mutex);
+    if (!connection->open) {
+      return;
+    }
     if (!self->sync_receive_) {
       self->ResetStream();
     }
     connection->socket.async_connect(endpoint, [self, connection](const boost::system::error_code& connect_error) {
+      std::lock_guard completion_lock(connection->mutex);
       self->FinishConnect(connection, connect_error);
     });
   });
@@ -111,6 +121,7 @@ void TcpNetworkChannel::StartRead(const std::shared_ptr<Connection>& connection)
   connection->socket.async_read_some(
       boost::asio::buffer(connection->read_buffer),
       [self = Self(), connection](const boost::system::error_code& error, std::size_t bytes) {
+        std::lock_guard lock(connection->mutex);
         self->FinishRead(connection, error, bytes);
       });
 }
@@ -137,6 +148,7 @@ void TcpNetworkChannel::FinishRead(const std::shared_ptr<Connection>& connection
 void TcpNetworkChannel::Update(float elapseSeconds, float realElapseSeconds) {
   if (sync_receive_ && connected_ && connection_) {
     auto connection = connection_;
+    std::unique_lock lock(connection->mutex);
     ReadAvailable(connection);
     if (connection->open) {
       WriteAvailable(connection);
@@ -179,6 +191,7 @@ void TcpNetworkChannel::WriteSendStream(MemoryStream& stream, int packets) {
     unsent_packets_ = 0;
     return;
   }
+  std::lock_guard lock(connection->mutex);
   if (sync_receive_) {
     const base::ByteSpan bytes = stream.Bytes();
     connection->write_buffer.insert(connection->write_buffer.end(), bytes.begin(), bytes.end());
@@ -188,7 +201,7 @@ void TcpNetworkChannel::WriteSendStream(MemoryStream& stream, int packets) {
     WriteAvailable(connection);
     return;
   }
-  if (writing_) {
+  if (connection->writing) {
     return;  // the stream waits for the write on its way
   }
   const base::ByteSpan bytes = stream.Bytes();
@@ -196,14 +209,22 @@ void TcpNetworkChannel::WriteSendStream(MemoryStream& stream, int packets) {
   const int sent = unsent_packets_;
   unsent_packets_ = 0;
   stream.Reset();
-  writing_ = true;
+  connection->writing = true;
   boost::asio::post(connection->socket.get_executor(), [self = Self(), connection, sent] {
+    std::lock_guard start_lock(connection->mutex);
+    if (!connection->open) {
+      return;
+    }
     boost::asio::async_write(connection->socket, boost::asio::buffer(connection->write_buffer),
                              [self, connection, sent](const boost::system::error_code& error, std::size_t) {
-                               self->writing_ = false;
+                               std::lock_guard completion_lock(connection->mutex);
+                               connection->writing = false;
+                               if (!connection->open) {
+                                 return;
+                               }
                                if (!error) {
                                  self->CountSent(sent);
-                               } else if (connection->open) {
+                               } else {
                                  self->SetActive(false);
                                  self->RaiseError(NetworkErrorCode::SendError, SocketErrorOf(error), error.message());
                                }
@@ -251,7 +272,9 @@ bool TcpNetworkChannel::DoClose() {
   if (!connection) {
     return false;
   }
+  std::unique_lock lock(connection->mutex);  // waits for a completion at work
   const bool was_open = connection->open.exchange(false);
+  lock.unlock();
   const bool was_connected = connected_.exchange(false);
   if (was_open) {
     // The socket may have work on the I/O worker; it closes it there.

@@ -42,13 +42,13 @@ class TcpNetworkChannel final : public NetworkChannel {
                   std::size_t bytes);
   void ReadAvailable(const std::shared_ptr<Connection>& connection);
   void WriteAvailable(const std::shared_ptr<Connection>& connection);
-  // The end of a connection seen by the receiving side; raises "closed" once.
+  // The end of a connection seen by the receiving side, under the
+  // connection's lock; raises "closed" once.
   void EndConnection(const std::shared_ptr<Connection>& connection);
 
   const bool sync_receive_;
   std::atomic<bool> connected_{false};
   std::shared_ptr<Connection> connection_;  // main thread
-  std::atomic<bool> writing_{false};        // type 0: a write is on its way
   int unsent_packets_ = 0;                  // main thread: packets in the send stream
 };
 

@@ -1,6 +1,7 @@
 #include "platform/framework/udp_network_channel.hpp"
 
 #include <array>
+#include <mutex>
 #include <vector>
 
 #include <boost/asio/error.hpp>
@@ -17,10 +18,12 @@ using boost::asio::ip::udp;
 
 }  // namespace
 
-// One socket; it belongs to the I/O worker once it is connecting.
+// One socket; it belongs to the I/O worker once it is connecting. As for TCP,
+// completions work on the channel under `mutex` and only while `open`.
 struct UdpNetworkChannel::Connection {
   explicit Connection(boost::asio::io_context& io) : socket(io) {}
   udp::socket socket;
+  std::mutex mutex;
   std::atomic<bool> open{true};
   std::array<std::uint8_t, 65536> receive_buffer{};
 };
@@ -61,7 +64,12 @@ void UdpNetworkChannel::ConnectAddress(const boost::asio::ip::address& address, 
   Helper().PrepareForConnecting();
   const udp::endpoint endpoint(address, static_cast<unsigned short>(port));
   boost::asio::post(connection->socket.get_executor(), [self = Self(), connection, endpoint] {
+    std::lock_guard lock(connection->mutex);
+    if (!connection->open) {
+      return;
+    }
     connection->socket.async_connect(endpoint, [self, connection](const boost::system::error_code& connect_error) {
+      std::lock_guard completion_lock(connection->mutex);
       if (!connection->open) {
         return;
       }
@@ -84,6 +92,7 @@ void UdpNetworkChannel::StartReceive(const std::shared_ptr<Connection>& connecti
   connection->socket.async_receive(
       boost::asio::buffer(connection->receive_buffer),
       [self = Self(), connection](const boost::system::error_code& error, std::size_t bytes) {
+        std::lock_guard lock(connection->mutex);
         if (!connection->open || error == boost::asio::error::operation_aborted) {
           return;
         }
@@ -106,12 +115,20 @@ void UdpNetworkChannel::ProcessSend() {
     }
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(datagram_.Bytes().begin(), datagram_.Bytes().end());
     boost::asio::post(connection->socket.get_executor(), [self = Self(), connection, bytes] {
+      std::lock_guard lock(connection->mutex);
+      if (!connection->open) {
+        return;
+      }
       connection->socket.async_send(boost::asio::buffer(*bytes), [self, connection, bytes](
                                                                      const boost::system::error_code& error,
                                                                      std::size_t) {
+        std::lock_guard completion_lock(connection->mutex);
+        if (!connection->open) {
+          return;
+        }
         if (!error) {
           self->CountSent(1);
-        } else if (connection->open && error != boost::asio::error::operation_aborted) {
+        } else if (error != boost::asio::error::operation_aborted) {
           self->RaiseError(NetworkErrorCode::SendError, SocketErrorOf(error), error.message());
         }
       });
@@ -129,7 +146,9 @@ bool UdpNetworkChannel::DoClose() {
   if (!connection) {
     return false;
   }
+  std::unique_lock lock(connection->mutex);  // waits for a completion at work
   const bool was_open = connection->open.exchange(false);
+  lock.unlock();
   const bool was_connected = connected_.exchange(false);
   if (was_open) {
     boost::asio::post(connection->socket.get_executor(), [connection] {

@@ -235,9 +235,15 @@ TEST_F(EchoTest, ScriptsDriveAChannelAndAnErrorInTheirCallbackLosesNoOtherMessag
       if data == "first" then error("the script fails here") end
     end
     helper.OnNetClose = function(e) seen[#seen + 1] = "closed " .. tostring(e.NetworkChannel.Connected) end
+    beats = 0
+    helper.DoSendHeartBeat = function()
+      beats = beats + 1
+      error("the heartbeat fails")
+    end
     channel = Network:CreateNetworkChannel("lua", Framework.ServiceType.Tcp, helper)
     assert(helper.mNetworkChannel.Name == "lua" and channel.NetworkChannelHelper == helper)
     assert(channel.HeartBeatInterval == 30 and channel.ServiceType == 0)
+    channel.HeartBeatInterval = 0.01
     channel:Connect("localhost", port, "token")
   )lua");
   ASSERT_TRUE(StepUntil([&] { return host.Eval<int>("return #seen") >= 3; }));
@@ -247,6 +253,9 @@ TEST_F(EchoTest, ScriptsDriveAChannelAndAnErrorInTheirCallbackLosesNoOtherMessag
             "connected lua token|1/2/3 first|4/5/6 second|closed false");
   EXPECT_TRUE(log.Contains(framework::LogLevel::Error, "the script fails here"));
   EXPECT_TRUE(log.Contains(framework::LogLevel::Error, "stack traceback"));
+  EXPECT_TRUE(log.Contains(framework::LogLevel::Error, "SendHeartBeat failed: "));
+  EXPECT_TRUE(log.Contains(framework::LogLevel::Error, "the heartbeat fails"));
+  EXPECT_GE(host.Eval<int>("return beats"), 2) << "a failing heartbeat still counts and the next one comes";
   EXPECT_EQ(host.Eval<int>("return channel.SentPacketCount"), 2);
 }
 

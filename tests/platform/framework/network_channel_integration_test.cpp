@@ -229,6 +229,9 @@ TEST_F(NetworkChannelTest, ARecordOfADestroyedChannelNamesNone) {
   EXPECT_EQ(Seen(), (Lines{"custom late"}));
   EXPECT_TRUE(log_.last_channel == nullptr);
   EXPECT_FALSE(Network().HasNetworkChannel("main"));
+  EXPECT_EQ(channel->NetworkChannelHelper(), nullptr);
+  EXPECT_THROW(channel->Send(MakePacket("x")), std::logic_error);
+  EXPECT_THROW(channel->Connect("127.0.0.1", 1), std::logic_error);
 }
 
 TEST_F(NetworkChannelTest, ChannelKindsComeFromTheirServiceType) {
