@@ -1,5 +1,6 @@
 #include "platform/framework/network_channel.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -61,6 +62,13 @@ void NetworkChannel::Initialize() {
 int NetworkChannel::SendPacketCount() const {
   std::lock_guard lock(send_mutex_);
   return static_cast<int>(send_queue_.size());
+}
+
+int NetworkChannel::ReceivePacketCount() const {
+  std::lock_guard lock(inbox_mutex_);
+  return static_cast<int>(std::count_if(inbox_.begin(), inbox_.end(), [](const InboxItem& item) {
+    return std::holds_alternative<std::shared_ptr<Packet>>(item);
+  }));
 }
 
 float NetworkChannel::HeartBeatInterval() const {

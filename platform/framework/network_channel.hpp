@@ -68,7 +68,7 @@ class NetworkChannel : public engine::Object {
 
   int SendPacketCount() const;  // packets waiting in the send queue
   int SentPacketCount() const noexcept { return sent_packets_.load(); }
-  int ReceivePacketCount() const noexcept { return static_cast<int>(dispatcher_.EventCount()); }
+  int ReceivePacketCount() const;  // decoded packets not yet delivered
   int ReceivedPacketCount() const noexcept { return received_packets_.load(); }
 
   // Seconds of real time between heartbeats; 0 or less turns them off.

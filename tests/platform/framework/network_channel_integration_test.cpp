@@ -58,8 +58,13 @@ TEST_P(TcpChannelTest, ConnectedComesFirstAndPacketsBeforeAPeerCloseComeBeforeCl
   });
   auto channel = Create(GetParam());
   channel->Connect("localhost", peer.Port(), std::string("u"));
+  ASSERT_TRUE(StepUntil(World(), [&] { return SeenCount(1) || channel->ReceivePacketCount() > 0; }));
+  if (Seen().empty()) {
+    EXPECT_GE(channel->ReceivePacketCount(), 1) << "decoded, waiting behind the connected event";
+  }
   ASSERT_TRUE(StepUntil(World(), [&] { return SeenCount(5); })) << testing::PrintToString(Seen());
   EXPECT_EQ(Seen(), (Lines{"connected u", "a", "b", "c", "closed"}));
+  EXPECT_EQ(channel->ReceivePacketCount(), 0);
   EXPECT_FALSE(channel->Connected());
   EXPECT_FALSE(channel->Active());
   EXPECT_EQ(channel->ReceivedPacketCount(), 3);
