@@ -3,6 +3,13 @@
 // payload; switches make it late, hold answers back, greet, or misbehave
 // (docs/tools.md).
 
+// Optimising builds of GCC report a null dereference inside Boost.Asio's
+// scheduler (compensating_work_started, inlined into completion handlers) that
+// cannot happen: handlers run on a thread of the scheduler, which has its
+// thread record.
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdlib>
@@ -152,9 +159,9 @@ std::uint32_t ReadBigEndian32(const std::uint8_t* bytes) {
          bytes[3];
 }
 
-void PutBigEndian32(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    out.push_back(static_cast<std::uint8_t>(value >> shift));
+void PutBigEndian32(std::uint8_t* out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) {
+    out[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
   }
 }
 
@@ -229,9 +236,10 @@ class Echo {
 
   // The answer frame: length, ids, payload (XORed with the network key in HASH mode).
   Bytes Answer(const Message& message) const {
-    Bytes frame;
-    PutBigEndian32(frame, static_cast<std::uint32_t>(message.ids_and_payload.size()));
-    frame.insert(frame.end(), message.ids_and_payload.begin(), message.ids_and_payload.end());
+    const Bytes& body = message.ids_and_payload;
+    Bytes frame(4 + body.size());
+    PutBigEndian32(frame.data(), static_cast<std::uint32_t>(body.size()));
+    std::copy(body.begin(), body.end(), frame.begin() + 4);
     if (options_.hash) {
       Brem::Crypt::XorEncryptDecrypt(frame.data(), frame.size(), 10, static_cast<std::int64_t>(frame.size()) - 10,
                                      net_key_.data(), net_key_.size());

@@ -6,6 +6,12 @@
 //
 //   network_echo_bench [ROUND_TRIPS] [PAYLOAD_BYTES]   (defaults 20000 and 64)
 
+// Optimising builds of GCC report a null dereference inside Boost.Asio's
+// scheduler (compensating_work_started, inlined into completion handlers) that
+// cannot happen: handlers run on a thread of the scheduler, which has its
+// thread record.
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include <sys/socket.h>
 
 #include <chrono>

@@ -1,5 +1,11 @@
 #include "platform/framework/udp_network_channel.hpp"
 
+// Optimising builds of GCC report a null dereference inside Boost.Asio's
+// scheduler (compensating_work_started, inlined into completion handlers) that
+// cannot happen: handlers run on a thread of the scheduler, which has its
+// thread record.
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include <array>
 #include <mutex>
 #include <vector>
