@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <atomic>
 #include <memory>
 #include <stdexcept>
@@ -74,8 +75,8 @@ void XorRun(std::uint8_t* data, std::size_t size, const std::uint8_t* key, std::
   }
   std::array<std::uint8_t, kPatternTarget> pattern;
   const std::size_t period = (kPatternTarget / key_length) * key_length;
-  for (std::size_t i = 0; i < period; ++i) {
-    pattern[i] = key[i % key_length];
+  for (std::size_t i = 0; i < period; i += key_length) {
+    std::memcpy(pattern.data() + i, key, key_length);
   }
   std::size_t at = 0;
   for (; at + period <= size; at += period) {

@@ -7,8 +7,11 @@
 
 #include "net/crypt.hpp"
 #include "net/http_utils.hpp"
+#include "net/network_channel_helper.hpp"
+#include "net/proto_packet_handler.hpp"
 #include "net/web_utility.hpp"
 #include "platform/scripting/class_builder.hpp"
+#include "platform/scripting/out.hpp"
 
 namespace Brem {
 
@@ -100,12 +103,88 @@ void RegisterHttp() {
       .Static("UnescapeString", [](const std::string& text) { return WebUtility::UnescapeString(text); });
 }
 
+// The packet records and the channel helper; the framework side (channels,
+// records, Framework.MemoryStream) is exported by platform/exports.
+void RegisterChannelHelper() {
+  scripting::Enum<NetCryptMode>("Brem.NetCryptMode").Value("None", NetCryptMode::None).Value("HASH", NetCryptMode::HASH);
+  scripting::Class<ProtoPacket>("Brem.ProtoPacket")
+      .Base<framework::Packet>()
+      .Constant("EventId", ProtoPacket::EventId())
+      .Field("ProtoData", &ProtoPacket::ProtoData)
+      .Field("CliSyncID", &ProtoPacket::CliSyncID)
+      .Field("SvrSyncID", &ProtoPacket::SvrSyncID)
+      .Field("ProtoID", &ProtoPacket::ProtoID);
+  scripting::Class<PacketHeader>("Brem.PacketHeader")
+      .Base<framework::PacketHeaderBase>()
+      .Property("PacketLength", &PacketHeader::PacketLength, &PacketHeader::SetPacketLength);
+  scripting::Class<ProtoPacketHandler>("Brem.ProtoPacketHandler")
+      .Base<framework::IPacketHandler>()
+      .Constructor([](std::shared_ptr<NetworkChannelHelper> helper) {
+        if (!helper) {
+          throw std::invalid_argument("ProtoPacketHandler needs its helper");
+        }
+        return std::make_shared<ProtoPacketHandler>(std::move(helper));
+      });
+  using Helper = NetworkChannelHelper;
+  scripting::Class<Helper>("Brem.NetworkChannelHelper")
+      .Base<framework::INetworkChannelHelper>()
+      .Constructor<>()
+      .Constant("PacketHeaderLength", Helper::kPacketHeaderLength)
+      .StaticProperty(
+          "XXXMode", [] { return Helper::XXXMode(); }, [](NetCryptMode mode) { Helper::XXXMode(mode); })
+      .StaticProperty(
+          "MsgLoginID", [] { return Helper::MsgLoginID(); }, [](std::int32_t id) { Helper::MsgLoginID(id); })
+      .StaticProperty(
+          "MsgReLoginID", [] { return Helper::MsgReLoginID(); }, [](std::int32_t id) { Helper::MsgReLoginID(id); })
+      .Property(
+          "XXXKey", [](const Helper& helper) { return Copy(helper.XXXKey()); },
+          [](Helper& helper, const std::optional<base::Bytes>& key) {
+            if (key) {
+              helper.XXXKey(std::make_shared<const base::Bytes>(*key));
+            }
+          })
+      .Field("DoSendHeartBeat", &Helper::DoSendHeartBeat)
+      .Field("OnNetConnected", &Helper::OnNetConnected)
+      .Field("OnNetClose", &Helper::OnNetClose)
+      .Field("OnNetError", &Helper::OnNetError)
+      .Field("OnMissHeartBeat", &Helper::OnMissHeartBeat)
+      .Field("OnNetCustomError", &Helper::OnNetCustomError)
+      .Field("OnReceiveMessage", &Helper::OnReceiveMessage)
+      .Property("mNetworkChannel", [](const Helper& helper) { return helper.mNetworkChannel; })
+      .Property("mCachedStream", &Helper::mCachedStream)
+      .Property("mHeaderLengthBytes",
+                [](const Helper& helper) {
+                  return base::Bytes(helper.mHeaderLengthBytes().begin(), helper.mHeaderLengthBytes().end());
+                })
+      .Property("mDecodeBytes",
+                [](const Helper& helper) {
+                  return base::Bytes(helper.mDecodeBytes().begin(), helper.mDecodeBytes().end());
+                })
+      .Method("Initialize", &Helper::Initialize)
+      .Method("Shutdown", &Helper::Shutdown)
+      .Method("PrepareForConnecting", &Helper::PrepareForConnecting)
+      .Method("SendHeartBeat", &Helper::SendHeartBeat)
+      .Method("Serialize", &Helper::Serialize)
+      .Method("DeserializePacketHeader",
+              [](Helper& helper, framework::MemoryStream& source, scripting::Out<std::any> customErrorData) {
+                return helper.DeserializePacketHeader(source, *customErrorData);
+              })
+      .Method("DeserializePacket",
+              [](Helper& helper, std::shared_ptr<framework::PacketHeaderBase> header, framework::MemoryStream& source,
+                 scripting::Out<std::any> customErrorData) {
+                return helper.DeserializePacket(std::move(header), source, *customErrorData);
+              })
+      .Method("SendMessage", &Helper::SendMessage, scripting::Defaults(std::optional<base::Bytes>()))
+      .Method("Handle", &Helper::Handle);
+}
+
 }  // namespace
 
 void RegisterNetExports() {
   scripting::RegisterOnce([] {
     RegisterCrypt();
     RegisterHttp();
+    RegisterChannelHelper();
   });
 }
 

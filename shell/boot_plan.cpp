@@ -1,6 +1,7 @@
 #include "shell/boot_plan.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -168,6 +169,10 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
   plan.lua_environment = ReadScriptPermissions(project);
   plan.lua_cleanup_interval =
       static_cast<float>(project.GetNumber("lua", "unloadUnusedAssetsInterval", plan.lua_cleanup_interval));
+  plan.max_packet_length = project.GetInteger("network", "maxPacketLength", plan.max_packet_length);
+  if (plan.max_packet_length < 6 || plan.max_packet_length > std::numeric_limits<std::int32_t>::max()) {
+    throw std::runtime_error(Member("network", "maxPacketLength") + " must be from 6 to 2147483647");
+  }
   return plan;
 }
 

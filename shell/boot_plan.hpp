@@ -8,6 +8,7 @@
 #include "lua_host/script_locations.hpp"
 #include "net/crypt_settings.hpp"
 #include "platform/engine/application.hpp"
+#include "platform/framework/network_types.hpp"
 #include "platform/framework/project_file.hpp"
 #include "platform/scripting/environment.hpp"
 #include "shell/host_options.hpp"
@@ -40,6 +41,8 @@ struct BootPlan {
   scripting::EnvironmentOptions lua_environment;
   // Seconds between the Lua binding's clean-ups (0 every frame, negative never).
   float lua_cleanup_interval = 60.0f;
+  // The longest packet body a network channel accepts.
+  std::int64_t max_packet_length = framework::kDefaultMaxPacketLength;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).

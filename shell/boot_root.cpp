@@ -5,6 +5,7 @@
 #include "lua_host/lua_component.hpp"
 #include "platform/framework/base_component.hpp"
 #include "platform/framework/framework_root.hpp"
+#include "platform/framework/network_component.hpp"
 #include "platform/framework/procedure_component.hpp"
 #include "shell/game.hpp"
 #include "shell/procedure_lua.hpp"
@@ -47,6 +48,7 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   auto& base = Manager<framework::BaseComponent>(root);
   base.SetEditorResourceMode(plan.EditorMode());
   base.SetJsonHelper(std::make_shared<LitJsonHelper::FrameworkSlot>());
+  Manager<framework::NetworkComponent>(root).SetMaxPacketLength(plan.max_packet_length);
   AddProcedures(Manager<framework::ProcedureComponent>(root), plan);
   auto& lua = root.AddComponent<LuaComponent>(plan.scripts, plan.lua_environment);
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;

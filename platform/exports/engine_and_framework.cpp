@@ -19,6 +19,7 @@ void RegisterEngineAndFramework() {
     RegisterProcedures();
     RegisterSettingsAndLocalization();
     RegisterDataManagers();
+    RegisterNetwork();
     RegisterManagers();
   });
 }

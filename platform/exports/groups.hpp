@@ -17,6 +17,7 @@ void RegisterEvents();
 void RegisterProcedures();
 void RegisterSettingsAndLocalization();
 void RegisterDataManagers();
+void RegisterNetwork();
 void RegisterManagers();
 
 }  // namespace exports

@@ -52,3 +52,46 @@ TEST_F(NetExportsTest, HttpPayloadsAndEscaping) {
 
 }  // namespace
 }  // namespace brem_test
+
+namespace brem_test {
+namespace {
+
+TEST(NetChannelHelperExportsTest, ScriptsDecodeAndFrameWithTheHelperAndSeeItsMembers) {
+  test_support::ScriptHost host(Brem::RegisterNetExports);
+  EXPECT_EQ(host.Eval<std::string>(R"lua(
+    local H = Brem.NetworkChannelHelper
+    local helper = H()
+    assert(H.PacketHeaderLength == 4 and H.XXXMode == Brem.NetCryptMode.None and H.MsgLoginID == 0)
+    assert(helper.XXXKey == Brem.Crypt.NetMsgKeyBytes and helper.mCachedStream.Capacity == 1048576)
+    assert(#helper.mHeaderLengthBytes == 4 and #helper.mDecodeBytes == 2 and helper.mNetworkChannel == nil)
+    assert(not helper:SendHeartBeat())
+    helper.DoSendHeartBeat = function() return true end
+    assert(helper:SendHeartBeat())
+    helper.XXXKey = nil
+    assert(helper.XXXKey == Brem.Crypt.NetMsgKeyBytes)
+
+    local source = Framework.MemoryStream()
+    source:Write("\0\0\0\8")
+    source.Position = 0
+    local header, headerError = helper:DeserializePacketHeader(source)
+    assert(header.PacketLength == 8 and headerError == nil)
+    local body = Framework.MemoryStream()
+    body:Write("\0\1\0\2\255\254hi")
+    body.Position = 0
+    local packet, packetError = helper:DeserializePacket(header, body)
+    assert(packetError == nil and packet.Id == Brem.ProtoPacket.EventId)
+    local heard
+    helper.OnReceiveMessage = function(cli, svr, id, data) heard = cli .. "/" .. svr .. "/" .. id .. " " .. data end
+    helper:Handle(nil, packet)
+    local out = Framework.MemoryStream()
+    assert(helper:Serialize(packet, out))
+    local short = Framework.MemoryStream()
+    short:Write("\0\1")
+    short.Position = 0
+    local none, shortError = helper:DeserializePacket(nil, short)
+    return heard .. " " .. #out:ToArray() .. " " .. tostring(none) .. " " .. shortError)lua"),
+            "1/2/-2 hi 12 nil DeserializePacket error");
+}
+
+}  // namespace
+}  // namespace brem_test

@@ -53,7 +53,7 @@ TEST(BootPlanTest, PackageModeTakesTheBundleAndTheCommandLineTheDeviceId) {
   const auto plan = PlanOf(folder,
                            R"({"base": {"editorResourceMode": false}, "scripts": {"bundle": "out/scripts.dat"},
                                "application": {"platform": "Android"}, "device": {"id": "from-file"},
-                               "lua": {"unloadUnusedAssetsInterval": -1}})",
+                               "lua": {"unloadUnusedAssetsInterval": -1}, "network": {"maxPacketLength": 4096}})",
                            options);
   EXPECT_FALSE(plan.EditorMode());
   EXPECT_EQ(plan.scripts.bundle, folder / "game/out/scripts.dat");
@@ -61,6 +61,8 @@ TEST(BootPlanTest, PackageModeTakesTheBundleAndTheCommandLineTheDeviceId) {
   EXPECT_TRUE(plan.scripts.package_assets);
   EXPECT_EQ(plan.application.device_id, "bot-7");
   EXPECT_EQ(plan.lua_cleanup_interval, -1.0f);
+  EXPECT_EQ(plan.max_packet_length, 4096);
+  EXPECT_EQ(PlanOf(folder, "{}").max_packet_length, 16 * 1024 * 1024);
 }
 
 TEST(BootPlanTest, ProjectsTheHostCannotRunAreRefused) {
@@ -71,6 +73,9 @@ TEST(BootPlanTest, ProjectsTheHostCannotRunAreRefused) {
   EXPECT_THROW(PlanOf(folder, R"({"crypt": {"globalKey": "short"}})"), std::exception);
   EXPECT_THROW(PlanOf(folder, R"({"lua": {"unloadUnusedAssetsInterval": "often"}})"), std::runtime_error);
   EXPECT_THROW(PlanOf(folder, R"({"application": {"platform": "Amiga"}})"), std::invalid_argument);
+  EXPECT_THAT(test_support::MessageOf<std::runtime_error>(
+                  [&] { PlanOf(folder, R"({"network": {"maxPacketLength": 5}})"); }),
+              testing::HasSubstr("network.maxPacketLength"));
 }
 
 TEST(BootPlanTest, ApplyingSetsTheProcessSettingsAndTheirGuardPutsBackWhatWasThere) {

@@ -1,10 +1,12 @@
 -- The demo's main script: loads over a few frames, starts two timers, posts an
--- event to itself, counts frames and asks the host to quit.
+-- event to itself, talks to the echo server the project file names (bremecho,
+-- started by scripts/demo), counts frames and asks the host to quit.
 local Game = Brem.Game
 local LuaCallStatic = Brem.LuaCallStatic
 local LuaSendEventArgs = Brem.LuaSendEventArgs
 
 local greeting = require("game_lua/brem_lua/greeting")
+local echo = require("game_lua/brem_lua/echo")
 
 local loadSteps = 0
 local frames = 0
@@ -28,6 +30,7 @@ function ClientInit()
   end)
   LuaCallStatic.FireEvent(7, nil, "hello from ClientInit")
   say("posted event type 7; it arrives at the next event pool update")
+  echo.start(say)
 
   local ticks = 0
   Game.Timer:Add(100, 0, function(sn)

@@ -1,0 +1,295 @@
+#include "platform/framework/tcp_network_channel.hpp"
+
+// Optimising builds of GCC report a null dereference inside Boost.Asio's
+// scheduler (compensating_work_started, inlined into completion handlers) that
+// cannot happen: handlers run on a thread of the scheduler, which has its
+// thread record.
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+
+#include <array>
+#include <mutex>
+
+#include <boost/asio/error.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+
+#include "platform/framework/io_service.hpp"
+
+namespace framework {
+
+namespace {
+
+using boost::asio::ip::tcp;
+
+// Reads of a type 1 channel per update, so a fast peer cannot hold the frame.
+constexpr int kSyncReadsPerUpdate = 16;
+
+}  // namespace
+
+// One connection attempt. Its socket belongs to the I/O worker, except that a
+// type 1 channel works it from the main thread once connected. `open` turns
+// false once, under `mutex`, on whichever side ends the connection first.
+// Completions run their channel work under `mutex` and only while open, so
+// once a close has turned it false no completion touches the channel again.
+struct TcpNetworkChannel::Connection {
+  explicit Connection(boost::asio::io_context& io) : socket(io) {}
+  tcp::socket socket;
+  std::mutex mutex;
+  std::atomic<bool> open{true};
+  bool writing = false;  // type 0: a write is on its way (under mutex)
+  bool reading = true;  // false after a header error: the stream is not read again
+  std::array<std::uint8_t, 65536> read_buffer{};
+  std::vector<std::uint8_t> write_buffer;  // type 0: held by the write on its way
+  std::size_t written = 0;                 // type 1: bytes of write_buffer already sent
+  int write_packets = 0;
+};
+
+TcpNetworkChannel::TcpNetworkChannel(std::string name, std::shared_ptr<INetworkChannelHelper> helper,
+                                     NetworkChannelContext context, bool syncReceive)
+    : NetworkChannel(std::move(name), std::move(helper), std::move(context)), sync_receive_(syncReceive) {}
+
+TcpNetworkChannel::~TcpNetworkChannel() = default;
+
+std::shared_ptr<TcpNetworkChannel> TcpNetworkChannel::Self() {
+  return std::static_pointer_cast<TcpNetworkChannel>(shared_from_this());
+}
+
+bool TcpNetworkChannel::SetSocketBufferSizes(int receive_bytes, int send_bytes) {
+  if (!connection_) {
+    return false;
+  }
+  boost::system::error_code error;
+  connection_->socket.set_option(tcp::socket::receive_buffer_size(receive_bytes), error);
+  connection_->socket.set_option(tcp::socket::send_buffer_size(send_bytes), error);
+  return true;
+}
+
+void TcpNetworkChannel::ConnectAddress(const boost::asio::ip::address& address, int port) {
+  if (connection_) {
+    Close();
+  }
+  auto connection = std::make_shared<Connection>(IoService::Instance().Context());
+  boost::system::error_code error;
+  connection->socket.open(address.is_v4() ? tcp::v4() : tcp::v6(), error);
+  if (error) {
+    RaiseError(NetworkErrorCode::SocketError, SocketErrorOf(error), error.message());
+    return;
+  }
+  connection->socket.set_option(tcp::no_delay(true), error);
+  connection_ = connection;
+  ResetForConnection();
+  Helper().PrepareForConnecting();
+  if (sync_receive_) {
+    ResetStream();
+  }
+  const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+  boost::asio::post(connection->socket.get_executor(), [self = Self(), connection, endpoint] {
+    std::lock_guard lock(connection->mutex);
+    if (!connection->open) {
+      return;
+    }
+    if (!self->sync_receive_) {
+      self->ResetStream();
+    }
+    connection->socket.async_connect(endpoint, [self, connection](const boost::system::error_code& connect_error) {
+      std::lock_guard completion_lock(connection->mutex);
+      self->FinishConnect(connection, connect_error);
+    });
+  });
+}
+
+void TcpNetworkChannel::FinishConnect(const std::shared_ptr<Connection>& connection,
+                                      const boost::system::error_code& error) {
+  if (!connection->open) {
+    return;
+  }
+  if (error) {
+    connection->open = false;
+    boost::system::error_code ignored;
+    connection->socket.close(ignored);
+    RaiseError(NetworkErrorCode::ConnectError, SocketErrorOf(error), error.message());
+    return;
+  }
+  if (sync_receive_) {
+    boost::system::error_code ignored;
+    connection->socket.non_blocking(true, ignored);
+  }
+  RaiseConnected();
+  SetActive(true);
+  connected_ = true;
+  if (!sync_receive_) {
+    StartRead(connection);
+  }
+}
+
+void TcpNetworkChannel::StartRead(const std::shared_ptr<Connection>& connection) {
+  connection->socket.async_read_some(
+      boost::asio::buffer(connection->read_buffer),
+      [self = Self(), connection](const boost::system::error_code& error, std::size_t bytes) {
+        std::lock_guard lock(connection->mutex);
+        self->FinishRead(connection, error, bytes);
+      });
+}
+
+void TcpNetworkChannel::FinishRead(const std::shared_ptr<Connection>& connection,
+                                   const boost::system::error_code& error, std::size_t bytes) {
+  if (!connection->open) {
+    return;
+  }
+  if (bytes > 0 && !DecodeStream(base::ByteSpan(connection->read_buffer.data(), bytes))) {
+    connection->reading = false;
+    return;
+  }
+  if (error) {
+    if (error != boost::asio::error::eof) {
+      RaiseError(NetworkErrorCode::ReceiveError, SocketErrorOf(error), error.message());
+    }
+    EndConnection(connection);
+    return;
+  }
+  StartRead(connection);
+}
+
+void TcpNetworkChannel::Update(float elapseSeconds, float realElapseSeconds) {
+  if (sync_receive_ && connected_ && connection_) {
+    auto connection = connection_;
+    std::unique_lock lock(connection->mutex);
+    ReadAvailable(connection);
+    if (connection->open) {
+      WriteAvailable(connection);
+    }
+  }
+  NetworkChannel::Update(elapseSeconds, realElapseSeconds);
+}
+
+void TcpNetworkChannel::ReadAvailable(const std::shared_ptr<Connection>& connection) {
+  for (int read = 0; read < kSyncReadsPerUpdate && connection->reading && connection->open; ++read) {
+    boost::system::error_code error;
+    const std::size_t bytes = connection->socket.read_some(boost::asio::buffer(connection->read_buffer), error);
+    if (error == boost::asio::error::would_block) {
+      return;
+    }
+    if (bytes > 0 && !DecodeStream(base::ByteSpan(connection->read_buffer.data(), bytes))) {
+      connection->reading = false;
+      return;
+    }
+    if (error) {
+      if (error != boost::asio::error::eof) {
+        try {
+          RaiseError(NetworkErrorCode::ReceiveError, SocketErrorOf(error), error.message());
+        } catch (...) {
+          EndConnection(connection);
+          throw;
+        }
+      }
+      EndConnection(connection);
+      return;
+    }
+  }
+}
+
+void TcpNetworkChannel::WriteSendStream(MemoryStream& stream, int packets) {
+  unsent_packets_ += packets;
+  const auto connection = connection_;
+  if (!connection || !connection->open) {
+    stream.Reset();
+    unsent_packets_ = 0;
+    return;
+  }
+  std::lock_guard lock(connection->mutex);
+  if (sync_receive_) {
+    const base::ByteSpan bytes = stream.Bytes();
+    connection->write_buffer.insert(connection->write_buffer.end(), bytes.begin(), bytes.end());
+    connection->write_packets += unsent_packets_;
+    unsent_packets_ = 0;
+    stream.Reset();
+    WriteAvailable(connection);
+    return;
+  }
+  if (connection->writing) {
+    return;  // the stream waits for the write on its way
+  }
+  const base::ByteSpan bytes = stream.Bytes();
+  connection->write_buffer.assign(bytes.begin(), bytes.end());
+  const int sent = unsent_packets_;
+  unsent_packets_ = 0;
+  stream.Reset();
+  connection->writing = true;
+  boost::asio::post(connection->socket.get_executor(), [self = Self(), connection, sent] {
+    std::lock_guard start_lock(connection->mutex);
+    if (!connection->open) {
+      return;
+    }
+    boost::asio::async_write(connection->socket, boost::asio::buffer(connection->write_buffer),
+                             [self, connection, sent](const boost::system::error_code& error, std::size_t) {
+                               std::lock_guard completion_lock(connection->mutex);
+                               connection->writing = false;
+                               if (!connection->open) {
+                                 return;
+                               }
+                               if (!error) {
+                                 self->CountSent(sent);
+                               } else {
+                                 self->SetActive(false);
+                                 self->RaiseError(NetworkErrorCode::SendError, SocketErrorOf(error), error.message());
+                               }
+                             });
+  });
+}
+
+void TcpNetworkChannel::WriteAvailable(const std::shared_ptr<Connection>& connection) {
+  auto& buffer = connection->write_buffer;
+  while (connection->written < buffer.size()) {
+    boost::system::error_code error;
+    const std::size_t bytes = connection->socket.write_some(
+        boost::asio::buffer(buffer.data() + connection->written, buffer.size() - connection->written), error);
+    if (error == boost::asio::error::would_block) {
+      return;
+    }
+    if (error) {
+      SetActive(false);
+      RaiseError(NetworkErrorCode::SendError, SocketErrorOf(error), error.message());
+      return;
+    }
+    connection->written += bytes;
+  }
+  CountSent(connection->write_packets);
+  connection->write_packets = 0;
+  connection->written = 0;
+  buffer.clear();
+}
+
+void TcpNetworkChannel::EndConnection(const std::shared_ptr<Connection>& connection) {
+  if (!connection->open.exchange(false)) {
+    return;
+  }
+  boost::system::error_code ignored;
+  connection->socket.close(ignored);
+  if (connected_.exchange(false)) {
+    SetActive(false);
+    RaiseClosed();
+  }
+}
+
+bool TcpNetworkChannel::DoClose() {
+  const auto connection = std::move(connection_);
+  connection_.reset();
+  if (!connection) {
+    return false;
+  }
+  std::unique_lock lock(connection->mutex);  // waits for a completion at work
+  const bool was_open = connection->open.exchange(false);
+  lock.unlock();
+  const bool was_connected = connected_.exchange(false);
+  if (was_open) {
+    // The socket may have work on the I/O worker; it closes it there.
+    boost::asio::post(connection->socket.get_executor(), [connection] {
+      boost::system::error_code ignored;
+      connection->socket.close(ignored);
+    });
+  }
+  return was_open && was_connected;
+}
+
+}  // namespace framework
