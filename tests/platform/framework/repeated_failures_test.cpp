@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,10 @@ struct Source {
   const char* name;
   FailingEveryFrame start;
 };
+
+void PrintTo(const Source& source, std::ostream* out) {
+  *out << source.name;
+}
 
 std::function<void()> HandlerOfAnEventFiredEveryFrame(engine::World& world) {
   auto& events = *GameEntry::GetComponent<EventComponent>();
@@ -118,7 +124,7 @@ TEST_P(RepeatedFailures, AreLoggedOnceWithTheTracebackThenCountedEverySecond) {
 INSTANTIATE_TEST_SUITE_P(Framework, RepeatedFailures,
                          testing::Values(Source{"EventHandler", HandlerOfAnEventFiredEveryFrame},
                                          Source{"StateMachine", StateMachineUpdate}),
-                         [](const testing::TestParamInfo<Source>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Source>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace framework_test
