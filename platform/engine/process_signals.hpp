@@ -1,6 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <thread>
+#include <utility>
+
+#include <signal.h>
 
 namespace engine {
 
@@ -27,5 +31,31 @@ class ProcessSignals {
 
   std::unique_ptr<Previous> previous_;
 };
+
+namespace detail {
+
+// Blocks the signals routed above on the calling thread while it lives.
+class RoutedSignalsBlocked {
+ public:
+  RoutedSignalsBlocked() noexcept;
+  ~RoutedSignalsBlocked();
+  RoutedSignalsBlocked(const RoutedSignalsBlocked&) = delete;
+  RoutedSignalsBlocked& operator=(const RoutedSignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace detail
+
+// Starts a worker thread with the signals routed above blocked (it inherits
+// the mask in force at its creation; the caller's comes back at once), so they
+// are handled on the main thread only: the first quit signal's interrupt
+// touches the Lua state. Every thread the platform starts is started so.
+template <class Body>
+std::thread StartWorkerThread(Body&& body) {
+  const detail::RoutedSignalsBlocked blocked;
+  return std::thread(std::forward<Body>(body));
+}
 
 }  // namespace engine

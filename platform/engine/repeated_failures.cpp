@@ -6,7 +6,7 @@
 
 #include "platform/engine/report.hpp"
 
-namespace engine::detail {
+namespace engine {
 
 namespace {
 
@@ -35,6 +35,8 @@ void ReportFailure(std::string message) {
   window.seen.emplace(std::move(message), 0);
 }
 
+namespace detail {
+
 void ReportRepeatedFailures(double unscaled_seconds) {
   Window& window = Failures();
   if (!window.started || unscaled_seconds < window.start) {
@@ -59,4 +61,6 @@ void ReportRepeatedFailures(double unscaled_seconds) {
   }
 }
 
-}  // namespace engine::detail
+}  // namespace detail
+
+}  // namespace engine

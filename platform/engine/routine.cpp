@@ -267,7 +267,7 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& state) {
   Routine::Handle top = state->top.handle_;
   if (top.done()) {
     if (top.promise().exception) {
-      detail::ReportFailure("Routine on " + OwnerName(*state) + " failed: " + Describe(top.promise().exception));
+      ReportFailure("Routine on " + OwnerName(*state) + " failed: " + Describe(top.promise().exception));
     }
     Finish(*state);
     ResumeWaitersOf(*state);
@@ -308,7 +308,7 @@ void RoutineScheduler::ResumeFramePass() {
     try {
       ready = IsReady(*state);
     } catch (const std::exception& exception) {
-      detail::ReportFailure("Routine on " + OwnerName(*state) + " failed: " + exception.what());
+      ReportFailure("Routine on " + OwnerName(*state) + " failed: " + exception.what());
       Finish(*state);
       ResumeWaitersOf(*state);
       continue;

@@ -37,7 +37,29 @@ extern "C" void OnSuspendSignal(int /*signal*/) {
   suspend_signal.store(true, std::memory_order_relaxed);
 }
 
+sigset_t RoutedSignals() noexcept {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGTSTP);
+  return signals;
+}
+
 }  // namespace
+
+namespace detail {
+
+RoutedSignalsBlocked::RoutedSignalsBlocked() noexcept {
+  const sigset_t signals = RoutedSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, &previous_);
+}
+
+RoutedSignalsBlocked::~RoutedSignalsBlocked() {
+  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+}  // namespace detail
 
 struct ProcessSignals::Previous {
   struct sigaction interrupt {};

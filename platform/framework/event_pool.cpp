@@ -6,6 +6,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "platform/engine/repeated_failures.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
 #include "platform/framework/thread_identity.hpp"
@@ -27,14 +28,15 @@ void ReleaseRecord(std::shared_ptr<GameEventArgs> e) {
   }
 }
 
-// Out of line, so that delivery's loop stays small.
-[[gnu::noinline, gnu::cold]] void LogHandlerFailure(int id, const GameEventArgs& e, std::exception_ptr failure) {
+// Out of line, so that delivery's loop stays small. Reported as a failure that
+// may recur, since a broken handler of an event fired every frame fails every frame.
+[[gnu::noinline, gnu::cold]] void ReportHandlerFailure(int id, const GameEventArgs& e, std::exception_ptr failure) {
   try {
     std::rethrow_exception(std::move(failure));
   } catch (const std::exception& error) {
-    Log::Error(Format("Event {0} ({1}) handler failed: {2}", id, RecordName(e), error.what()));
+    engine::ReportFailure(Format("Event {0} ({1}) handler failed: {2}", id, RecordName(e), error.what()));
   } catch (...) {
-    Log::Error(Format("Event {0} ({1}) handler failed with an unknown error", id, RecordName(e)));
+    engine::ReportFailure(Format("Event {0} ({1}) handler failed with an unknown error", id, RecordName(e)));
   }
 }
 
@@ -230,7 +232,7 @@ void EventPool::Deliver(const std::any& sender, const std::shared_ptr<GameEventA
     try {
       entry->handler(sender, e);
     } catch (...) {
-      LogHandlerFailure(id, *e, std::current_exception());
+      ReportHandlerFailure(id, *e, std::current_exception());
     }
   }
 }

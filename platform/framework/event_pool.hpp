@@ -35,9 +35,10 @@ class EventError : public std::runtime_error {
 // the next Update. Handlers of one event run in subscription order; a handler
 // subscribed during a delivery first hears the next event, one unsubscribed
 // during a delivery is not called again, not even for the event being
-// delivered. An exception escaping a handler is logged with its message and
-// the other handlers still run. After delivery the record is released to the
-// reference pool, whatever the handlers did.
+// delivered. An exception escaping a handler is reported with its message
+// through engine::ReportFailure (in full once, then counted while it recurs)
+// and the other handlers still run. After delivery the record is released to
+// the reference pool, whatever the handlers did.
 class EventPool {
  public:
   EventPool();

@@ -1,7 +1,7 @@
 #include "platform/framework/fsm_component.hpp"
 
+#include "platform/engine/repeated_failures.hpp"
 #include "platform/engine/world.hpp"
-#include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
 
 namespace framework {
@@ -51,7 +51,7 @@ void FsmComponent::Update() {
     try {
       fsm->Update(time.delta_time, time.unscaled_delta_time);
     } catch (const std::exception& error) {
-      Log::Error(Format("State machine '{0}' update failed: {1}", fsm->GetName(), error.what()));
+      engine::ReportFailure(Format("State machine '{0}' update failed: {1}", fsm->GetName(), error.what()));
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/engine/process_signals.hpp"
 #include "platform/framework/log.hpp"
 
 namespace framework {
@@ -21,7 +22,7 @@ boost::asio::io_context& IoService::Context() {
   if (!context_) {
     context_ = std::make_unique<boost::asio::io_context>(1);
     work_ = std::make_unique<WorkGuard>(context_->get_executor());
-    worker_ = std::thread([context = context_.get()] {
+    worker_ = engine::StartWorkerThread([context = context_.get()] {
       while (true) {
         try {
           context->run();

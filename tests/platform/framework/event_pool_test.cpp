@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/framework/log.hpp"
+#include "tests/support/framework_root.hpp"
 #include "tests/support/log_capture.hpp"
 
 namespace framework_test {
@@ -154,6 +155,7 @@ TEST(EventPool, SubscribingAndUnsubscribingDuringDeliveryIsSafe) {
 TEST(EventPool, HandlerErrorIsLoggedAndDeliveryGoesOn) {
   ReferencePool::ClearAll();
   test_support::LogCapture log;
+  test_support::FrameworkRoot framework;  // engine reports reach the log; its frames count repeats
   EventPool pool;
   Recorder recorder;
   pool.Subscribe(
@@ -165,10 +167,14 @@ TEST(EventPool, HandlerErrorIsLoggedAndDeliveryGoesOn) {
   pool.Fire({}, TestEventArgs::Create(2));
   pool.Update();
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"after:1", "after:2"}));
-  EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "the same failure again is counted, not logged again";
   EXPECT_TRUE(log.Contains(LogLevel::Error, "attempt to index a nil value\nstack traceback:"));
   EXPECT_EQ(ReferencePool::UnusedCount<TestEventArgs>(), 2u)
       << "records are released although a handler threw";
+  for (int frame = 0; frame < 150; ++frame) {
+    framework.World().Step(1.0f / 60.0f);
+  }
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "handler failed: main.lua:3: attempt to index a nil value (repeated 1 times)"));
 }
 
 TEST(EventPool, SubscriptionsAreByIdentity) {
