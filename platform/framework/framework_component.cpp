@@ -19,8 +19,13 @@ void FrameworkComponent::Awake() {
 
 void FrameworkComponent::OnDestroy() {
   RunShutdown();
+  // Out of the registry even when OnDestroyed raises: the engine counts the
+  // component destroyed all the same, and a replacement must be able to register.
+  struct Unregister {
+    FrameworkComponent& component;
+    ~Unregister() { GameEntry::UnregisterComponent(component); }
+  } unregister{*this};
   OnDestroyed();
-  GameEntry::UnregisterComponent(*this);
 }
 
 void FrameworkComponent::RunShutdown() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <string>
 #include <vector>
 
@@ -232,6 +234,25 @@ TEST(GameEntry, LookupFollowsComponentsAsTheyComeAndGo) {
   EXPECT_EQ(GameEntry::GetComponent<SettingComponent>(), &replacement);
   EXPECT_EQ(GameEntry::GetComponent(typeid(SettingComponent)), &replacement);
   EXPECT_EQ(GameEntry::Components().back(), &replacement) << "registration order";
+}
+
+class FailingOnDestroy final : public FrameworkComponent {
+ protected:
+  void OnDestroyed() override { throw std::runtime_error("cannot let go"); }
+};
+
+TEST(GameEntry, AComponentWhoseDestroyRaisesLeavesTheLookupAnyway) {
+  FrameworkRoot framework;
+  engine::World& world = framework.World();
+  test_support::LogCapture log;
+  auto& failing = world.CreateGameObject("Failing").AddComponent<FailingOnDestroy>();
+  ASSERT_EQ(GameEntry::GetComponent<FailingOnDestroy>(), &failing);
+  world.DestroyImmediate(failing);
+  EXPECT_EQ(GameEntry::GetComponent<FailingOnDestroy>(), nullptr);
+  auto& replacement = world.CreateGameObject("Replacement").AddComponent<FailingOnDestroy>();
+  EXPECT_EQ(GameEntry::GetComponent<FailingOnDestroy>(), &replacement);
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "already registered"));
+  world.DestroyImmediate(replacement);
 }
 
 TEST(BaseComponent, PauseAndResumeThroughTheTimeScale) {
