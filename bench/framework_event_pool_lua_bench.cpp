@@ -3,7 +3,9 @@
 // same Lua handlers doing the same work, and are timed in the same run. Ours
 // is Brem.LuaCallStatic.FireEvent into the framework's event pool, delivered
 // by the pool's update; the baseline keeps table records in a Lua array and a
-// Lua function delivers them.
+// Lua function delivers them. Both recycle: the pool takes its records from
+// the reference pool and clears them after delivery, the baseline keeps a free
+// list of cleared tables and swaps two queue arrays.
 //
 //   framework_event_pool_lua_bench [EVENTS_PER_FRAME] [FRAMES] [HANDLERS]
 //   (defaults 1000, 300, 1)
@@ -46,19 +48,33 @@ function FirePool(n)
   for i = 1, n do fire(1, nil, i) end
 end
 
-local queue, count = {}, 0
+local queue, delivering, count = {}, {}, 0
+local free, free_count = {}, 0
 function FireLua(n)
   for i = 1, n do
+    local e
+    if free_count > 0 then
+      e = free[free_count]
+      free[free_count] = nil
+      free_count = free_count - 1
+      e.EventType, e.UserData = 1, i
+    else
+      e = { EventType = 1, UserData = i }
+    end
     count = count + 1
-    queue[count] = { EventType = 1, UserData = i }
+    queue[count] = e
   end
 end
 function UpdateLua()
-  local delivering, n = queue, count
-  queue, count = {}, 0
+  local n = count
+  queue, delivering, count = delivering, queue, 0
   for i = 1, n do
     local e = delivering[i]
+    delivering[i] = nil
     for h = 1, #handlers do handlers[h](nil, e) end
+    e.EventType, e.UserData = -1, nil
+    free_count = free_count + 1
+    free[free_count] = e
   end
 end
 )";

@@ -4,16 +4,17 @@
 // from Lua, at most 1.2 times a raw lua_pcall with a traceback handler from
 // native code.
 //
-// The lean binding finds everything through upvalues and light userdata; the
-// old-style one, printed for comparison, checks each receiver with
-// luaL_checkudata (a registry lookup by name per call), and its native call
-// has no message handler.
+// The lean binding finds a member with one lookup in a table of methods and
+// getters held as an upvalue, as ours does; the old-style one, printed for
+// comparison, checks each receiver with luaL_checkudata (a registry lookup by
+// name per call), and its native call has no message handler. A static method
+// has no receiver to check, so it has no old-style column.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/scripting/lua_headers.hpp"
@@ -63,20 +64,21 @@ int LeanGet(lua_State* L) {
   return 1;
 }
 
-// __index: upvalues (methods, getters); a method checks its receiver itself.
+// __index: upvalue (members: methods as functions, getters as light
+// userdata); a method checks its receiver itself.
 int LeanIndex(lua_State* L) {
   lua_pushvalue(L, 2);
-  if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {
-    return 1;
+  switch (lua_rawget(L, lua_upvalueindex(1))) {
+    case LUA_TFUNCTION:
+      return 1;
+    case LUA_TLIGHTUSERDATA: {
+      auto getter = reinterpret_cast<Getter>(lua_touserdata(L, -1));
+      lua_pop(L, 1);
+      return getter(L, LeanCheck(L));
+    }
+    default:
+      return 0;
   }
-  lua_pop(L, 1);
-  lua_pushvalue(L, 2);
-  if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TLIGHTUSERDATA) {
-    auto getter = reinterpret_cast<Getter>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-    return getter(L, LeanCheck(L));
-  }
-  return 0;
 }
 
 // Old style: the metatable found by name in the registry on every use.
@@ -110,13 +112,12 @@ void InstallLeanBinding(lua_State* L, Point* point) {
   auto* box = static_cast<LeanBox*>(lua_newuserdatauv(L, sizeof(LeanBox), 0));
   *box = LeanBox{&kLeanTag, point};
   lua_newtable(L);  // metatable
-  lua_newtable(L);  // methods
+  lua_newtable(L);  // members
   lua_pushcfunction(L, LeanGet);
   lua_setfield(L, -2, "Get");
-  lua_newtable(L);  // getters
   lua_pushlightuserdata(L, reinterpret_cast<void*>(&RawGetX));
   lua_setfield(L, -2, "X");
-  lua_pushcclosure(L, LeanIndex, 2);
+  lua_pushcclosure(L, LeanIndex, 1);
   lua_setfield(L, -2, "__index");
   lua_setmetatable(L, -2);
   lua_setglobal(L, "lean_point");
@@ -146,26 +147,32 @@ int Traceback(lua_State* L) {
 constexpr int kCalls = 1'000'000;
 constexpr int kRounds = 9;
 
-template <class Work>
-double Nanoseconds(Work& work) {
+using Work = std::function<void()>;
+
+double Nanoseconds(const Work& work) {
   auto start = std::chrono::steady_clock::now();
   work();
   std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
   return elapsed.count() / kCalls;
 }
 
-// Rounds of the three alternate, so that load on the machine hits them alike;
+// Rounds of the sides alternate, so that load on the machine hits them alike;
 // the best round of each counts.
-template <class Ours, class Lean, class Old>
-void Compare(const char* name, Ours ours, Lean lean, Old old) {
+void Compare(const char* name, const Work& ours, const Work& lean, const Work& old = nullptr) {
   double best[3] = {1e300, 1e300, 1e300};
   for (int round = 0; round < kRounds; ++round) {
     best[0] = std::min(best[0], Nanoseconds(ours));
     best[1] = std::min(best[1], Nanoseconds(lean));
-    best[2] = std::min(best[2], Nanoseconds(old));
+    if (old) {
+      best[2] = std::min(best[2], Nanoseconds(old));
+    }
   }
-  std::printf("%-26s %9.1f %9.1f %7.2f %9.1f %7.2f\n", name, best[0], best[1], best[0] / best[1], best[2],
-              best[0] / best[2]);
+  std::printf("%-26s %9.1f %9.1f %7.2f", name, best[0], best[1], best[0] / best[1]);
+  if (old) {
+    std::printf(" %9.1f %7.2f\n", best[2], best[0] / best[2]);
+  } else {
+    std::printf(" %9s %7s\n", "-", "-");
+  }
 }
 
 auto LuaLoop(scripting::LuaEnvironment& env, const std::string& setup, const std::string& body) {
@@ -188,24 +195,16 @@ int main() {
   InstallOldBinding(env.State(), point.get());
   env.DoString("function plus_one(x) return x + 1 end", "bench");
 
-  if (std::getenv("ONLY_NATIVE") == nullptr) {
   std::printf("%-26s %9s %9s %7s %9s %7s\n", "case (ns per call)", "binding", "lean", "ratio", "old-style",
               "ratio");
-  if (const char* only = std::getenv("ONLY_LUA")) {
-    const char* body = only[0] == 's' ? "add(i, 1)" : only[0] == 'i' ? "p:Get()" : "local x = p.X";
-    auto loop = LuaLoop(env, "local add = Bench.Point.Add local p = point", body);
-    for (int k = 0; k < 30; ++k) loop();
-    return 0;
-  }
   Compare("static method from Lua", LuaLoop(env, "local add = Bench.Point.Add", "add(i, 1)"),
-          LuaLoop(env, "local add = raw_add", "add(i, 1)"), LuaLoop(env, "local add = raw_add", "add(i, 1)"));
+          LuaLoop(env, "local add = raw_add", "add(i, 1)"));
   Compare("instance method from Lua", LuaLoop(env, "local p = point", "p:Get()"),
           LuaLoop(env, "local p = lean_point", "p:Get()"), LuaLoop(env, "local p = old_point", "p:Get()"));
   Compare("property read from Lua", LuaLoop(env, "local p = point", "local x = p.X"),
           LuaLoop(env, "local p = lean_point", "local x = p.X"),
           LuaLoop(env, "local p = old_point", "local x = p.X"));
 
-  }
   auto callback = env.GetGlobal("plus_one").As<engine::Callback<int(int)>>();
   lua_State* L = env.State();
   lua_getglobal(L, "plus_one");
@@ -231,7 +230,9 @@ int main() {
       lua_pop(L, with_handler ? 2 : 1);
     }
   };
-  if (std::getenv("ONLY_NATIVE")) { for (int k = 0; k < 20; ++k) ours(); } else Compare("native call into Lua", ours, [&] { raw_call(true); }, [&] { raw_call(false); });
+  auto with_handler = [&] { raw_call(true); };
+  auto without_handler = [&] { raw_call(false); };
+  Compare("native call into Lua", ours, with_handler, without_handler);
   luaL_unref(L, LUA_REGISTRYINDEX, function);
   std::printf("goal: ratio to lean <= 1.50 from Lua, <= 1.20 from native code (checksum %lld)\n", sink);
   return 0;
