@@ -9,7 +9,7 @@
 #include "platform/engine/repeated_failures.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
-#include "platform/framework/thread_identity.hpp"
+#include "platform/engine/thread_identity.hpp"
 #include "platform/framework/type_name.hpp"
 
 namespace framework {
@@ -48,7 +48,7 @@ void RequireRecord(const std::shared_ptr<GameEventArgs>& e) {
 
 }  // namespace
 
-EventPool::EventPool() : owner_(ThisThread()) {}
+EventPool::EventPool() : owner_(engine::ThisThread()) {}
 
 EventPool::~EventPool() {
   Shutdown();
@@ -117,7 +117,7 @@ std::size_t EventPool::EventCount() const {
 
 void EventPool::FireSlowly(std::any sender, std::shared_ptr<GameEventArgs> e) {
   RequireRecord(e);
-  if (ThisThread() == owner_) {
+  if (engine::ThisThread() == owner_) {
     if (foreign_pending_.load(std::memory_order_acquire)) {
       TakeForeignEvents();
     }

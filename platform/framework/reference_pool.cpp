@@ -5,7 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/framework/thread_identity.hpp"
+#include "platform/engine/thread_identity.hpp"
 #include "platform/framework/type_name.hpp"
 
 namespace framework {
@@ -13,13 +13,13 @@ namespace framework {
 namespace {
 
 bool OnMainThread() noexcept {
-  return ThisThread() == detail::main_thread;
+  return engine::ThisThread() == detail::main_thread;
 }
 
 }  // namespace
 
 // Taken during static initialization.
-const void* const detail::main_thread = ThisThread();
+const void* const detail::main_thread = engine::ThisThread();
 
 using detail::Tally;
 using detail::TypePool;

@@ -9,7 +9,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/framework/thread_identity.hpp"
+#include "platform/engine/thread_identity.hpp"
 
 namespace framework {
 
@@ -104,7 +104,7 @@ class ReferencePool {
                std::is_default_constructible_v<T>) static std::shared_ptr<T> Acquire() {
     static detail::TypePool& pool = PoolOf(typeid(T));
     // Inline: the main thread's acquisition is the hottest path.
-    if (ThisThread() == detail::main_thread && !pool.main_unused.empty()) {
+    if (engine::ThisThread() == detail::main_thread && !pool.main_unused.empty()) {
       pool.main_counts.acquired.Add();
       std::shared_ptr<Reference> record = std::move(pool.main_unused.back());
       pool.main_unused.pop_back();
@@ -125,7 +125,7 @@ class ReferencePool {
   static void Release(std::shared_ptr<Reference> record) {
     // Inline: the main thread's release of a record the pool knows, with
     // room in its list, is the hottest path; everything else goes on.
-    if (record && record->pool_ != nullptr && ThisThread() == detail::main_thread &&
+    if (record && record->pool_ != nullptr && engine::ThisThread() == detail::main_thread &&
         record->pool_->main_unused.size() < kMainListBound &&
         !record->in_pool_.exchange(true, std::memory_order_acq_rel)) {
       try {

@@ -20,6 +20,7 @@
 
 #include "platform/base/bytes.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/thread_identity.hpp"
 #include "platform/scripting/builtin_modules.hpp"
 #include "platform/scripting/detail/members.hpp"
 #include "platform/scripting/log_hook.hpp"
@@ -110,13 +111,7 @@ class StageList {
 
 class Context;
 
-// An identity of the calling thread that costs no library call (unlike
-// std::this_thread::get_id): the address of a thread-local. Like a thread id,
-// it may be reused once its thread has ended.
-inline const void* ThisThread() noexcept {
-  static thread_local const char tag = 0;
-  return &tag;
-}
+using engine::ThisThread;
 
 // What references held by native code share: the state while it is open and
 // the thread that may use it.

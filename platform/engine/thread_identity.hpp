@@ -1,6 +1,6 @@
 #pragma once
 
-namespace framework {
+namespace engine {
 
 // An identity of the calling thread that costs no library call (unlike
 // std::this_thread::get_id): the address of a thread-local. Like a thread id,
@@ -10,4 +10,4 @@ inline const void* ThisThread() noexcept {
   return &tag;
 }
 
-}  // namespace framework
+}  // namespace engine
