@@ -7,9 +7,9 @@
 #include <typeinfo>
 
 #include "platform/engine/repeated_failures.hpp"
+#include "platform/engine/thread_identity.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
-#include "platform/engine/thread_identity.hpp"
 #include "platform/framework/type_name.hpp"
 
 namespace framework {
@@ -30,7 +30,8 @@ void ReleaseRecord(std::shared_ptr<GameEventArgs> e) {
 
 // Out of line, so that delivery's loop stays small. Reported as a failure that
 // may recur, since a broken handler of an event fired every frame fails every frame.
-[[gnu::noinline, gnu::cold]] void ReportHandlerFailure(int id, const GameEventArgs& e, std::exception_ptr failure) {
+[[gnu::noinline, gnu::cold]] void ReportHandlerFailure(int id, const GameEventArgs& e,
+                                                       std::exception_ptr failure) {
   try {
     std::rethrow_exception(std::move(failure));
   } catch (const std::exception& error) {

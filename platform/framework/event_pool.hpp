@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/engine/callback.hpp"
-#include "platform/framework/game_event_args.hpp"
 #include "platform/engine/thread_identity.hpp"
+#include "platform/framework/game_event_args.hpp"
 
 namespace framework {
 
@@ -61,7 +61,8 @@ class EventPool {
   // Shutdown is released at once. Throws EventError for no record.
   void Fire(std::any sender, std::shared_ptr<GameEventArgs> e) {
     // Inline: the main thread's fire is the pool's hottest path.
-    if (engine::ThisThread() == owner_ && e && !shut_down_ && !foreign_pending_.load(std::memory_order_acquire)) {
+    if (engine::ThisThread() == owner_ && e && !shut_down_ &&
+        !foreign_pending_.load(std::memory_order_acquire)) {
       queue_.push_back({std::move(sender), std::move(e)});
       return;
     }

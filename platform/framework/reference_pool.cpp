@@ -159,8 +159,8 @@ std::vector<ReferencePool::Info> ReferencePool::GetAllInfos() {
   for (const auto& [type, pool] : pools.by_type) {
     const std::size_t acquired = Sum(pool->main_counts.acquired, pool->shared_counts.acquired);
     const std::size_t released = Sum(pool->main_counts.released, pool->shared_counts.released);
-    infos.push_back({pool->type_name, UnusedOf(*pool), acquired > released ? acquired - released : 0, acquired,
-                     released, Sum(pool->main_counts.added, pool->shared_counts.added)});
+    infos.push_back({pool->type_name, UnusedOf(*pool), acquired > released ? acquired - released : 0,
+                     acquired, released, Sum(pool->main_counts.added, pool->shared_counts.added)});
   }
   return infos;
 }

@@ -75,7 +75,8 @@ void* Allocate(void* data, void* block, std::size_t old_size, std::size_t new_si
   if (budget->limit != 0 && new_size > old) {
     const std::size_t after = budget->used - old + new_size;
     const std::size_t headroom = budget->limit + budget->limit / 8;
-    if (after > stop && !budget->stop_raised && after <= headroom && RaiseInRunningScript("not enough memory")) {
+    if (after > stop && !budget->stop_raised && after <= headroom &&
+        RaiseInRunningScript("not enough memory")) {
       budget->stop_raised = true;
     } else if (after > (budget->stop_raised ? headroom : budget->limit)) {
       // While a stop is on its way the error and its traceback may use the

@@ -163,15 +163,19 @@ TEST(LuaComponentTest, CleanupRunsByTheUnscaledInterval) {
 TEST(LuaComponentTest, TheEnvironmentAllowsWhatTheProjectFileSays) {
   {
     BootFixture closed(BootFixture::ScriptsOnly());
-    EXPECT_EQ(closed.Eval<std::string>("return tostring(os.execute) .. ' ' .. tostring(debug.sethook) .. ' ' .. "
-                                       "type(load(string.dump(function() end)))"),
-              "nil nil nil");
+    EXPECT_EQ(
+        closed.Eval<std::string>("return tostring(os.execute) .. ' ' .. tostring(debug.sethook) .. ' ' .. "
+                                 "type(load(string.dump(function() end)))"),
+        "nil nil nil");
   }
   BootFixture open(BootFixture::ScriptsOnly(
-      true, R"({"scripts": {"allowBinaryChunks": true, "allowCommands": true, "allowDebug": true, "memoryLimitMB": 8}})"));
-  EXPECT_TRUE(open.Eval<bool>("return os.execute ~= nil and debug.sethook ~= nil and "
-                              "type(load(string.dump(function() end))) == 'function'"));
-  EXPECT_NE(open.Env().DoString("local ok, e = pcall(string.rep, 'x', 16 * 1024 * 1024) return e", "=limit")
+      true,
+      R"({"scripts": {"allowBinaryChunks": true, "allowCommands": true, "allowDebug": true, "memoryLimitMB": 8}})"));
+  EXPECT_TRUE(
+      open.Eval<bool>("return os.execute ~= nil and debug.sethook ~= nil and "
+                      "type(load(string.dump(function() end))) == 'function'"));
+  EXPECT_NE(open.Env()
+                .DoString("local ok, e = pcall(string.rep, 'x', 16 * 1024 * 1024) return e", "=limit")
                 .As<std::string>()
                 .find("not enough memory"),
             std::string::npos);

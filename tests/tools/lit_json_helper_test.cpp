@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/scripting/class_builder.hpp"
-#include "tools/lua_exports.hpp"
-#include "tools/tools.hpp"
 #include "tests/support/error_message.hpp"
 #include "tests/support/script_host.hpp"
+#include "tools/lua_exports.hpp"
+#include "tools/tools.hpp"
 
 namespace brem_test {
 namespace {
@@ -67,7 +67,8 @@ TEST_F(LitJsonHelperTest, BadJsonRaisesWithAMessage) {
   for (const std::string& bad : {std::string(R"({"GameVersion": )"), std::string("[1, 2]"),
                                  std::string(R"({"InternalGameVersion": "seven"})"),
                                  std::string(R"({"GameVersion": {"nested": 1}})"), deep}) {
-    EXPECT_GT(test_support::MessageOf<JsonError>([&] { LitJsonHelper::ToObject<BuildRecord>(bad); }).size(), 10u)
+    EXPECT_GT(test_support::MessageOf<JsonError>([&] { LitJsonHelper::ToObject<BuildRecord>(bad); }).size(),
+              10u)
         << bad.substr(0, 40);
   }
 }

@@ -158,7 +158,7 @@ class Context {
   // Userdata holding native objects made since the last clean-up: Lua counts
   // only their small boxes, so the clean-up moves its collector on for them.
   std::size_t native_boxes_made = 0;
-  std::string error;                            // of the failed native call
+  std::string error;  // of the failed native call
   bool error_has_position = false;
   bool allow_binary_chunks = false;
   bool allow_commands = false;
@@ -184,7 +184,9 @@ class Context {
   lua_State* vault = nullptr;
   // Marks the binding's userdata (Tag): a random secret scripts never see.
   std::uintptr_t secret = 0;
-  std::uintptr_t Tag(const void* box) const noexcept { return secret ^ reinterpret_cast<std::uintptr_t>(box); }
+  std::uintptr_t Tag(const void* box) const noexcept {
+    return secret ^ reinterpret_cast<std::uintptr_t>(box);
+  }
 
   // The address that marks the binding's class metatables (at index 1).
   const char class_marker = 0;

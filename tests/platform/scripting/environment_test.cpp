@@ -94,7 +94,8 @@ TEST_P(LoadModeTest, ModesAreIntersectedWithTheEnvironment) {
   options.allow_binary_chunks = GetParam().allow_binary;
   scripting::LuaEnvironment env(std::move(options));
   const test_support::TempFolder folder;
-  const std::string dumped = env.DoString("return string.dump(function() return 5 end)", "dump").As<std::string>();
+  const std::string dumped =
+      env.DoString("return string.dump(function() return 5 end)", "dump").As<std::string>();
   const std::filesystem::path text_file = folder.Write("text.lua", "#!/usr/bin/lua\nreturn 5");
   const std::filesystem::path binary_file = folder.Write("binary.luac", dumped);
   env.SetGlobal("binary", std::vector<std::uint8_t>(dumped.begin(), dumped.end()));
@@ -110,29 +111,29 @@ constexpr const char* kBinaryRefused = "attempt to load a binary chunk (binary c
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadModeTest,
-    ::testing::Values(LoadModeCase{false, "load(text, 'c', 'b')", kTextRefused},
-                      LoadModeCase{false, "load(text, 'c', 't')", "5"},
-                      LoadModeCase{false, "load(text)", "5"},
-                      LoadModeCase{false, "load(binary)", kBinaryRefused},
-                      LoadModeCase{false, "load(binary, 'c', 'b')", kBinaryRefused},
-                      LoadModeCase{false, "load(coroutine.wrap(function() coroutine.yield(text) end), 'c', 'b')",
-                                   kTextRefused},
-                      LoadModeCase{false, "load(coroutine.wrap(function() coroutine.yield(binary) end))",
-                                   kBinaryRefused},
-                      LoadModeCase{false, "loadfile(textfile, 'b')", kTextRefused},
-                      LoadModeCase{false, "loadfile(textfile)", "5"},
-                      LoadModeCase{false, "loadfile(binaryfile)", kBinaryRefused},
-                      LoadModeCase{false, "pcall(dofile, binaryfile)", kBinaryRefused},
-                      LoadModeCase{true, "load(binary, 'c', 'b')", "5"},
-                      LoadModeCase{true, "load(binary, 'c', 't')", "attempt to load a binary chunk (mode is 't')"},
-                      LoadModeCase{true, "load(text, 'c', 'b')", kTextRefused},
-                      LoadModeCase{true, "loadfile(binaryfile, 'b')", "5"},
-                      LoadModeCase{true, "loadfile(textfile, 'b')", kTextRefused}));
+    ::testing::Values(
+        LoadModeCase{false, "load(text, 'c', 'b')", kTextRefused},
+        LoadModeCase{false, "load(text, 'c', 't')", "5"}, LoadModeCase{false, "load(text)", "5"},
+        LoadModeCase{false, "load(binary)", kBinaryRefused},
+        LoadModeCase{false, "load(binary, 'c', 'b')", kBinaryRefused},
+        LoadModeCase{false, "load(coroutine.wrap(function() coroutine.yield(text) end), 'c', 'b')",
+                     kTextRefused},
+        LoadModeCase{false, "load(coroutine.wrap(function() coroutine.yield(binary) end))", kBinaryRefused},
+        LoadModeCase{false, "loadfile(textfile, 'b')", kTextRefused},
+        LoadModeCase{false, "loadfile(textfile)", "5"},
+        LoadModeCase{false, "loadfile(binaryfile)", kBinaryRefused},
+        LoadModeCase{false, "pcall(dofile, binaryfile)", kBinaryRefused},
+        LoadModeCase{true, "load(binary, 'c', 'b')", "5"},
+        LoadModeCase{true, "load(binary, 'c', 't')", "attempt to load a binary chunk (mode is 't')"},
+        LoadModeCase{true, "load(text, 'c', 'b')", kTextRefused},
+        LoadModeCase{true, "loadfile(binaryfile, 'b')", "5"},
+        LoadModeCase{true, "loadfile(textfile, 'b')", kTextRefused}));
 
 TEST(LuaEnvironment, DofileYieldsAsStockLua) {
   RegisterTestTypes();
   const test_support::TempFolder folder;
-  const std::filesystem::path file = folder.Write("steps.lua", "local got = coroutine.yield('paused')\nreturn got * 2");
+  const std::filesystem::path file =
+      folder.Write("steps.lua", "local got = coroutine.yield('paused')\nreturn got * 2");
   scripting::LuaEnvironment env;
   env.SetGlobal("file", file.string());
   auto results = env.DoString(R"(
@@ -241,7 +242,8 @@ TEST_F(BindingTest, ModuleNamesWithANulByteAreRefused) {
   });
   EXPECT_EQ(Eval("return require('game/main')").As<std::string>(), "module game/main");
   EXPECT_THAT(ErrorOf("require('game/main\\0.evil')"), HasSubstr("module name contains a NUL byte"));
-  EXPECT_THAT(ErrorOf("package.searchers[2]('game/other\\0.evil')"), HasSubstr("module name contains a NUL byte"));
+  EXPECT_THAT(ErrorOf("package.searchers[2]('game/other\\0.evil')"),
+              HasSubstr("module name contains a NUL byte"));
   EXPECT_THAT(asked, ElementsAre("game/main"));
 }
 
@@ -317,7 +319,8 @@ TEST_P(PermissionTest, CommandsAndTheDebugLibraryNeedTheirSwitch) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PermissionTest,
     ::testing::Values(PermissionCase{false, false, "debug.traceback debug.getinfo"},
-                      PermissionCase{true, false, "os.execute io.popen package.loadlib debug.traceback debug.getinfo"},
+                      PermissionCase{true, false,
+                                     "os.execute io.popen package.loadlib debug.traceback debug.getinfo"},
                       PermissionCase{false, true,
                                      "debug.traceback debug.getinfo debug.sethook debug.setmetatable "
                                      "debug.getregistry"}));
@@ -355,7 +358,8 @@ TEST(LuaEnvironment, EveryRunawayScriptGetsItsTracebackAfterTheCleanUp) {
   // stop line to past the limit in one allocation.
   for (int run = 0; run < 3; ++run) {
     const std::string error = test_support::MessageOf<scripting::LuaError>([&] {
-      env.DoString("local t = {} local function fill() for i = 1, 1e9 do t[i] = i end end fill()", "doubling");
+      env.DoString("local t = {} local function fill() for i = 1, 1e9 do t[i] = i end end fill()",
+                   "doubling");
     });
     EXPECT_THAT(error, HasSubstr("not enough memory")) << "run " << run;
     EXPECT_THAT(error, HasSubstr("in local 'fill'")) << "run " << run;
@@ -367,10 +371,10 @@ TEST(LuaEnvironment, EveryRunawayScriptGetsItsTracebackAfterTheCleanUp) {
 TEST(LuaEnvironment, WarningControlMessagesSwitchThemOffAndOn) {
   RegisterTestTypes();
   std::vector<std::string> warnings;
-  scripting::LuaEnvironment env({.log = [&](scripting::LogLevel, std::string_view message) {
-    warnings.emplace_back(message);
-  }});
-  env.DoString("warn('one'); warn('@off'); warn('two'); warn('th', 'ree'); warn('@on'); warn('four')", "warn");
+  scripting::LuaEnvironment env(
+      {.log = [&](scripting::LogLevel, std::string_view message) { warnings.emplace_back(message); }});
+  env.DoString("warn('one'); warn('@off'); warn('two'); warn('th', 'ree'); warn('@on'); warn('four')",
+               "warn");
   EXPECT_THAT(warnings, ElementsAre("one", "four"));
 }
 
