@@ -106,6 +106,11 @@ void NetworkChannel::RegisterHandler(std::shared_ptr<IPacketHandler> handler) {
     throw std::invalid_argument("RegisterHandler: no handler");
   }
   const int id = handler->Id();
+  // Each registration wraps a new callback, which the pool would take as a
+  // second handler: the packet would reach both.
+  if (dispatcher_.Count(id) > 0) {
+    throw EventError("RegisterHandler: a handler for packet id " + std::to_string(id) + " is already registered");
+  }
   dispatcher_.Subscribe(id, EventHandler::Make([handler](const std::any& sender, const std::shared_ptr<GameEventArgs>& e) {
     handler->Handle(sender, std::static_pointer_cast<Packet>(e));
   }));

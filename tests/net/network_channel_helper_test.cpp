@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "net/crypt.hpp"
+#include "net/proto_packet_handler.hpp"
 #include "platform/framework/event_component.hpp"
 #include "platform/framework/network_component.hpp"
 #include "platform/framework/reference_pool.hpp"
@@ -265,6 +266,12 @@ TEST_F(HelperOnChannelTest, InitializeSubscribesFiveHandlersAndShutdownTakesThem
     EXPECT_EQ(Events().Count(id), 0u);
   }
   EXPECT_TRUE(helper->mNetworkChannel == nullptr);
+}
+
+TEST_F(HelperOnChannelTest, ASecondHandlerForOnePacketIdIsRefused) {
+  auto helper = std::make_shared<NetworkChannelHelper>();
+  auto channel = Network().CreateNetworkChannel("main", 0, helper);
+  EXPECT_THROW(channel->RegisterHandler(std::make_shared<Brem::ProtoPacketHandler>(helper)), framework::EventError);
 }
 
 TEST_F(HelperOnChannelTest, EventsReachOnlyTheCallbacksOfTheHelperOfTheirChannel) {
