@@ -120,7 +120,16 @@ void RegisterChannel() {
           },
           scripting::Defaults(std::any()))
       .Method("Close", &NetworkChannel::Close)
-      .Method("Send", &NetworkChannel::Send)
+      // The channel releases what it sends to the pool, which would hand the
+      // record on while the script still holds it: it sends a copy.
+      .Method("Send",
+              [](NetworkChannel& channel, const std::shared_ptr<Packet>& packet) {
+                auto copy = packet ? packet->Copy() : nullptr;
+                if (!copy) {
+                  throw std::invalid_argument("NetworkChannel.Send: scripts can send only packets that can be copied");
+                }
+                channel.Send(std::move(copy));
+              })
       .Method("RegisterHandler", &NetworkChannel::RegisterHandler);
 }
 

@@ -216,6 +216,18 @@ TEST_F(EchoTest, UdpMessagesAreEchoedOnePerDatagram) {
   EXPECT_EQ(recorder_.lines, (Lines{"connected", "1/2/3 over udp", "4/5/6 "}));
 }
 
+TEST_F(EchoTest, ScriptsCannotReadTheScratchBytesTheReceivingThreadWrites) {
+  BremEcho echo;
+  Connect(echo);
+  test_support::ScriptHost host(Brem::RegisterNetExports);
+  host.Env().SetGlobal("helper", helper_);
+  for (const char* member : {"mHeaderLengthBytes", "mDecodeBytes"}) {
+    EXPECT_THAT(host.ErrorOf(std::string("return helper.") + member),
+                testing::HasSubstr(std::string("NetworkChannelHelper.") + member +
+                                   " cannot be read while its channel is connected"));
+  }
+}
+
 TEST_F(EchoTest, ScriptsDriveAChannelAndAnErrorInTheirCallbackLosesNoOtherMessage) {
   BremEcho echo;
   test_support::ScriptHost host(Brem::RegisterNetExports);
