@@ -124,7 +124,10 @@ void RegisterChannel() {
       // record on while the script still holds it: it sends a copy.
       .Method("Send",
               [](NetworkChannel& channel, const std::shared_ptr<Packet>& packet) {
-                auto copy = packet ? packet->Copy() : nullptr;
+                if (!packet) {
+                  throw std::invalid_argument("NetworkChannel.Send: no packet");
+                }
+                auto copy = packet->Copy();
                 if (!copy) {
                   throw std::invalid_argument("NetworkChannel.Send: scripts can send only packets that can be copied");
                 }
