@@ -48,6 +48,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint32_t kMaxLength = 16 * 1024 * 1024;
 
 struct Options {
+  bool help = false;
   std::string bind = "127.0.0.1";
   int port = 0;
   bool hash = false;
@@ -66,7 +67,7 @@ struct Options {
 };
 
 const char* const kUsage =
-    "usage: bremecho [--port N] [--bind ADDRESS] [--mode None|HASH] [--login-id N] [--relogin-id N]\n"
+    "usage: bremecho [--help] [--port N] [--bind ADDRESS] [--mode None|HASH] [--login-id N] [--relogin-id N]\n"
     "                [--project PATH | --key-file FILE] [--session-key-file FILE]\n"
     "                [--heartbeat-id N [--late-ms T] [--hold]] [--greet TEXT [--close-after-greet]]\n"
     "                [--close-mid-packet] [--bad-length]\n"
@@ -90,6 +91,10 @@ Options ParseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return options;
+    }
     auto value = [&]() -> std::string_view {
       if (i + 1 >= argc) {
         throw std::invalid_argument(std::string(arg) + " needs a value");
@@ -100,6 +105,11 @@ Options ParseOptions(int argc, char** argv) {
       options.port = ParseInt(value(), arg);
     } else if (arg == "--bind") {
       options.bind = value();
+      boost::system::error_code not_an_address;
+      boost::asio::ip::make_address(options.bind, not_an_address);
+      if (not_an_address) {
+        throw std::invalid_argument("--bind needs an IP address such as 127.0.0.1 or ::1, not " + options.bind);
+      }
     } else if (arg == "--mode") {
       const std::string_view mode = value();
       if (mode != "None" && mode != "HASH") {
@@ -173,6 +183,16 @@ struct Message {
   }
 };
 
+tcp::acceptor Listen(boost::asio::io_context& io, const Options& options) {
+  const tcp::endpoint endpoint(boost::asio::ip::make_address(options.bind), static_cast<unsigned short>(options.port));
+  try {
+    return tcp::acceptor(io, endpoint);
+  } catch (const boost::system::system_error& error) {
+    throw std::runtime_error("cannot listen on " + options.bind + " port " + std::to_string(options.port) + ": " +
+                             error.code().message());
+  }
+}
+
 class Echo {
  public:
   Echo(boost::asio::io_context& io, Options options, Bytes net_key, Bytes session_key)
@@ -180,7 +200,7 @@ class Echo {
         options_(std::move(options)),
         net_key_(std::move(net_key)),
         session_key_(std::move(session_key)),
-        acceptor_(io, tcp::endpoint(boost::asio::ip::make_address(options_.bind), static_cast<unsigned short>(options_.port))),
+        acceptor_(Listen(io, options_)),
         udp_(io, udp::endpoint(acceptor_.local_endpoint().address(), acceptor_.local_endpoint().port())),
         holding_(options_.hold) {}
 
@@ -441,6 +461,10 @@ Bytes KeyBytes(const std::string& key) {
 int main(int argc, char** argv) {
   try {
     const Options options = ParseOptions(argc, argv);
+    if (options.help) {
+      std::cout << kUsage;
+      return 0;
+    }
     const Brem::CryptSettings keys = LoadKeys(options);
     Bytes session_key = KeyBytes(keys.NetMsgKey);
     if (options.session_key_file) {

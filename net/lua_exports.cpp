@@ -103,6 +103,16 @@ void RegisterHttp() {
       .Static("UnescapeString", [](const std::string& text) { return WebUtility::UnescapeString(text); });
 }
 
+// The channel's scratch bytes are written by its receiving thread while it is
+// connected.
+void RequireNoReceivingThread(const NetworkChannelHelper& helper, const char* member) {
+  const auto channel = helper.mNetworkChannel.Lock();
+  if (channel && channel->Connected()) {
+    throw std::logic_error(std::string("NetworkChannelHelper.") + member +
+                           " cannot be read while its channel is connected");
+  }
+}
+
 // The packet records and the channel helper; the framework side (channels,
 // records, Framework.MemoryStream) is exported by platform/exports.
 void RegisterChannelHelper() {
@@ -154,25 +164,29 @@ void RegisterChannelHelper() {
       .Property("mCachedStream", &Helper::mCachedStream)
       .Property("mHeaderLengthBytes",
                 [](const Helper& helper) {
+                  RequireNoReceivingThread(helper, "mHeaderLengthBytes");
                   return base::Bytes(helper.mHeaderLengthBytes().begin(), helper.mHeaderLengthBytes().end());
                 })
       .Property("mDecodeBytes",
                 [](const Helper& helper) {
+                  RequireNoReceivingThread(helper, "mDecodeBytes");
                   return base::Bytes(helper.mDecodeBytes().begin(), helper.mDecodeBytes().end());
                 })
       .Method("Initialize", &Helper::Initialize)
       .Method("Shutdown", &Helper::Shutdown)
       .Method("PrepareForConnecting", &Helper::PrepareForConnecting)
       .Method("SendHeartBeat", &Helper::SendHeartBeat)
-      .Method("Serialize", &Helper::Serialize)
+      // The scripts' forms: the channel's own share its receiving thread's
+      // scratch bytes and hand records back to the pool.
+      .Method("Serialize", &Helper::SerializeForScript)
       .Method("DeserializePacketHeader",
-              [](Helper& helper, framework::MemoryStream& source, scripting::Out<std::any> customErrorData) {
-                return helper.DeserializePacketHeader(source, *customErrorData);
+              [](const Helper& helper, framework::MemoryStream& source, scripting::Out<std::any> customErrorData) {
+                return helper.DeserializePacketHeaderForScript(source, *customErrorData);
               })
       .Method("DeserializePacket",
-              [](Helper& helper, std::shared_ptr<framework::PacketHeaderBase> header, framework::MemoryStream& source,
-                 scripting::Out<std::any> customErrorData) {
-                return helper.DeserializePacket(std::move(header), source, *customErrorData);
+              [](const Helper& helper, const std::shared_ptr<framework::PacketHeaderBase>& /*header*/,
+                 framework::MemoryStream& source, scripting::Out<std::any> customErrorData) {
+                return helper.DeserializePacketForScript(source, *customErrorData);
               })
       .Method("SendMessage", &Helper::SendMessage, scripting::Defaults(std::optional<base::Bytes>()))
       .Method("Handle", &Helper::Handle);

@@ -75,8 +75,9 @@ void NetworkChannelHelper::Initialize(framework::NetworkChannel& channel) {
   if (events_ != nullptr) {
     throw std::logic_error("the channel helper already serves a channel");
   }
-  mNetworkChannel = engine::MakeHandle(&channel);
   channel.RegisterHandler(std::make_shared<ProtoPacketHandler>(shared_from_this()));
+  mNetworkChannel = engine::MakeHandle(&channel);
+  max_packet_length_ = channel.MaxPacketLength();
   subscriptions_ = {{
       {framework::NetworkConnectedEventArgs::EventId(), Forwarder(&NetworkChannelHelper::OnNetConnected)},
       {framework::NetworkClosedEventArgs::EventId(), Forwarder(&NetworkChannelHelper::OnNetClose)},
@@ -121,18 +122,33 @@ bool NetworkChannelHelper::Serialize(std::shared_ptr<framework::Packet> packet,
   if (!proto) {
     throw std::invalid_argument("Serialize: the packet is not a ProtoPacket");
   }
-  const base::ByteSpan payload = proto->ProtoData ? base::ByteSpan(*proto->ProtoData) : base::ByteSpan();
+  SerializeProto(*proto, destination);
+  return true;
+}
+
+bool NetworkChannelHelper::SerializeForScript(const std::shared_ptr<framework::Packet>& packet,
+                                              framework::MemoryStream& destination) {
+  const auto proto = std::dynamic_pointer_cast<ProtoPacket>(packet);
+  if (!proto) {
+    throw std::invalid_argument("Serialize: the packet is not a ProtoPacket");
+  }
+  SerializeProto(*proto, destination);
+  return true;
+}
+
+void NetworkChannelHelper::SerializeProto(const ProtoPacket& packet, framework::MemoryStream& destination) {
+  const base::ByteSpan payload = packet.ProtoData ? base::ByteSpan(*packet.ProtoData) : base::ByteSpan();
   if (XXXMode() != NetCryptMode::HASH) {
     WriteBigEndian32(destination, static_cast<std::uint32_t>(payload.size() + 6));
-    WriteIds(destination, *proto);
+    WriteIds(destination, packet);
     destination.Write(payload);
-    return true;
+    return;
   }
-  const bool login = proto->ProtoID == MsgLoginID() || proto->ProtoID == MsgReLoginID();
+  const bool login = packet.ProtoID == MsgLoginID() || packet.ProtoID == MsgReLoginID();
   const base::SharedBytes key = login ? NetKey() : xxx_key_;
   framework::MemoryStream& cached = *cached_stream_;
   cached.Reset();
-  WriteIds(cached, *proto);
+  WriteIds(cached, packet);
   cached.Write(payload);
   const std::span<std::uint8_t> bytes = cached.MutableBytes();
   const std::int32_t hash = Crypt::BDKRHash32(bytes.data(), bytes.size());
@@ -141,26 +157,32 @@ bool NetworkChannelHelper::Serialize(std::shared_ptr<framework::Packet> packet,
   WriteBigEndian32(destination, static_cast<std::uint32_t>(bytes.size() + 4));
   WriteBigEndian32(destination, static_cast<std::uint32_t>(hash));
   destination.Write(bytes);
-  return true;
-}
-
-std::int64_t NetworkChannelHelper::MaxPacketLength() const {
-  const auto channel = mNetworkChannel.Lock();
-  return channel ? channel->MaxPacketLength() : framework::kDefaultMaxPacketLength;
 }
 
 std::shared_ptr<framework::PacketHeaderBase> NetworkChannelHelper::DeserializePacketHeader(
     framework::MemoryStream& source, std::any& customErrorData) {
+  return DecodeHeader(source, header_length_bytes_, customErrorData);
+}
+
+std::shared_ptr<PacketHeader> NetworkChannelHelper::DeserializePacketHeaderForScript(framework::MemoryStream& source,
+                                                                                     std::any& customErrorData) const {
+  std::array<std::uint8_t, 4> scratch{};
+  return DecodeHeader(source, scratch, customErrorData);
+}
+
+std::shared_ptr<PacketHeader> NetworkChannelHelper::DecodeHeader(framework::MemoryStream& source,
+                                                                 std::array<std::uint8_t, 4>& scratch,
+                                                                 std::any& customErrorData) const {
   customErrorData.reset();
   try {
-    if (source.Read(header_length_bytes_) != header_length_bytes_.size()) {
+    if (source.Read(scratch) != scratch.size()) {
       throw std::runtime_error("the length field needs 4 bytes");
     }
-    const auto& b = header_length_bytes_;
+    const auto& b = scratch;
     const auto length = static_cast<std::int32_t>((static_cast<std::uint32_t>(b[0]) << 24) |
                                                   (static_cast<std::uint32_t>(b[1]) << 16) |
                                                   (static_cast<std::uint32_t>(b[2]) << 8) | b[3]);
-    const std::int64_t limit = MaxPacketLength();
+    const std::int64_t limit = max_packet_length_.load();
     if (length < 0 || length > limit) {
       throw std::runtime_error("packet length " + std::to_string(length) + " is outside 0.." +
                                std::to_string(limit));
@@ -178,15 +200,30 @@ std::shared_ptr<framework::PacketHeaderBase> NetworkChannelHelper::DeserializePa
 std::shared_ptr<framework::Packet> NetworkChannelHelper::DeserializePacket(
     std::shared_ptr<framework::PacketHeaderBase> header, framework::MemoryStream& source,
     std::any& customErrorData) {
+  auto packet = DecodePacket(source, decode_bytes_, customErrorData);
+  if (header) {
+    ReleaseQuietly(std::move(header));
+  }
+  return packet;
+}
+
+std::shared_ptr<ProtoPacket> NetworkChannelHelper::DeserializePacketForScript(framework::MemoryStream& source,
+                                                                              std::any& customErrorData) const {
+  std::array<std::uint8_t, 2> scratch{};
+  return DecodePacket(source, scratch, customErrorData);
+}
+
+std::shared_ptr<ProtoPacket> NetworkChannelHelper::DecodePacket(framework::MemoryStream& source,
+                                                                std::array<std::uint8_t, 2>& scratch,
+                                                                std::any& customErrorData) const {
   customErrorData.reset();
-  std::shared_ptr<ProtoPacket> packet;
   try {
     std::uint16_t ids[3];
     for (auto& id : ids) {
-      if (source.Read(decode_bytes_) != decode_bytes_.size()) {
+      if (source.Read(scratch) != scratch.size()) {
         throw std::runtime_error("a packet body needs 6 bytes, it has " + std::to_string(source.Length()));
       }
-      id = static_cast<std::uint16_t>((decode_bytes_[0] << 8) | decode_bytes_[1]);
+      id = static_cast<std::uint16_t>((scratch[0] << 8) | scratch[1]);
     }
     const base::ByteSpan rest = source.Remaining();
     base::Bytes payload(rest.begin(), rest.end());
@@ -196,19 +233,17 @@ std::shared_ptr<framework::Packet> NetworkChannelHelper::DeserializePacket(
       Crypt::XorEncryptDecrypt(payload.data(), payload.size(), 0, static_cast<std::int64_t>(payload.size()),
                                key->data(), key->size());
     }
-    packet = framework::ReferencePool::Acquire<ProtoPacket>();
+    auto packet = framework::ReferencePool::Acquire<ProtoPacket>();
     packet->CliSyncID = ids[0];
     packet->SvrSyncID = ids[1];
     packet->ProtoID = static_cast<std::int16_t>(ids[2]);
     packet->ProtoData = std::move(payload);
+    return packet;
   } catch (const std::exception& error) {
     customErrorData = std::string("DeserializePacket error");
     framework::Log::Info(std::string("DeserializePacket error") + error.what());
+    return nullptr;
   }
-  if (header) {
-    ReleaseQuietly(std::move(header));
-  }
-  return packet;
 }
 
 void NetworkChannelHelper::SendMessage(std::uint16_t clisyncID, std::uint16_t svrsyncID, std::int16_t protoID,

@@ -74,6 +74,15 @@ class NetworkChannelHelper final : public framework::INetworkChannelHelper,
                                                        framework::MemoryStream& source,
                                                        std::any& customErrorData) override;
 
+  // The scripts' forms of the three above: their own scratch bytes, so they
+  // never share the receiving thread's, and they release nothing, since the
+  // script keeps what it passes and gets.
+  bool SerializeForScript(const std::shared_ptr<framework::Packet>& packet, framework::MemoryStream& destination);
+  std::shared_ptr<PacketHeader> DeserializePacketHeaderForScript(framework::MemoryStream& source,
+                                                                 std::any& customErrorData) const;
+  std::shared_ptr<ProtoPacket> DeserializePacketForScript(framework::MemoryStream& source,
+                                                          std::any& customErrorData) const;
+
   // Called by the scripts.
   void SendMessage(std::uint16_t clisyncID, std::uint16_t svrsyncID, std::int16_t protoID,
                    std::optional<base::Bytes> data);
@@ -83,13 +92,20 @@ class NetworkChannelHelper final : public framework::INetworkChannelHelper,
   template <class Record>
   framework::EventHandler Forwarder(engine::Callback<void(const std::shared_ptr<Record>&)> NetworkChannelHelper::*callback);
   bool IsMyChannel(const engine::Handle<framework::NetworkChannel>& channel) const;
-  std::int64_t MaxPacketLength() const;
+  void SerializeProto(const ProtoPacket& packet, framework::MemoryStream& destination);
+  std::shared_ptr<PacketHeader> DecodeHeader(framework::MemoryStream& source, std::array<std::uint8_t, 4>& scratch,
+                                             std::any& customErrorData) const;
+  std::shared_ptr<ProtoPacket> DecodePacket(framework::MemoryStream& source, std::array<std::uint8_t, 2>& scratch,
+                                            std::any& customErrorData) const;
 
   static std::atomic<std::int32_t> s_mode;
   static std::atomic<std::int32_t> s_login_id;
   static std::atomic<std::int32_t> s_relogin_id;
 
   base::SharedBytes xxx_key_;
+  // The channel's limit, taken at Initialize: the receiving thread reads it
+  // while the scripts may shut the helper down.
+  std::atomic<std::int64_t> max_packet_length_{framework::kDefaultMaxPacketLength};
   std::shared_ptr<framework::MemoryStream> cached_stream_;
   std::array<std::uint8_t, 4> header_length_bytes_{};
   std::array<std::uint8_t, 2> decode_bytes_{};

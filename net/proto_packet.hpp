@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/base/bytes.hpp"
@@ -16,6 +17,14 @@ class ProtoPacket final : public framework::Packet {
   int Id() const override { return EventId(); }
   // Changes nothing: the next user sets every field.
   void Clear() override {}
+  std::shared_ptr<framework::Packet> Copy() const override {
+    auto copy = framework::ReferencePool::Acquire<ProtoPacket>();
+    copy->ProtoData = ProtoData;
+    copy->CliSyncID = CliSyncID;
+    copy->SvrSyncID = SvrSyncID;
+    copy->ProtoID = ProtoID;
+    return copy;
+  }
 
   std::optional<base::Bytes> ProtoData;
   std::uint16_t CliSyncID = 0;

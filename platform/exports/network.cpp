@@ -2,6 +2,10 @@
 // the packet and helper interfaces, Framework.MemoryStream and the service
 // types and error codes.
 
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
 #include "platform/exports/groups.hpp"
 #include "platform/exports/support.hpp"
 #include "platform/framework/network_component.hpp"
@@ -34,14 +38,25 @@ void RegisterEnums() {
       .Value("DeserializePacketError", NetworkErrorCode::DeserializePacketError);
 }
 
+// Scripts pass plain numbers: a negative one must not become a huge size.
+std::size_t StreamSize(std::int64_t value, const char* what) {
+  if (value < 0) {
+    throw std::invalid_argument(std::string("Framework.MemoryStream ") + what + " must not be negative, got " +
+                                std::to_string(value));
+  }
+  return static_cast<std::size_t>(value);
+}
+
 void RegisterStreamAndPackets() {
   scripting::Class<MemoryStream>("Framework.MemoryStream")
       .Constructor<>()
-      .Constructor([](std::size_t capacity) { return std::make_shared<MemoryStream>(capacity); })
+      .Constructor([](std::int64_t capacity) { return std::make_shared<MemoryStream>(StreamSize(capacity, "capacity")); })
       .Property("Length", &MemoryStream::Length)
       .Property("Capacity", &MemoryStream::Capacity)
-      .Property("Position", &MemoryStream::Position, &MemoryStream::SetPosition)
-      .Method("SetLength", &MemoryStream::SetLength)
+      .Property("Position", &MemoryStream::Position,
+                [](MemoryStream& stream, std::int64_t position) { stream.SetPosition(StreamSize(position, "position")); })
+      .Method("SetLength",
+              [](MemoryStream& stream, std::int64_t length) { stream.SetLength(StreamSize(length, "length")); })
       .Method("Reset", &MemoryStream::Reset)
       .Method("Write", [](MemoryStream& stream, const base::Bytes& bytes) { stream.Write(bytes); })
       .Method("ToArray", [](const MemoryStream& stream) {
@@ -105,7 +120,19 @@ void RegisterChannel() {
           },
           scripting::Defaults(std::any()))
       .Method("Close", &NetworkChannel::Close)
-      .Method("Send", &NetworkChannel::Send)
+      // The channel releases what it sends to the pool, which would hand the
+      // record on while the script still holds it: it sends a copy.
+      .Method("Send",
+              [](NetworkChannel& channel, const std::shared_ptr<Packet>& packet) {
+                if (!packet) {
+                  throw std::invalid_argument("NetworkChannel.Send: no packet");
+                }
+                auto copy = packet->Copy();
+                if (!copy) {
+                  throw std::invalid_argument("NetworkChannel.Send: scripts can send only packets that can be copied");
+                }
+                channel.Send(std::move(copy));
+              })
       .Method("RegisterHandler", &NetworkChannel::RegisterHandler);
 }
 

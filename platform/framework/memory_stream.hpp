@@ -11,18 +11,22 @@ namespace framework {
 
 // A growable byte buffer with a read and write position, as the channel and
 // its helper use for framing: writing past the end extends it, reading stops
-// at its length.
+// at its length. Capacity, position and length never pass kMaxLength (room for
+// the largest packet network.maxPacketLength allows and its framing); asking
+// for more throws std::length_error instead of a huge allocation.
 class MemoryStream {
  public:
-  explicit MemoryStream(std::size_t capacity = 0) { bytes_.reserve(capacity); }
+  static constexpr std::size_t kMaxLength = std::size_t{1} << 32;
+
+  explicit MemoryStream(std::size_t capacity = 0);
 
   std::size_t Length() const noexcept { return bytes_.size(); }
   std::size_t Capacity() const noexcept { return bytes_.capacity(); }
   std::size_t Position() const noexcept { return position_; }
   // Positions past the end are allowed; the next write fills the gap with zeros.
-  void SetPosition(std::size_t position) noexcept { position_ = position; }
+  void SetPosition(std::size_t position);
   // Grows with zeros or cuts; the position is kept.
-  void SetLength(std::size_t length) { bytes_.resize(length); }
+  void SetLength(std::size_t length);
   // Empty, position 0; the capacity stays.
   void Reset() noexcept {
     bytes_.clear();

@@ -106,6 +106,11 @@ void NetworkChannel::RegisterHandler(std::shared_ptr<IPacketHandler> handler) {
     throw std::invalid_argument("RegisterHandler: no handler");
   }
   const int id = handler->Id();
+  // Each registration wraps a new callback, which the pool would take as a
+  // second handler: the packet would reach both.
+  if (dispatcher_.Count(id) > 0) {
+    throw EventError("RegisterHandler: a handler for packet id " + std::to_string(id) + " is already registered");
+  }
   dispatcher_.Subscribe(id, EventHandler::Make([handler](const std::any& sender, const std::shared_ptr<GameEventArgs>& e) {
     handler->Handle(sender, std::static_pointer_cast<Packet>(e));
   }));
@@ -117,32 +122,59 @@ void NetworkChannel::Connect(const std::string& host, int port, std::any userDat
     RaiseError(NetworkErrorCode::ConnectError, 0, "port " + std::to_string(port) + " is out of range");
     return;
   }
-  pending_user_data_ = std::move(userData);
+  // Ends the previous attempt first: its lookup answer is dropped and its
+  // connection can raise nothing more, so the attempt number read by a
+  // "connected" from here on is this call's.
+  Close();
+  const std::uint64_t attempt = connect_attempt_.load();
+  KeepUserDataOf(attempt, std::move(userData));
   boost::system::error_code parse_error;
   const auto address = boost::asio::ip::make_address(host, parse_error);
   if (!parse_error) {
-    ConnectAddress(address, port);
+    ConnectAddresses({address}, port);
     return;
   }
   // The inbox belongs to the channel, so the work may name it plainly; the
   // lookup itself holds no reference that could outlive the channel's owner.
   std::weak_ptr<NetworkChannel> weak = std::static_pointer_cast<NetworkChannel>(shared_from_this());
-  context_.resolver->Resolve(host, [weak, port](const boost::system::error_code& error,
-                                                const std::vector<boost::asio::ip::address>& addresses) {
+  context_.resolver->Resolve(host, [weak, port, attempt](const boost::system::error_code& error,
+                                                         const std::vector<boost::asio::ip::address>& addresses) {
     if (const auto self = weak.lock()) {
       NetworkChannel* channel = self.get();
-      self->PostToMainThread([channel, error, addresses, port] { channel->ConnectResolved(error, addresses, port); });
+      self->PostToMainThread([channel, error, addresses, port, attempt] {
+        channel->ConnectResolved(error, addresses, port, attempt);
+      });
     }
   });
 }
 
+void NetworkChannel::KeepUserDataOf(std::uint64_t attempt, std::any userData) {
+  // Only attempts whose "connected" is still queued need their data.
+  std::erase_if(user_data_, [this](const auto& entry) {
+    std::lock_guard lock(inbox_mutex_);
+    return std::none_of(inbox_.begin(), inbox_.end(), [&](const InboxItem& item) {
+      const auto* event = std::get_if<QueuedEvent>(&item);
+      return event != nullptr && event->connect_attempt == entry.first;
+    });
+  });
+  user_data_[attempt] = std::move(userData);
+}
+
 void NetworkChannel::ConnectResolved(const boost::system::error_code& error,
-                                     const std::vector<boost::asio::ip::address>& addresses, int port) {
+                                     const std::vector<boost::asio::ip::address>& addresses, int port,
+                                     std::uint64_t attempt) {
+  if (attempt != connect_attempt_.load() || !helper_) {
+    return;  // closed or connected again since the lookup began
+  }
   if (error || addresses.empty()) {
     RaiseError(NetworkErrorCode::ConnectError, SocketErrorOf(error),
                error ? error.message() : std::string("the host name has no address"));
     return;
   }
+  ConnectAddresses(addresses, port);
+}
+
+void NetworkChannel::ConnectAddresses(const std::vector<boost::asio::ip::address>& addresses, int port) {
   ConnectAddress(addresses.front(), port);
 }
 
@@ -156,7 +188,11 @@ void NetworkChannel::Close() {
     send_queue_.clear();
   }
   send_stream_.Reset();
-  if (DoClose()) {
+  const bool closed = DoClose();
+  // After DoClose: the closed connection can no longer raise "connected", so
+  // none raised under the new number belongs to it.
+  ++connect_attempt_;
+  if (closed) {
     RaiseClosed();
   }
 }
@@ -258,7 +294,7 @@ void NetworkChannel::Shutdown() {
     }
   }
   dispatcher_.Shutdown();
-  pending_user_data_.reset();
+  user_data_.clear();
   // What may hold script values goes here, on the main thread, even when the
   // channel itself ends on another one.
   const auto helper = std::move(helper_);
@@ -348,9 +384,12 @@ void NetworkChannel::DrainInbox() {
       }
       dispatcher_.Fire(sender, std::move(*packet));
     } else if (auto* event = std::get_if<QueuedEvent>(&item)) {
-      if (event->takes_user_data) {
-        static_cast<NetworkConnectedEventArgs&>(*event->record).UserData = std::move(pending_user_data_);
-        pending_user_data_.reset();
+      if (event->connect_attempt != 0) {
+        const auto data = user_data_.find(event->connect_attempt);
+        if (data != user_data_.end()) {
+          static_cast<NetworkConnectedEventArgs&>(*event->record).UserData = std::move(data->second);
+          user_data_.erase(data);
+        }
       }
       const bool heard = context_.events->Count(event->record->Id()) > 0;
       const auto* error = dynamic_cast<const NetworkErrorEventArgs*>(event->record.get());
@@ -380,14 +419,14 @@ void NetworkChannel::DrainInbox() {
   dispatcher_.Update();
 }
 
-void NetworkChannel::Raise(std::shared_ptr<GameEventArgs> record, bool takes_user_data) {
+void NetworkChannel::Raise(std::shared_ptr<GameEventArgs> record, std::uint64_t connectAttempt) {
   static_cast<NetworkEventArgs&>(*record).NetworkChannel =
       engine::Handle<NetworkChannel>(std::static_pointer_cast<NetworkChannel>(shared_from_this()));
-  PushInbox(QueuedEvent{std::move(record), takes_user_data});
+  PushInbox(QueuedEvent{std::move(record), connectAttempt});
 }
 
 void NetworkChannel::RaiseConnected() {
-  Raise(ReferencePool::Acquire<NetworkConnectedEventArgs>(), true);
+  Raise(ReferencePool::Acquire<NetworkConnectedEventArgs>(), connect_attempt_.load());
 }
 
 void NetworkChannel::RaiseClosed() {

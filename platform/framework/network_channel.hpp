@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -109,7 +110,8 @@ class NetworkChannel : public engine::Object {
   // Thread-safe raising of the five events. Raised on the main thread with no
   // handler subscribed, the error is thrown to the caller as NetworkError;
   // raised elsewhere it is logged at error level.
-  // The connected event carries the user data of the last Connect.
+  // The connected event carries the user data of the Connect whose connection
+  // raises it.
   void RaiseConnected();
   void RaiseClosed();
   void RaiseMissHeartBeat(int missCount);
@@ -119,6 +121,10 @@ class NetworkChannel : public engine::Object {
  protected:
   // Called on the main thread with the address to reach.
   virtual void ConnectAddress(const boost::asio::ip::address& address, int port) = 0;
+  // Called on the main thread with every address a name resolved to. The
+  // default reaches the first; a kind that can tell a failed connect tries
+  // each in turn.
+  virtual void ConnectAddresses(const std::vector<boost::asio::ip::address>& addresses, int port);
   // Ends the connection; returns true when "closed" should be raised.
   virtual bool DoClose() = 0;
   // Default: waits in the queue for the next update. KCP sends at once.
@@ -163,22 +169,26 @@ class NetworkChannel : public engine::Object {
  private:
   struct QueuedEvent {
     std::shared_ptr<GameEventArgs> record;
-    bool takes_user_data = false;  // a connected event: gets pending_user_data_ when fired
+    std::uint64_t connect_attempt = 0;  // a connected event: gets that attempt's user data when fired
   };
   using InboxItem = std::variant<std::shared_ptr<Packet>, QueuedEvent, std::function<void()>>;
 
-  void Raise(std::shared_ptr<GameEventArgs> record, bool takes_user_data = false);
+  void Raise(std::shared_ptr<GameEventArgs> record, std::uint64_t connectAttempt = 0);
+  void KeepUserDataOf(std::uint64_t attempt, std::any userData);
   void RequireRunning() const;
   void PushInbox(InboxItem item);
   void DrainInbox();
   void StepHeartBeat(float realElapseSeconds);
   void ConnectResolved(const boost::system::error_code& error, const std::vector<boost::asio::ip::address>& addresses,
-                       int port);
+                       int port, std::uint64_t attempt);
 
   std::shared_ptr<INetworkChannelHelper> helper_;
   NetworkChannelContext context_;
   std::thread::id main_thread_;
-  std::any pending_user_data_;  // main thread: may hold a script value
+  // Every Connect and Close begins a new attempt; a lookup answer or a
+  // "connected" belongs to the attempt it began in. Written on the main thread.
+  std::atomic<std::uint64_t> connect_attempt_{1};
+  std::map<std::uint64_t, std::any> user_data_;  // main thread: may hold script values
   std::atomic<bool> active_{false};
   std::atomic<int> sent_packets_{0};
   std::atomic<int> received_packets_{0};

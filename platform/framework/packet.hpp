@@ -10,7 +10,12 @@ namespace framework {
 
 // A decoded game-server packet: an event record of the channel's dispatcher,
 // routed by Id to the handler registered for it.
-class Packet : public GameEventArgs {};
+class Packet : public GameEventArgs {
+ public:
+  // A pooled copy for the channel to send and release while the caller (a
+  // script) keeps this one; none for a kind that cannot be copied.
+  virtual std::shared_ptr<Packet> Copy() const { return nullptr; }
+};
 
 // The decoded length field that comes before a packet body.
 class PacketHeaderBase : public Reference {

@@ -8,6 +8,9 @@
 
 #include <array>
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <boost/asio/error.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -39,6 +42,9 @@ struct TcpNetworkChannel::Connection {
   std::atomic<bool> open{true};
   bool writing = false;  // type 0: a write is on its way (under mutex)
   bool reading = true;  // false after a header error: the stream is not read again
+  std::vector<tcp::endpoint> endpoints;  // tried in turn; set before the first attempt
+  std::size_t next_endpoint = 0;         // under mutex once connecting
+  std::optional<std::pair<int, int>> buffer_sizes;  // receive, send: kept for each endpoint's socket
   std::array<std::uint8_t, 65536> read_buffer{};
   std::vector<std::uint8_t> write_buffer;  // type 0: held by the write on its way
   std::size_t written = 0;                 // type 1: bytes of write_buffer already sent
@@ -59,6 +65,8 @@ bool TcpNetworkChannel::SetSocketBufferSizes(int receive_bytes, int send_bytes) 
   if (!connection_) {
     return false;
   }
+  std::lock_guard lock(connection_->mutex);  // the worker reopens the socket for a next address
+  connection_->buffer_sizes = std::pair(receive_bytes, send_bytes);
   boost::system::error_code error;
   connection_->socket.set_option(tcp::socket::receive_buffer_size(receive_bytes), error);
   connection_->socket.set_option(tcp::socket::send_buffer_size(send_bytes), error);
@@ -66,25 +74,24 @@ bool TcpNetworkChannel::SetSocketBufferSizes(int receive_bytes, int send_bytes) 
 }
 
 void TcpNetworkChannel::ConnectAddress(const boost::asio::ip::address& address, int port) {
+  ConnectAddresses({address}, port);
+}
+
+void TcpNetworkChannel::ConnectAddresses(const std::vector<boost::asio::ip::address>& addresses, int port) {
   if (connection_) {
     Close();
   }
   auto connection = std::make_shared<Connection>(IoService::Instance().Context());
-  boost::system::error_code error;
-  connection->socket.open(address.is_v4() ? tcp::v4() : tcp::v6(), error);
-  if (error) {
-    RaiseError(NetworkErrorCode::SocketError, SocketErrorOf(error), error.message());
+  for (const auto& address : addresses) {
+    connection->endpoints.emplace_back(address, static_cast<unsigned short>(port));
+  }
+  if (!OpenForNextEndpoint(*connection)) {
     return;
   }
-  connection->socket.set_option(tcp::no_delay(true), error);
   connection_ = connection;
   ResetForConnection();
   Helper().PrepareForConnecting();
-  if (sync_receive_) {
-    ResetStream();
-  }
-  const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
-  boost::asio::post(connection->socket.get_executor(), [self = Self(), connection, endpoint] {
+  boost::asio::post(connection->socket.get_executor(), [self = Self(), connection] {
     std::lock_guard lock(connection->mutex);
     if (!connection->open) {
       return;
@@ -92,10 +99,37 @@ void TcpNetworkChannel::ConnectAddress(const boost::asio::ip::address& address, 
     if (!self->sync_receive_) {
       self->ResetStream();
     }
-    connection->socket.async_connect(endpoint, [self, connection](const boost::system::error_code& connect_error) {
-      std::lock_guard completion_lock(connection->mutex);
-      self->FinishConnect(connection, connect_error);
-    });
+    self->StartConnect(connection);
+  });
+}
+
+bool TcpNetworkChannel::OpenForNextEndpoint(Connection& connection) {
+  boost::system::error_code error;
+  // An address family the machine lacks is skipped while others are left.
+  while (true) {
+    connection.socket.open(connection.endpoints[connection.next_endpoint].protocol(), error);
+    if (!error) {
+      break;
+    }
+    if (connection.next_endpoint + 1 == connection.endpoints.size()) {
+      RaiseError(NetworkErrorCode::SocketError, SocketErrorOf(error), error.message());
+      return false;
+    }
+    ++connection.next_endpoint;
+  }
+  connection.socket.set_option(tcp::no_delay(true), error);
+  if (connection.buffer_sizes) {
+    connection.socket.set_option(tcp::socket::receive_buffer_size(connection.buffer_sizes->first), error);
+    connection.socket.set_option(tcp::socket::send_buffer_size(connection.buffer_sizes->second), error);
+  }
+  return true;
+}
+
+void TcpNetworkChannel::StartConnect(const std::shared_ptr<Connection>& connection) {
+  const tcp::endpoint endpoint = connection->endpoints[connection->next_endpoint++];
+  connection->socket.async_connect(endpoint, [self = Self(), connection](const boost::system::error_code& error) {
+    std::lock_guard completion_lock(connection->mutex);
+    self->FinishConnect(connection, error);
   });
 }
 
@@ -105,9 +139,17 @@ void TcpNetworkChannel::FinishConnect(const std::shared_ptr<Connection>& connect
     return;
   }
   if (error) {
-    connection->open = false;
     boost::system::error_code ignored;
     connection->socket.close(ignored);
+    if (connection->next_endpoint < connection->endpoints.size()) {
+      if (OpenForNextEndpoint(*connection)) {
+        StartConnect(connection);
+        return;
+      }
+      connection->open = false;
+      return;
+    }
+    connection->open = false;
     RaiseError(NetworkErrorCode::ConnectError, SocketErrorOf(error), error.message());
     return;
   }

@@ -29,6 +29,9 @@ class TcpNetworkChannel final : public NetworkChannel {
 
  protected:
   void ConnectAddress(const boost::asio::ip::address& address, int port) override;
+  // Tries each address in turn until one accepts; only the last failure is
+  // the connect error.
+  void ConnectAddresses(const std::vector<boost::asio::ip::address>& addresses, int port) override;
   bool DoClose() override;
   void WriteSendStream(MemoryStream& stream, int packets) override;
 
@@ -36,6 +39,10 @@ class TcpNetworkChannel final : public NetworkChannel {
   struct Connection;
 
   std::shared_ptr<TcpNetworkChannel> Self();
+  // Opens the socket for the connection's next endpoint (I/O worker after the
+  // first); false, with the error raised, when it cannot.
+  bool OpenForNextEndpoint(Connection& connection);
+  void StartConnect(const std::shared_ptr<Connection>& connection);
   void FinishConnect(const std::shared_ptr<Connection>& connection, const boost::system::error_code& error);
   void StartRead(const std::shared_ptr<Connection>& connection);
   void FinishRead(const std::shared_ptr<Connection>& connection, const boost::system::error_code& error,

@@ -1,9 +1,11 @@
 #include "net/lua_exports.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "tests/support/error_message.hpp"
 #include "tests/support/script_host.hpp"
 
 namespace brem_test {
@@ -39,6 +41,32 @@ TEST_F(NetExportsTest, HeaderAndKeysAreSetThroughTheClassTable) {
     return ok)lua"));
   EXPECT_THROW(Eval<bool>("Brem.Crypt.LuaHeadName = '' return true"), std::exception);
   EXPECT_THROW(Eval<bool>("Brem.Crypt.ABPassWord = 'x' return true"), std::exception);
+}
+
+// A negative or huge position, length or capacity from a script is refused with
+// a clear error; it never wraps into a write past the buffer.
+TEST_F(NetExportsTest, MemoryStreamRefusesNegativeAndHugeSizes) {
+  struct Case {
+    const char* code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"local s = Framework.MemoryStream() s.Position = -1 s:Write('ab')", "position must not be negative, got -1"},
+      {"local s = Framework.MemoryStream() s:SetLength(-1)", "length must not be negative, got -1"},
+      {"local s = Framework.MemoryStream(-5)", "capacity must not be negative, got -5"},
+      {"local s = Framework.MemoryStream() s.Position = 4294967297", "memory stream position 4294967297 is above"},
+      {"local s = Framework.MemoryStream() s:SetLength(1 << 40)", "memory stream length 1099511627776 is above"},
+      {"local s = Framework.MemoryStream(1 << 40)", "memory stream capacity 1099511627776 is above"},
+      {"local s = Framework.MemoryStream() s.Position = 4294967295 s:Write('ab')",
+       "memory stream write of 2 bytes at 4294967295 would pass 4294967296"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.code);
+    EXPECT_THAT(test_support::MessageOf([&] { host_.Run(test.code); }), testing::HasSubstr(test.message));
+  }
+  EXPECT_EQ(Eval<std::string>("local s = Framework.MemoryStream() s:Write('ab') s.Position = 1 s:Write('cd') "
+                              "return s:ToArray()"),
+            "acd");
 }
 
 TEST_F(NetExportsTest, HttpPayloadsAndEscaping) {

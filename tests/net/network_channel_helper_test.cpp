@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "net/crypt.hpp"
+#include "net/lua_exports.hpp"
+#include "net/proto_packet_handler.hpp"
 #include "platform/framework/event_component.hpp"
 #include "platform/framework/network_component.hpp"
 #include "platform/framework/reference_pool.hpp"
 #include "tests/net/crypt_support.hpp"
 #include "tests/support/framework_root.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/script_host.hpp"
 
 namespace brem_test {
 namespace {
@@ -265,6 +268,53 @@ TEST_F(HelperOnChannelTest, InitializeSubscribesFiveHandlersAndShutdownTakesThem
     EXPECT_EQ(Events().Count(id), 0u);
   }
   EXPECT_TRUE(helper->mNetworkChannel == nullptr);
+}
+
+// What a script gets from the helper or hands to it stays its own: a record
+// back in the pool would be handed on, to this script or a receiving thread,
+// while the script still holds it.
+TEST_F(HelperOnChannelTest, RecordsAScriptHoldsNeverGoBackToThePool) {
+  test_support::ScriptHost host(Brem::RegisterNetExports);
+  host.Env().SetGlobal("Network", engine::MakeHandle(&Network()));
+  EXPECT_EQ(host.Eval<std::string>(R"lua(
+    local helper = Brem.NetworkChannelHelper()
+    local channel = Network:CreateNetworkChannel("held", Framework.ServiceType.Tcp, helper)
+    helper.OnNetError = function() end
+    local function stream(bytes)
+      local s = Framework.MemoryStream()
+      s:Write(bytes)
+      s.Position = 0
+      return s
+    end
+    local function body(id) return stream("\0\1\0\2\0" .. string.char(id) .. "x") end
+    local header = helper:DeserializePacketHeader(stream("\0\0\0\7"))
+    local sent = helper:DeserializePacket(header, body(1))
+    local serialized = helper:DeserializePacket(nil, body(2))
+    channel:Send(sent)
+    helper:Serialize(serialized, Framework.MemoryStream())
+    helper:DeserializePacketHeader(stream("\0\0\0\9"))
+    helper:DeserializePacket(nil, body(3))
+    helper:DeserializePacket(nil, body(4))
+    return header.PacketLength .. " " .. sent.ProtoID .. " " .. serialized.ProtoID)lua"),
+            "7 1 2");
+}
+
+// The receiving thread reads the limit while a script may shut the helper down.
+TEST_F(HelperOnChannelTest, TheChannelsLengthLimitOutlivesTheHelpersShutdown) {
+  Network().SetMaxPacketLength(100);
+  auto helper = std::make_shared<NetworkChannelHelper>();
+  auto channel = Network().CreateNetworkChannel("main", 0, helper);
+  helper->Shutdown();
+  MemoryStream source = StreamOf(BigEndian32(200));
+  std::any custom;
+  EXPECT_EQ(helper->DeserializePacketHeader(source, custom), nullptr);
+  EXPECT_EQ(std::any_cast<std::string>(custom), "DeserializePacketHeader error");
+}
+
+TEST_F(HelperOnChannelTest, ASecondHandlerForOnePacketIdIsRefused) {
+  auto helper = std::make_shared<NetworkChannelHelper>();
+  auto channel = Network().CreateNetworkChannel("main", 0, helper);
+  EXPECT_THROW(channel->RegisterHandler(std::make_shared<Brem::ProtoPacketHandler>(helper)), framework::EventError);
 }
 
 TEST_F(HelperOnChannelTest, EventsReachOnlyTheCallbacksOfTheHelperOfTheirChannel) {

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -214,6 +217,57 @@ TEST_F(EchoTest, UdpMessagesAreEchoedOnePerDatagram) {
   helper_->SendMessage(4, 5, 6, std::nullopt);
   ASSERT_TRUE(StepUntil([&] { return recorder_.messages >= 2; }));
   EXPECT_EQ(recorder_.lines, (Lines{"connected", "1/2/3 over udp", "4/5/6 "}));
+}
+
+struct Exit {
+  int status = -1;
+  std::string output;  // standard output and error
+};
+
+Exit RunBremecho(const std::string& arguments) {
+  Exit result;
+  FILE* pipe = ::popen(("app/bremecho " + arguments + " </dev/null 2>&1").c_str(), "r");
+  if (pipe == nullptr) {
+    return result;
+  }
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+    result.output += buffer;
+  }
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+TEST(BremechoCommandLine, HelpAndBadAddressesGetTheirOwnStatusAndAClearMessage) {
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--help", 0, "usage: bremecho [--help] [--port N]"},
+      {"--bind localhost", 2, "bremecho: --bind needs an IP address such as 127.0.0.1 or ::1, not localhost"},
+      {"--bind 192.0.2.1", 1, "bremecho: cannot listen on 192.0.2.1 port 0: "},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.arguments);
+    const Exit run = RunBremecho(test.arguments);
+    EXPECT_EQ(run.status, test.status) << run.output;
+    EXPECT_THAT(run.output, testing::HasSubstr(test.says));
+  }
+}
+
+TEST_F(EchoTest, ScriptsCannotReadTheScratchBytesTheReceivingThreadWrites) {
+  BremEcho echo;
+  Connect(echo);
+  test_support::ScriptHost host(Brem::RegisterNetExports);
+  host.Env().SetGlobal("helper", helper_);
+  for (const char* member : {"mHeaderLengthBytes", "mDecodeBytes"}) {
+    EXPECT_THAT(host.ErrorOf(std::string("return helper.") + member),
+                testing::HasSubstr(std::string("NetworkChannelHelper.") + member +
+                                   " cannot be read while its channel is connected"));
+  }
 }
 
 TEST_F(EchoTest, ScriptsDriveAChannelAndAnErrorInTheirCallbackLosesNoOtherMessage) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <future>
+#include <thread>
 
 #include <boost/asio/write.hpp>
 
@@ -171,6 +173,68 @@ TEST_F(NetworkChannelTest, AFailedLookupIsAConnectErrorWithTheResolversMessage) 
   ASSERT_TRUE(StepUntil(World(), [&] { return SeenCount(1); }));
   const std::string message = boost::system::error_code(boost::asio::error::host_not_found).message();
   EXPECT_EQ(Seen(), (Lines{"error 3 -1 " + message}));
+}
+
+// Answers each lookup only when the test says so, with the addresses it names.
+class HeldResolver final : public framework::HostResolver {
+ public:
+  void Resolve(const std::string&, Done done) override { pending.push_back(std::move(done)); }
+  void Answer(std::size_t lookup, const std::vector<std::string>& addresses) {
+    std::vector<boost::asio::ip::address> answer;
+    for (const auto& address : addresses) {
+      answer.push_back(boost::asio::ip::make_address(address));
+    }
+    pending.at(lookup)({}, answer);
+  }
+  std::vector<Done> pending;  // main thread: the channels ask from there
+};
+
+TEST_F(NetworkChannelTest, ANameConnectTriesEachAddressUntilOneAccepts) {
+  auto resolver = std::make_shared<HeldResolver>();
+  Network().SetHostResolver(resolver);
+  TcpPeer peer([](tcp::socket& socket) { ReadFrames(socket, 1); });  // listens on 127.0.0.1 only
+  auto channel = Create(0);
+  channel->Connect("game.test", peer.Port(), std::string("u"));
+  resolver->Answer(0, {"::1", "127.0.0.1"});
+  ASSERT_TRUE(StepUntil(World(), [&] { return SeenCount(1); }));
+  EXPECT_EQ(Seen(), (Lines{"connected u"}));
+  EXPECT_TRUE(channel->Connected());
+}
+
+TEST_F(NetworkChannelTest, AnAnswerToALookupThatCloseOrANewConnectEndedConnectsNothing) {
+  auto resolver = std::make_shared<HeldResolver>();
+  Network().SetHostResolver(resolver);
+  TcpPeer peer([](tcp::socket& socket) { ReadFrames(socket, 1); });
+  auto channel = Create(0);
+  channel->Connect("closed.test", peer.Port(), std::string("closed"));
+  channel->Close();
+  channel->Connect("first.test", peer.Port(), std::string("first"));
+  channel->Connect("second.test", peer.Port(), std::string("second"));
+  resolver->Answer(0, {"127.0.0.1"});
+  resolver->Answer(1, {"127.0.0.1"});
+  for (int frame = 0; frame < 10; ++frame) {
+    World().Step(0.016f);
+  }
+  EXPECT_TRUE(Seen().empty()) << testing::PrintToString(Seen());
+  EXPECT_FALSE(channel->Connected());
+  resolver->Answer(2, {"127.0.0.1"});
+  ASSERT_TRUE(StepUntil(World(), [&] { return SeenCount(1); }));
+  EXPECT_EQ(Seen(), (Lines{"connected second"}));
+}
+
+TEST_F(NetworkChannelTest, EachConnectedEventCarriesTheUserDataOfItsOwnConnect) {
+  TcpPeer first([](tcp::socket& socket) { ReadFrames(socket, 1); });
+  TcpPeer second([](tcp::socket& socket) { ReadFrames(socket, 1); });
+  auto channel = Create(0);
+  channel->Connect("127.0.0.1", first.Port(), std::string("first"));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!channel->Connected() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(channel->Connected()) << "its connected event waits in the channel, not yet delivered";
+  channel->Connect("127.0.0.1", second.Port(), std::string("second"));
+  ASSERT_TRUE(StepUntil(World(), [&] { return SeenCount(3); })) << testing::PrintToString(Seen());
+  EXPECT_EQ(Seen(), (Lines{"connected first", "closed", "connected second"}));
 }
 
 TEST_F(NetworkChannelTest, SendingWhileNotConnectedIsASendError) {
