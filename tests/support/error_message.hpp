@@ -14,11 +14,12 @@ template <class Error = std::exception, class Call>
 std::string MessageOf(Call&& call) {
   try {
     std::forward<Call>(call)();
-  } catch (const Error& error) {
-    return error.what();
-  } catch (const std::exception& other) {
-    ADD_FAILURE() << "expected " << typeid(Error).name() << ", got " << typeid(other).name() << ": "
-                  << other.what();
+  } catch (const std::exception& error) {
+    if (dynamic_cast<const Error*>(&error) != nullptr) {
+      return error.what();
+    }
+    ADD_FAILURE() << "expected " << typeid(Error).name() << ", got " << typeid(error).name() << ": "
+                  << error.what();
     return {};
   }
   ADD_FAILURE() << "expected " << typeid(Error).name() << ", nothing was raised";
