@@ -259,10 +259,11 @@ void TcpNetworkChannel::WriteSendStream(MemoryStream& stream, int packets) {
   unsent_packets_ = 0;
   // Handing each write to the worker costs a thread wake-up per round trip;
   // the kernel takes what fits at once. Only the remainder, or any failure,
-  // goes to the worker, which raises it as before. The descriptor stays open
-  // here: the socket closes only under the lock, after `open` turns false.
-  const ssize_t taken = ::send(connection->socket.native_handle(), bytes.data(), bytes.size(),
-                               MSG_DONTWAIT | MSG_NOSIGNAL);
+  // goes to the worker, which raises it as before. The socket closes only
+  // under the lock, after `open` turns false, so an open one is safe to use.
+  const ssize_t taken = connection->open ? ::send(connection->socket.native_handle(), bytes.data(), bytes.size(),
+                                                  MSG_DONTWAIT | MSG_NOSIGNAL)
+                                         : -1;
   const std::size_t done = taken > 0 ? static_cast<std::size_t>(taken) : 0;
   if (done == bytes.size()) {
     stream.Reset();
