@@ -6,6 +6,8 @@
 // thread record.
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 
+#include <sys/socket.h>
+
 #include <array>
 #include <mutex>
 #include <optional>
@@ -253,9 +255,22 @@ void TcpNetworkChannel::WriteSendStream(MemoryStream& stream, int packets) {
     return;  // the stream waits for the write on its way
   }
   const base::ByteSpan bytes = stream.Bytes();
-  connection->write_buffer.assign(bytes.begin(), bytes.end());
   const int sent = unsent_packets_;
   unsent_packets_ = 0;
+  // Handing each write to the worker costs a thread wake-up per round trip;
+  // the kernel takes what fits at once. Only the remainder, or any failure,
+  // goes to the worker, which raises it as before. The socket closes only
+  // under the lock, after `open` turns false, so an open one is safe to use.
+  const ssize_t taken = connection->open ? ::send(connection->socket.native_handle(), bytes.data(), bytes.size(),
+                                                  MSG_DONTWAIT | MSG_NOSIGNAL)
+                                         : -1;
+  const std::size_t done = taken > 0 ? static_cast<std::size_t>(taken) : 0;
+  if (done == bytes.size()) {
+    stream.Reset();
+    CountSent(sent);
+    return;
+  }
+  connection->write_buffer.assign(bytes.begin() + static_cast<std::ptrdiff_t>(done), bytes.end());
   stream.Reset();
   connection->writing = true;
   boost::asio::post(connection->socket.get_executor(), [self = Self(), connection, sent] {

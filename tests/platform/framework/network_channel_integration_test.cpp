@@ -93,6 +93,34 @@ TEST_P(TcpChannelTest, QueuedPacketsLeaveInOrderAndAreCounted) {
   EXPECT_EQ(channel->ReceivedPacketCount(), 3);
 }
 
+// A packet larger than the socket buffers leaves partly at once and partly
+// later; the next packet must wait behind its remainder.
+TEST_P(TcpChannelTest, APacketLargerThanTheSocketBuffersArrivesWholeAndBeforeTheNextOne) {
+  std::string big(4 << 20, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) {
+    big[i] = static_cast<char>('a' + i % 23);
+  }
+  std::promise<void> sent;
+  TcpPeer peer([&](tcp::socket& socket) {
+    sent.get_future().wait_for(std::chrono::seconds(5));  // lets the buffers fill first
+    const auto frames = ReadFrames(socket, 2);
+    Send(socket, frames.size() == 2 && frames[0] == big ? "big whole" : "big damaged");
+    Send(socket, frames.size() == 2 ? frames[1] : "small missing");
+    ReadFrames(socket, 1);
+  });
+  auto channel = Create(GetParam());
+  channel->Connect("127.0.0.1", peer.Port());
+  ASSERT_TRUE(StepUntil(World(), [&] { return channel->Connected(); }));
+  channel->Send(MakePacket(big));
+  World().Step(0.016f);
+  channel->Send(MakePacket("small"));
+  World().Step(0.016f);
+  sent.set_value();
+  ASSERT_TRUE(StepUntil(World(), [&] { return SeenCount(3); })) << testing::PrintToString(Seen());
+  EXPECT_EQ(Seen(), (Lines{"connected", "big whole", "small"}));
+  EXPECT_TRUE(StepUntil(World(), [&] { return channel->SentPacketCount() == 2; }));
+}
+
 TEST_P(TcpChannelTest, ALengthAboveTheLimitStopsReadingTheConnection) {
   Network().SetMaxPacketLength(100);
   std::promise<void> done;
