@@ -15,6 +15,7 @@
 #include <boost/asio/post.hpp>
 
 #include "platform/framework/io_service.hpp"
+#include "platform/framework/socket_connection.hpp"
 
 namespace framework {
 
@@ -147,22 +148,9 @@ void UdpNetworkChannel::WriteSendStream(MemoryStream& stream, int /*packets*/) {
 }
 
 bool UdpNetworkChannel::DoClose() {
-  const auto connection = std::move(connection_);
+  auto connection = std::move(connection_);
   connection_.reset();
-  if (!connection) {
-    return false;
-  }
-  std::unique_lock lock(connection->mutex);  // waits for a completion at work
-  const bool was_open = connection->open.exchange(false);
-  lock.unlock();
-  const bool was_connected = connected_.exchange(false);
-  if (was_open) {
-    boost::asio::post(connection->socket.get_executor(), [connection] {
-      boost::system::error_code ignored;
-      connection->socket.close(ignored);
-    });
-  }
-  return was_open && was_connected;
+  return detail::EndConnectionOnWorker(std::move(connection), connected_);
 }
 
 }  // namespace framework
