@@ -43,6 +43,9 @@ struct BootPlan {
   float lua_cleanup_interval = 60.0f;
   // The longest packet body a network channel accepts.
   std::int64_t max_packet_length = framework::kDefaultMaxPacketLength;
+  // An extra certificate authority (PEM) trusted beside the system's store by
+  // https and wss; empty for none.
+  std::filesystem::path tls_ca_file;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).

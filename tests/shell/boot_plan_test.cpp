@@ -63,6 +63,16 @@ TEST(BootPlanTest, PackageModeTakesTheBundleAndTheCommandLineTheDeviceId) {
   EXPECT_EQ(plan.lua_cleanup_interval, -1.0f);
   EXPECT_EQ(plan.max_packet_length, 4096);
   EXPECT_EQ(PlanOf(folder, "{}").max_packet_length, 16 * 1024 * 1024);
+  EXPECT_TRUE(PlanOf(folder, "{}").tls_ca_file.empty());
+}
+
+TEST(BootPlanTest, TheExtraCertificateAuthorityIsAFileBesideTheProject) {
+  TempFolder folder;
+  folder.Write("game/certs/ca.pem", "-----BEGIN CERTIFICATE-----\n");
+  EXPECT_EQ(PlanOf(folder, R"({"tls": {"caFile": "certs/ca.pem"}})").tls_ca_file, folder / "game/certs/ca.pem");
+  EXPECT_THAT(test_support::MessageOf<std::runtime_error>(
+                  [&] { PlanOf(folder, R"({"tls": {"caFile": "certs/none.pem"}})"); }),
+              testing::HasSubstr("tls.caFile names no file"));
 }
 
 TEST(BootPlanTest, ProjectsTheHostCannotRunAreRefused) {
