@@ -33,6 +33,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 
+#include "app/bremecho_kcp.hpp"
 #include "net/crypt.hpp"
 #include "net/crypt_settings.hpp"
 #include "platform/base/files.hpp"
@@ -64,13 +65,15 @@ struct Options {
   bool close_after_greet = false;
   bool close_mid_packet = false;
   bool bad_length = false;
+  bool kcp = false;
 };
 
 const char* const kUsage =
     "usage: bremecho [--help] [--port N] [--bind ADDRESS] [--mode None|HASH] [--login-id N] [--relogin-id N]\n"
     "                [--project PATH | --key-file FILE] [--session-key-file FILE]\n"
     "                [--heartbeat-id N [--late-ms T] [--hold]] [--greet TEXT [--close-after-greet]]\n"
-    "                [--close-mid-packet] [--bad-length]\n"
+    "                [--close-mid-packet] [--bad-length] [--kcp]\n"
+    "With --kcp the datagram port speaks KCP (one link per client address and conversation id).\n"
     "Keys come from the project's \"crypt\" section, a key file or the environment, never the command line.\n"
     "With --hold, answers to the heartbeat id wait until a line \"release\" on standard input\n"
     "(\"hold\" holds them again).\n";
@@ -140,6 +143,8 @@ Options ParseOptions(int argc, char** argv) {
       options.close_mid_packet = true;
     } else if (arg == "--bad-length") {
       options.bad_length = true;
+    } else if (arg == "--kcp") {
+      options.kcp = true;
     } else {
       throw std::invalid_argument("unknown option " + std::string(arg));
     }
@@ -208,6 +213,16 @@ class Echo {
 
   void Start() {
     Accept();
+    if (options_.kcp) {
+      kcp_ = std::make_unique<bremecho::KcpEcho>(io_, udp_, [this](const Bytes& frame) -> std::optional<Bytes> {
+        if (frame.size() < 4 || ReadBigEndian32(frame.data()) != frame.size() - 4) {
+          std::cerr << "bremecho: a KCP message whose length field is wrong; dropped\n";
+          return std::nullopt;
+        }
+        const auto message = Open(frame.data() + 4, frame.size() - 4);
+        return message ? std::optional<Bytes>(Answer(*message)) : std::nullopt;
+      });
+    }
     ReceiveDatagram();
   }
 
@@ -308,6 +323,7 @@ class Echo {
   std::array<std::uint8_t, 65536> datagram_{};
   bool holding_;
   std::vector<std::function<void()>> held_;
+  std::unique_ptr<bremecho::KcpEcho> kcp_;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -436,7 +452,9 @@ void Echo::ReceiveDatagram() {
                             if (error == boost::asio::error::operation_aborted) {
                               return;
                             }
-                            if (!error && n >= 4 && ReadBigEndian32(datagram_.data()) == n - 4) {
+                            if (!error && kcp_) {
+                              kcp_->Datagram(udp_peer_, datagram_.data(), n);
+                            } else if (!error && n >= 4 && ReadBigEndian32(datagram_.data()) == n - 4) {
                               if (auto message = Open(datagram_.data() + 4, n - 4)) {
                                 auto answer = std::make_shared<Bytes>(Answer(*message));
                                 const udp::endpoint peer = udp_peer_;
