@@ -220,4 +220,13 @@ bool KcpNetworkChannel::LinkRunning() const {
   return kcp && kcp->Running();
 }
 
+void RegisterKcpChannelKind(framework::NetworkComponent& network) {
+  network.RegisterChannelKind(static_cast<int>(framework::ServiceType::Kcp),
+                              [](std::string name, std::shared_ptr<framework::INetworkChannelHelper> helper,
+                                 framework::NetworkChannelContext context) -> std::shared_ptr<framework::NetworkChannel> {
+                                return std::make_shared<KcpNetworkChannel>(std::move(name), std::move(helper),
+                                                                           std::move(context));
+                              });
+}
+
 }  // namespace Brem

@@ -10,6 +10,7 @@
 
 #include "net/kcp_channel.hpp"
 #include "platform/framework/network_channel.hpp"
+#include "platform/framework/network_component.hpp"
 
 namespace Brem {
 
@@ -68,5 +69,8 @@ class KcpNetworkChannel final : public framework::NetworkChannel {
   std::atomic<bool> connected_{false};
   framework::MemoryStream send_stream_;
 };
+
+// Makes the network manager build KcpNetworkChannel for service type 3.
+void RegisterKcpChannelKind(framework::NetworkComponent& network);
 
 }  // namespace Brem

@@ -50,12 +50,7 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   base.SetEditorResourceMode(plan.EditorMode());
   base.SetJsonHelper(std::make_shared<LitJsonHelper::FrameworkSlot>());
   Manager<framework::NetworkComponent>(root).SetMaxPacketLength(plan.max_packet_length);
-  Manager<framework::NetworkComponent>(root).RegisterChannelKind(
-      static_cast<int>(framework::ServiceType::Kcp),
-      [](std::string name, std::shared_ptr<framework::INetworkChannelHelper> helper,
-         framework::NetworkChannelContext context) -> std::shared_ptr<framework::NetworkChannel> {
-        return std::make_shared<Brem::KcpNetworkChannel>(std::move(name), std::move(helper), std::move(context));
-      });
+  Brem::RegisterKcpChannelKind(Manager<framework::NetworkComponent>(root));
   AddProcedures(Manager<framework::ProcedureComponent>(root), plan);
   auto& lua = root.AddComponent<LuaComponent>(plan.scripts, plan.lua_environment);
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;
