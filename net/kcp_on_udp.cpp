@@ -122,7 +122,12 @@ void KcpOnUdp::Wake() {
 
 bool KcpOnUdp::WaitForWork(std::chrono::milliseconds ms, const std::atomic<bool>& running) {
   std::unique_lock lock(wake_mutex_);
-  wake_.wait_for(lock, ms, [&] { return needUpdate || !running.load(); });
+  const auto woken_or_stopped = [&] { return needUpdate || !running.load(); };
+  if (kcp.Idle() && timeout <= 0) {
+    wake_.wait(lock, woken_or_stopped);  // an update would do nothing: no wake-ups for idle links
+  } else {
+    wake_.wait_for(lock, ms, woken_or_stopped);
+  }
   const bool woken = needUpdate;
   needUpdate = false;  // at the start of the pass it is for: later work wakes again
   work_this_pass_ = woken;
@@ -168,6 +173,9 @@ void KcpOnUdp::Update() {
     work_this_pass_ = false;
     try {
       kcp.Update(now);
+      if (!datagrams.empty()) {
+        kcp.Flush();  // acknowledge at once, not at the next interval: the peer's RTT stays true
+      }
     } catch (const std::exception& ex) {
       HandleException(NetworkErrorCode::SendError, ex);
       return;

@@ -78,8 +78,9 @@ class KcpOnUdp : public Output, public std::enable_shared_from_this<KcpOnUdp> {
 
   // Sets needUpdate and wakes the worker.
   void Wake();
-  // The worker's wait: until woken or MS milliseconds have passed. Returns
-  // whether it was woken, clearing the flag at once so no wake-up is lost.
+  // The worker's wait: until woken or MS milliseconds have passed; an idle
+  // engine with no idle timeout waits until woken. Returns whether it was
+  // woken, clearing the flag at once so no wake-up is lost.
   bool WaitForWork(std::chrono::milliseconds ms, const std::atomic<bool>& running);
   // Closes the socket on the I/O worker, where its receive may be pending.
   void CloseSocket();

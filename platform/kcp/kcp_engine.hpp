@@ -52,6 +52,11 @@ class Engine {
   std::uint32_t Check(std::uint32_t current) const;
   // Sends what is due now (acks, probes, data).
   void Flush();
+  // Nothing to send, resend, acknowledge or probe: Update would do nothing
+  // until the next Input or Send.
+  bool Idle() const noexcept {
+    return snd_queue_.empty() && snd_buf_.empty() && acks_.empty() && probe_ == 0 && rmt_wnd_ != 0;
+  }
   // Segments sent but not acknowledged, plus those still queued.
   int WaitSnd() const noexcept { return static_cast<int>(snd_buf_.size() + snd_queue_.size()); }
 

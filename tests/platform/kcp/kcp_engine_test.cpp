@@ -364,3 +364,27 @@ TEST(KcpEngineTest, ARecvIntoATooSmallBufferKeepsTheMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KcpEngineIdleTest, AnEngineIsIdleOnlyWithNothingToSendAcknowledgeOrProbe) {
+  SimulatedLink link({.delay_ms = 5}, 11, 0);
+  for (int side = 0; side < 2; ++side) {
+    link.End(side).NoDelay(1, 10, 2, 1);
+  }
+  EXPECT_TRUE(link.End(0).Idle()) << "new";
+  ASSERT_EQ(link.End(0).Send(MessageOf(5, 0)), 0);
+  EXPECT_FALSE(link.End(0).Idle()) << "a message queued";
+  link.Step();
+  EXPECT_FALSE(link.End(0).Idle()) << "a segment unacknowledged";
+  ASSERT_TRUE(link.RunUntil([&] { return link.End(1).PeekSize() >= 0; }, 100));
+  EXPECT_FALSE(link.End(1).Idle()) << "an acknowledgement to send";
+  ASSERT_TRUE(link.RunUntil([&] { return link.End(0).WaitSnd() == 0 && link.End(1).Idle(); }, 100));
+  EXPECT_TRUE(link.End(0).Idle()) << "acknowledged";
+  // A peer whose window is closed must be probed, so the engine is not idle.
+  const Bytes closed = {77, 0, 0, 0, kcp::kCommandWindowTell, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+  ASSERT_EQ(link.End(0).Input(closed), 0);
+  EXPECT_FALSE(link.End(0).Idle()) << "remote window closed";
+}
+
+}  // namespace
