@@ -4,8 +4,9 @@
 // bremecho, timed on the monotonic clock; p50 and p99 over the KCP channel
 // (service type 3) against the TCP channel (type 0), at 0, 10 and 20% loss.
 // The loss must hit TCP segments too, so bremecho runs in a network namespace
-// this program makes (veth pair, nftables' random-number match dropping
-// packets both ways). Where namespaces cannot be made (no root), it says so
+// this program makes: nftables' random-number match drops packets both ways,
+// and a vde wire filter between two tap devices adds 10 ms each way (this
+// kernel has no netem). Where namespaces cannot be made (no root), it says so
 // and skips. The main loop steps as fast as it can, at most 1 ms of frame
 // time a step, without sleeping. Goal: KCP's p99 at 10% loss at most a third
 // of TCP's.
@@ -108,26 +109,60 @@ class Server {
   int port_ = 0;
 };
 
-// The namespace with bremecho's end of a veth pair; gone with this object.
+std::string ReadFile(const std::string& path) {
+  std::string text;
+  if (FILE* file = std::fopen(path.c_str(), "r")) {
+    char buffer[64];
+    while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+      text += buffer;
+    }
+    std::fclose(file);
+  }
+  return text;
+}
+
+// The namespace with bremecho's end of the path; gone with this object. The
+// path is two vde switches with a tap each (one here, one in the namespace)
+// joined by a wire filter that delays each packet by kDelayMs; without the
+// vde tools it falls back to a veth pair and adds no delay.
 class LossyPath {
  public:
+  static constexpr int kDelayMs = 10;
+
   LossyPath() {
     Shell(std::string("ip netns del ") + kNamespace);
     const std::string in = std::string("ip netns exec ") + kNamespace + " ";
-    made_ = Shell(std::string("ip netns add ") + kNamespace) &&
-            Shell("ip link add brkcp0 type veth peer name brkcp1") &&
-            Shell(std::string("ip link set brkcp1 netns ") + kNamespace) &&
-            Shell(std::string("ip addr add ") + kHostAddress + "/24 dev brkcp0") && Shell("ip link set brkcp0 up") &&
-            Shell(in + "ip addr add " + kServerAddress + "/24 dev brkcp1") && Shell(in + "ip link set brkcp1 up") &&
-            Shell(in + "ip link set lo up") && Shell(in + "nft add table inet brem_loss") &&
+    if (!Shell(std::string("ip netns add ") + kNamespace)) {
+      return;
+    }
+    const std::string host_device = MakeDelayedPath(in) ? "brkcpt0" : "brkcp0";
+    const std::string server_device = delayed_ ? "brkcpt1" : "brkcp1";
+    if (!delayed_ && !(Shell("ip link add brkcp0 type veth peer name brkcp1") &&
+                       Shell(std::string("ip link set brkcp1 netns ") + kNamespace))) {
+      return;
+    }
+    made_ = Shell(std::string("ip addr add ") + kHostAddress + "/24 dev " + host_device) &&
+            Shell("ip link set " + host_device + " up") &&
+            Shell(in + "ip addr add " + kServerAddress + "/24 dev " + server_device) &&
+            Shell(in + "ip link set " + server_device + " up") && Shell(in + "ip link set lo up") &&
+            Shell(in + "nft add table inet brem_loss") &&
             Shell(in + "nft 'add chain inet brem_loss in { type filter hook input priority 0 ; }'") &&
             Shell(in + "nft 'add chain inet brem_loss out { type filter hook output priority 0 ; }'");
   }
   ~LossyPath() {
+    for (const char* pid : {"wirefilter.pid", "switch0.pid", "switch1.pid"}) {
+      const std::string text = ReadFile(folder_ + "/" + pid);
+      if (!text.empty()) {
+        ::kill(std::atoi(text.c_str()), SIGTERM);
+      }
+    }
     Shell("ip link del brkcp0");
     Shell(std::string("ip netns del ") + kNamespace);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
   }
   bool Made() const { return made_; }
+  bool Delayed() const { return delayed_; }
   // Drops PERCENT of the packets entering and leaving the namespace.
   bool SetLoss(int percent) {
     const std::string in = std::string("ip netns exec ") + kNamespace + " nft ";
@@ -142,7 +177,28 @@ class LossyPath {
   }
 
  private:
+  bool MakeDelayedPath(const std::string& in) {
+    char pattern[] = "/tmp/brem_kcp_bench_XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+      return false;
+    }
+    folder_ = pattern;
+    const std::string sw0 = folder_ + "/switch0";
+    const std::string sw1 = folder_ + "/switch1";
+    delayed_ = Shell("vde_switch -s " + sw0 + " -t brkcpt0 -d -p " + sw0 + ".pid") &&
+               Shell(in + "vde_switch -s " + sw1 + " -t brkcpt1 -d -p " + sw1 + ".pid");
+    if (delayed_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the switches open their sockets
+      delayed_ = Shell("wirefilter -v " + sw0 + ":" + sw1 + " -d " + std::to_string(kDelayMs) +
+                       " --daemon --pidfile " + folder_ + "/wirefilter.pid");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return delayed_;
+  }
+
+  std::string folder_;
   bool made_ = false;
+  bool delayed_ = false;
 };
 
 std::string Bremecho() {
@@ -290,8 +346,10 @@ int main(int argc, char** argv) {
         std::printf("round trips: bremecho did not start in the namespace: skipped\n");
       } else {
         std::printf("round trips of a 64-byte message every 20 ms, %d per run, through a namespace dropping packets\n"
-                    "both ways with nftables (no delay added: the vde wirefilter set-up is not built)\n",
-                    messages);
+                    "both ways with nftables; %s\n",
+                    messages,
+                    path.Delayed() ? "vde wirefilter delays each packet by 10 ms each way"
+                                   : "no delay added (vde_switch or wirefilter missing)");
         std::printf("%-6s %-5s %10s %10s %6s\n", "loss", "kind", "p50 ms", "p99 ms", "lost");
         for (const int loss : {0, 10, 20}) {
           if (!path.SetLoss(loss)) {
