@@ -206,6 +206,31 @@ TEST_F(DownloadTest, ARangeAnsweredWithTheWholeFileOrAWrongRangeStartsTheFileOve
   }
 }
 
+TEST_F(DownloadTest, BadRepliesFailClearlyAndKeepWhatWasWrittenForAResume) {
+  struct Case {
+    std::string query;
+    std::string message;
+    std::size_t kept;  // bytes left in the partial file
+  };
+  const std::vector<Case> cases{
+      {"&mode=partial-always", "whole file with part of it", 0},
+      {"&mode=long-total", "ended at 200000 of 200010 bytes", kSize},
+      {"&mode=cut&at=150000", "", 150000},
+  };
+  for (const auto& c : cases) {
+    fs::remove(Partial());
+    if (c.query == "&mode=long-total") {
+      folder_.Write(Partial().lexically_relative(folder_.Path()), Pattern(kCut));
+    }
+    const auto& end = Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl(c.query)));
+    EXPECT_EQ(end.kind, "download failure") << c.query;
+    EXPECT_NE(end.text.find(c.message), std::string::npos) << c.query << ": " << end.text;
+    EXPECT_FALSE(fs::exists(Target())) << c.query;
+    EXPECT_EQ(fs::exists(Partial()) ? fs::file_size(Partial()) : 0u, c.kept) << c.query;
+    EXPECT_EQ(end.length, static_cast<std::int64_t>(c.kept)) << c.query;
+  }
+}
+
 TEST_F(DownloadTest, A416DiscardsThePartialFile) {
   folder_.Write(Partial().lexically_relative(folder_.Path()), Pattern(kCut));
   const auto& end = Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl("&mode=refuse-range")));

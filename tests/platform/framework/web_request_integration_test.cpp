@@ -221,6 +221,13 @@ TEST_F(WebRequestTest, ABodyOverTheLimitFailsAndOneAtTheLimitSucceeds) {
   EXPECT_NE(over.text.find("limit of 100000 bytes"), std::string::npos) << over.text;
 }
 
+TEST_F(WebRequestTest, ABodyCutShortIsAFailure) {
+  framework_test::WebTestServer server;
+  const auto& end = Finish(requests_.AddWebRequest(server.Url("/big?size=100000&cut=4000")));
+  EXPECT_EQ(end.kind, "failure");
+  EXPECT_NE(end.text.find("96000 bytes remaining"), std::string::npos) << end.text;
+}
+
 TEST_F(WebRequestTest, AtMostTheParallelTransfersRunAndRemovedRequestsRaiseNothing) {
   framework_test::WebTestServer server;
   framework::WebTransferSettings settings;

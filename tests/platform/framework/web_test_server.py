@@ -10,13 +10,15 @@ Routes:
   /status/N             answers status N with a small page
   /stall                answers after 60 seconds
   /redirect?to=URL      302 to URL
-  /big?size=N           N bytes with a Content-Length
+  /big?size=N&cut=K     N bytes with a Content-Length; with cut, the connection
+                        closes after K of them
   /file/NAME?size=N&mode=M&at=K
                         N bytes (byte i is i*7 % 251), honouring "Range: bytes=A-".
                         Modes: ignore-range (always 200), bad-range (206 with a
                         Content-Range that starts elsewhere), garbled-range (206
                         with a malformed Content-Range), refuse-range (416 to any
-                        Range), cut (sends the headers of the whole reply, closes
+                        Range), partial-always (206 even without a Range),
+                        long-total (a Content-Range total past the real end), cut (sends the headers of the whole reply, closes
                         the connection at byte K unless the request starts at or
                         after K)
   /ranges               JSON list of the Range headers /file requests carried, in order
@@ -90,7 +92,16 @@ class Handler(BaseHTTPRequestHandler):
         elif path == "/redirect":
             self.reply(302, b"", headers=[("Location", query["to"])])
         elif path == "/big":
-            self.reply(200, content(int(query["size"])))
+            data = content(int(query["size"]))
+            if "cut" in query:
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data[:int(query["cut"])])
+                self.wfile.flush()
+                self.close_connection = True
+                return
+            self.reply(200, data)
         elif path.startswith("/file/"):
             self.file(query)
         elif path == "/ranges":
@@ -109,7 +120,10 @@ class Handler(BaseHTTPRequestHandler):
         start = None
         if asked and asked.startswith("bytes=") and asked.endswith("-"):
             start = int(asked[len("bytes="):-1])
-        if start is None or mode == "ignore-range":
+        if start is None and mode == "partial-always":
+            start = 0
+            status = 206
+        elif start is None or mode == "ignore-range":
             start = 0
             status = 200
         elif mode == "refuse-range" or start >= len(data):
@@ -121,7 +135,8 @@ class Handler(BaseHTTPRequestHandler):
         headers = []
         if status == 206:
             first = start + 1 if mode == "bad-range" else start
-            text = "bytes %d-%d/%d" % (first, len(data) - 1, len(data))
+            total = len(data) + 10 if mode == "long-total" else len(data)
+            text = "bytes %d-%d/%d" % (first, len(data) - 1, total)
             if mode == "garbled-range":
                 text = "bytes %d-oops" % start
             headers.append(("Content-Range", text))
