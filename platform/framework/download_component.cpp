@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <vector>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -22,6 +24,8 @@
 namespace framework {
 
 namespace {
+
+constexpr std::int64_t kWriteBackStep = 256 * 1024;
 
 std::string SystemError(const std::string& what, const std::filesystem::path& path) {
   return what + " '" + path.string() + "': " + std::strerror(errno);
@@ -58,7 +62,7 @@ class DownloadComponent::Transfer final : public CurlTransfer {
       ::close(fd_);
       throw std::runtime_error(message);
     }
-    offset_ = length_ = static_cast<std::int64_t>(end);
+    offset_ = length_ = written_back_ = static_cast<std::int64_t>(end);
     if (offset_ > 0) {
       SetRangeFrom(static_cast<std::uint64_t>(offset_));
     }
@@ -83,19 +87,16 @@ class DownloadComponent::Transfer final : public CurlTransfer {
     }
   }
 
-  // Syncs the complete file and renames it into place; the error, or empty.
-  std::string Complete() {
-    if (::fsync(fd_) != 0) {
-      return SystemError("cannot sync", task_->partial);
-    }
+  // Syncs the complete file; the error, or empty.
+  std::string Sync() {
+    return ::fsync(fd_) == 0 ? std::string() : SystemError("cannot sync", task_->partial);
+  }
+
+  // Renames the synced file into place; the error, or empty.
+  std::string Place() {
     Close();
     if (::rename(task_->partial.c_str(), task_->path.c_str()) != 0) {
       return SystemError("cannot rename into place", task_->path);
-    }
-    const int folder = ::open(task_->path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-      ::fsync(folder);
-      ::close(folder);
     }
     return {};
   }
@@ -125,6 +126,12 @@ class DownloadComponent::Transfer final : public CurlTransfer {
       size -= static_cast<std::size_t>(written);
       length_ += written;
       received_ += written;
+    }
+    // Starts writing back what arrived, so the sync at the end has little
+    // left to wait for.
+    if (length_ - written_back_ >= kWriteBackStep) {
+      ::sync_file_range(fd_, written_back_, length_ - written_back_, SYNC_FILE_RANGE_WRITE);
+      written_back_ = length_;
     }
     return true;
   }
@@ -165,7 +172,7 @@ class DownloadComponent::Transfer final : public CurlTransfer {
         refusal_ = SystemError("cannot start over", task_->partial);
         return false;
       }
-      offset_ = length_ = 0;
+      offset_ = length_ = written_back_ = 0;
     }
     return true;
   }
@@ -176,6 +183,7 @@ class DownloadComponent::Transfer final : public CurlTransfer {
   std::int64_t offset_ = 0;  // where this reply's body starts in the file
   std::int64_t length_ = 0;  // bytes in the partial file
   std::int64_t received_ = 0;
+  std::int64_t written_back_ = 0;  // bytes whose write-back has been started
   bool judged_ = false;
   bool start_over_ = false;
   std::optional<std::uint64_t> total_;
@@ -186,6 +194,7 @@ DownloadComponent::DownloadComponent() : multi_(std::make_unique<CurlMulti>()) {
 
 DownloadComponent::~DownloadComponent() {
   RemoveAllDownloads();
+  PlaceFinished(nullptr, true);
 }
 
 std::filesystem::path DownloadComponent::PartialPathOf(const std::filesystem::path& path) {
@@ -204,6 +213,8 @@ void DownloadComponent::SetSettings(WebTransferSettings settings) {
 bool DownloadComponent::Fills(const std::filesystem::path& target) const {
   return std::any_of(waiting_.begin(), waiting_.end(), [&](const auto& task) { return task->path == target; }) ||
          std::any_of(running_.begin(), running_.end(),
+                     [&](const auto& transfer) { return transfer->GetTask().path == target; }) ||
+         std::any_of(finishing_.begin(), finishing_.end(),
                      [&](const auto& transfer) { return transfer->GetTask().path == target; });
 }
 
@@ -299,6 +310,7 @@ void DownloadComponent::Update() {
     }
     StartWaiting(events);
   }
+  PlaceFinished(&events, false);
   MeasureSpeed(received);
 }
 
@@ -372,19 +384,23 @@ void DownloadComponent::Finish(EventPool& events, Transfer& transfer, int result
               " bytes";
   }
   if (failure.empty()) {
-    failure = done->Complete();
-  }
-  if (failure.empty()) {
-    events.Fire(std::any(), RecordOf<DownloadSuccessEventArgs>(task.serial_id, task.path, task.uri, done->Length(),
-                                                               std::move(task.user_data)));
+    if (finishing_.empty()) {
+      oldest_finishing_ = std::chrono::steady_clock::now();
+    }
+    finishing_.push_back(std::move(done));
     return;
   }
-  done->Close();
+  Fail(events, *done, failure);
+}
+
+void DownloadComponent::Fail(EventPool& events, Transfer& done, std::string failure) {
+  Task& task = done.GetTask();
+  done.Close();
   std::int64_t kept = SizeOf(task.partial);
   if (kept == 0) {
     std::error_code ignored;
     std::filesystem::remove(task.partial, ignored);  // nothing to resume
-  } else if (done->Headers().Status() == 416) {
+  } else if (done.Headers().Status() == 416) {
     std::error_code ignored;
     std::filesystem::remove(task.partial, ignored);
     failure += "; the partial file was discarded";
@@ -393,8 +409,59 @@ void DownloadComponent::Finish(EventPool& events, Transfer& transfer, int result
   RaiseFailure(events, failure, task.serial_id, task.path, task.uri, kept, std::move(task.user_data));
 }
 
+void DownloadComponent::PlaceFinished(EventPool* events, bool at_once) {
+  if (finishing_.empty()) {
+    return;
+  }
+  const bool due = at_once || finishing_.size() >= kSyncBatchFiles ||
+                   (running_.empty() && waiting_.empty()) ||
+                   std::chrono::steady_clock::now() - oldest_finishing_ >= kSyncBatchDelay;
+  if (!due) {
+    return;
+  }
+  // One sync after another: the first commits what all of them changed, so
+  // the rest find little left to do.
+  std::deque<std::unique_ptr<Transfer>> batch = std::move(finishing_);
+  finishing_.clear();
+  std::vector<std::string> failures;
+  for (auto& done : batch) {
+    failures.push_back(done->Sync());
+  }
+  std::vector<std::filesystem::path> folders;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (failures[i].empty()) {
+      failures[i] = batch[i]->Place();
+    }
+    const auto folder = batch[i]->GetTask().path.parent_path();
+    if (failures[i].empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+    }
+  }
+  for (const auto& folder : folders) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+  }
+  if (events == nullptr) {
+    return;
+  }
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    Transfer& done = *batch[i];
+    Task& task = done.GetTask();
+    if (!failures[i].empty()) {
+      Fail(*events, done, failures[i]);
+      continue;
+    }
+    events->Fire(std::any(), RecordOf<DownloadSuccessEventArgs>(task.serial_id, task.path, task.uri, done.Length(),
+                                                                std::move(task.user_data)));
+  }
+}
+
 void DownloadComponent::OnShutdown() {
   RemoveAllDownloads();
+  PlaceFinished(nullptr, true);
 }
 
 }  // namespace framework

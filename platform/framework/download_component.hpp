@@ -1,6 +1,8 @@
 #pragma once
 
 #include <any>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -24,7 +26,9 @@ class EventPool;
 // (PartialPathOf), which a later download of the same target resumes with an
 // HTTP Range request, whatever its clock says. Only a complete file, synced,
 // is renamed to the target: a failed or removed download never leaves a file
-// under the final name. A Range request answered with the whole file (200)
+// under the final name. Complete files are synced and renamed in batches
+// (after kSyncBatchDelay, at kSyncBatchFiles, or when nothing else runs), so
+// that one disk commit serves many; their success events follow. A Range request answered with the whole file (200)
 // or with a Content-Range that does not start where the partial file ends
 // starts the file over; a 416 discards the partial file.
 class DownloadComponent final : public FrameworkComponent {
@@ -53,7 +57,8 @@ class DownloadComponent final : public FrameworkComponent {
   void RemoveAllDownloads();
 
   int WaitingTaskCount() const noexcept { return static_cast<int>(waiting_.size()); }
-  int WorkingTaskCount() const noexcept { return static_cast<int>(running_.size()); }
+  // Running transfers and complete files waiting for their sync.
+  int WorkingTaskCount() const noexcept { return static_cast<int>(running_.size() + finishing_.size()); }
   // Bytes per second received over the last second of frame (real) time, 0
   // when nothing arrived in it.
   float CurrentSpeed() const noexcept { return current_speed_; }
@@ -62,6 +67,10 @@ class DownloadComponent final : public FrameworkComponent {
   static std::filesystem::path PartialPathOf(const std::filesystem::path& path);
 
   static constexpr double kSpeedWindowSeconds = 1.0;
+  // The longest a complete file waits for the sync of its batch (real time).
+  static constexpr std::chrono::milliseconds kSyncBatchDelay{50};
+  // The most complete files (each with its file open) waiting for a sync.
+  static constexpr std::size_t kSyncBatchFiles = 64;
 
  protected:
   void Update() override;
@@ -73,6 +82,10 @@ class DownloadComponent final : public FrameworkComponent {
 
   void StartWaiting(EventPool& events);
   void Finish(EventPool& events, Transfer& transfer, int result);
+  void Fail(EventPool& events, Transfer& done, std::string failure);
+  // Syncs and renames the complete files once their batch is due (AT_ONCE:
+  // now); raises their events unless EVENTS is null.
+  void PlaceFinished(EventPool* events, bool at_once);
   void MeasureSpeed(std::int64_t received);
   bool Fills(const std::filesystem::path& target) const;
 
@@ -80,6 +93,8 @@ class DownloadComponent final : public FrameworkComponent {
   int next_serial_id_ = 1;
   std::deque<std::unique_ptr<Task>> waiting_;
   std::deque<std::unique_ptr<Transfer>> running_;
+  std::deque<std::unique_ptr<Transfer>> finishing_;  // complete, waiting for their batch's sync
+  std::chrono::steady_clock::time_point oldest_finishing_;
   std::unique_ptr<CurlMulti> multi_;
   std::deque<std::pair<double, std::int64_t>> speed_samples_;  // (time, bytes) of recent frames
   float current_speed_ = 0.0f;
