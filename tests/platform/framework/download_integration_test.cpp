@@ -182,6 +182,25 @@ TEST(DownloadAcrossProcessesTest, APartialFileWhoseClockMovedBackIsResumedByAFre
   EXPECT_EQ(second.RangesSeen(server), (std::vector<std::string>{"", "bytes=70000-"}));
 }
 
+TEST(DownloadShutdownTest, ACompleteFileWaitingForItsSyncIsPlacedWhenTheDownloaderStops) {
+  test_support::TempFolder folder;
+  framework_test::WebTestServer server;
+  const fs::path target = folder / "c.dat";
+  {
+    Downloader downloader;
+    // A transfer that stays running keeps the finished file waiting for its batch.
+    downloader.downloads_.AddDownload(folder.Path(), "stalled.dat", server.Url("/stall"));
+    downloader.downloads_.AddDownload(folder.Path(), "c.dat", server.Url("/file/c?size=" + std::to_string(kSize)));
+    const fs::path partial = DownloadComponent::PartialPathOf(target);
+    ASSERT_TRUE(StepUntil(downloader.root_.World(), [&] {
+      std::error_code error;
+      return fs::exists(target) || fs::file_size(partial, error) == kSize;
+    }));
+  }
+  EXPECT_EQ(base::ReadFileText(target), Pattern(kSize));
+  EXPECT_FALSE(fs::exists(DownloadComponent::PartialPathOf(target)));
+}
+
 TEST_F(DownloadTest, ARangeAnsweredWithTheWholeFileOrAWrongRangeStartsTheFileOver) {
   struct Case {
     std::string mode;
