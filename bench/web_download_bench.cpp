@@ -90,10 +90,11 @@ double Downloader(const Server& server, const fs::path& folder, int files, int p
   int failed = 0;
   const auto on_success = framework::EventHandler::Make(
       [&](const std::any&, const std::shared_ptr<framework::GameEventArgs>&) { ++succeeded; });
-  const auto on_failure = framework::EventHandler::Make(
-      [&](const std::any&, const std::shared_ptr<framework::GameEventArgs>& e) {
+  const auto on_failure =
+      framework::EventHandler::Make([&](const std::any&, const std::shared_ptr<framework::GameEventArgs>& e) {
         ++failed;
-        std::fprintf(stderr, "%s\n", static_cast<const framework::DownloadFailureEventArgs&>(*e).ErrorMessage.c_str());
+        std::fprintf(stderr, "%s\n",
+                     static_cast<const framework::DownloadFailureEventArgs&>(*e).ErrorMessage.c_str());
       });
   events.Subscribe(framework::DownloadSuccessEventArgs::EventId(), on_success);
   events.Subscribe(framework::DownloadFailureEventArgs::EventId(), on_failure);
@@ -114,12 +115,12 @@ double CurlParallel(const Server& server, const fs::path& folder, int files, int
   {
     std::ofstream out(config);
     for (int i = 0; i < files; ++i) {
-      out << "url = \"" << FileUrl(server, i) << "\"\noutput = \"" << (folder / ("f" + std::to_string(i))).string()
-          << "\"\n";
+      out << "url = \"" << FileUrl(server, i) << "\"\noutput = \""
+          << (folder / ("f" + std::to_string(i))).string() << "\"\n";
     }
   }
-  const std::string command = "curl --silent --no-progress-meter --fail --parallel --parallel-max " + std::to_string(parallel) +
-                              " --config '" + config.string() + "'";
+  const std::string command = "curl --silent --no-progress-meter --fail --parallel --parallel-max " +
+                              std::to_string(parallel) + " --config '" + config.string() + "'";
   const auto start = Clock::now();
   const int status = std::system(command.c_str());
   const std::chrono::duration<double> elapsed = Clock::now() - start;

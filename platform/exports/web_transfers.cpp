@@ -39,7 +39,8 @@ void RegisterWebRequests() {
       .Property("SerialId", [](const WebRequestSuccessEventArgs& e) { return e.SerialId; })
       .Property("WebRequestUri", [](const WebRequestSuccessEventArgs& e) { return e.WebRequestUri; })
       .Property("UserData", [](const WebRequestSuccessEventArgs& e) { return e.UserData; })
-      .Method("GetWebResponseBytes", [](const WebRequestSuccessEventArgs& e) { return e.GetWebResponseBytes(); });
+      .Method("GetWebResponseBytes",
+              [](const WebRequestSuccessEventArgs& e) { return e.GetWebResponseBytes(); });
   scripting::Class<WebRequestFailureEventArgs>("Framework.WebRequestFailureEventArgs")
       .Base<GameEventArgs>()
       .Constant("EventId", WebRequestFailureEventArgs::EventId())

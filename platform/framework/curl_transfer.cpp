@@ -68,7 +68,8 @@ CurlTransfer::CurlTransfer(const std::string& uri, const WebTransferSettings& se
   }
   const bool plain = scheme == "http";
   if (plain && !settings.allow_plain_http) {
-    throw std::invalid_argument("plain http is not allowed (webRequest.allowPlainHttp), refused '" + uri + "'");
+    throw std::invalid_argument("plain http is not allowed (webRequest.allowPlainHttp), refused '" + uri +
+                                "'");
   }
   if (plain) {
     Log::Warning("plain http (not encrypted) to '" + uri + "'");

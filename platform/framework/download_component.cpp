@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <vector>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/safe_path.hpp"
@@ -34,7 +34,8 @@ std::string SystemError(const std::string& what, const std::filesystem::path& pa
 // The partial file's size, 0 when there is none.
 std::int64_t SizeOf(const std::filesystem::path& path) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size)
+                                                                   : 0;
 }
 
 }  // namespace
@@ -158,8 +159,9 @@ class DownloadComponent::Transfer final : public CurlTransfer {
       const auto& range = Headers().Range();
       if (!range || range->first != static_cast<std::uint64_t>(offset_)) {
         start_over_ = true;
-        refusal_ = Headers().HasContentRange() ? "the reply's Content-Range does not continue the partial file"
-                                               : "the partial reply has no Content-Range";
+        refusal_ = Headers().HasContentRange()
+                       ? "the reply's Content-Range does not continue the partial file"
+                       : "the partial reply has no Content-Range";
         return false;
       }
       total_ = range->total;
@@ -211,7 +213,8 @@ void DownloadComponent::SetSettings(WebTransferSettings settings) {
 }
 
 bool DownloadComponent::Fills(const std::filesystem::path& target) const {
-  return std::any_of(waiting_.begin(), waiting_.end(), [&](const auto& task) { return task->path == target; }) ||
+  return std::any_of(waiting_.begin(), waiting_.end(),
+                     [&](const auto& task) { return task->path == target; }) ||
          std::any_of(running_.begin(), running_.end(),
                      [&](const auto& transfer) { return transfer->GetTask().path == target; }) ||
          std::any_of(finishing_.begin(), finishing_.end(),
@@ -274,8 +277,9 @@ std::shared_ptr<Record> RecordOf(int serialId, const std::filesystem::path& path
   return record;
 }
 
-void RaiseFailure(EventPool& events, const std::string& message, int serialId, const std::filesystem::path& path,
-                  const std::string& uri, std::int64_t length, std::any userData) {
+void RaiseFailure(EventPool& events, const std::string& message, int serialId,
+                  const std::filesystem::path& path, const std::string& uri, std::int64_t length,
+                  std::any userData) {
   auto record = RecordOf<DownloadFailureEventArgs>(serialId, path, uri, length, std::move(userData));
   record->ErrorMessage = message;
   events.Fire(std::any(), std::move(record));
@@ -343,12 +347,14 @@ void DownloadComponent::StartWaiting(EventPool& events) {
       transfer = std::make_unique<Transfer>(std::move(task), settings_);
       multi_->Add(*transfer);
     } catch (const std::exception& error) {
-      RaiseFailure(events, error.what(), serial_id, path, uri, SizeOf(PartialPathOf(path)), std::move(user_data));
+      RaiseFailure(events, error.what(), serial_id, path, uri, SizeOf(PartialPathOf(path)),
+                   std::move(user_data));
       continue;
     }
     const std::int64_t offset = transfer->Offset();
     running_.push_back(std::move(transfer));
-    events.Fire(std::any(), RecordOf<DownloadStartEventArgs>(serial_id, path, uri, offset, std::move(user_data)));
+    events.Fire(std::any(),
+                RecordOf<DownloadStartEventArgs>(serial_id, path, uri, offset, std::move(user_data)));
   }
 }
 
@@ -380,8 +386,8 @@ void DownloadComponent::Finish(EventPool& events, Transfer& transfer, int result
     failure = done->ErrorText(code);
   }
   if (failure.empty() && done->Total() && static_cast<std::uint64_t>(done->Length()) != *done->Total()) {
-    failure = "the file ended at " + std::to_string(done->Length()) + " of " + std::to_string(*done->Total()) +
-              " bytes";
+    failure = "the file ended at " + std::to_string(done->Length()) + " of " +
+              std::to_string(*done->Total()) + " bytes";
   }
   if (failure.empty()) {
     if (finishing_.empty()) {
@@ -454,8 +460,8 @@ void DownloadComponent::PlaceFinished(EventPool* events, bool at_once) {
       Fail(*events, done, failures[i]);
       continue;
     }
-    events->Fire(std::any(), RecordOf<DownloadSuccessEventArgs>(task.serial_id, task.path, task.uri, done.Length(),
-                                                                std::move(task.user_data)));
+    events->Fire(std::any(), RecordOf<DownloadSuccessEventArgs>(task.serial_id, task.path, task.uri,
+                                                                done.Length(), std::move(task.user_data)));
   }
 }
 

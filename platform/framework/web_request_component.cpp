@@ -22,7 +22,9 @@ struct WebRequestComponent::Request {
 class WebRequestComponent::Transfer final : public CurlTransfer {
  public:
   Transfer(std::unique_ptr<Request> request, const WebTransferSettings& settings, std::size_t max_length)
-      : CurlTransfer(request->uri, settings, Deadline::Whole), request_(std::move(request)), max_length_(max_length) {
+      : CurlTransfer(request->uri, settings, Deadline::Whole),
+        request_(std::move(request)),
+        max_length_(max_length) {
     if (request_->post_body) {
       SetPostBody(*request_->post_body);
     }
@@ -52,7 +54,6 @@ class WebRequestComponent::Transfer final : public CurlTransfer {
     return true;
   }
 
-
  private:
   std::unique_ptr<Request> request_;
   std::size_t max_length_;
@@ -62,7 +63,8 @@ class WebRequestComponent::Transfer final : public CurlTransfer {
 
 namespace {
 
-void RaiseFailure(EventPool& events, int serialId, const std::string& uri, std::string message, std::any userData) {
+void RaiseFailure(EventPool& events, int serialId, const std::string& uri, std::string message,
+                  std::any userData) {
   auto record = ReferencePool::Acquire<WebRequestFailureEventArgs>();
   record->SerialId = serialId;
   record->WebRequestUri = uri;
@@ -90,7 +92,8 @@ int WebRequestComponent::AddWebRequest(const std::string& webRequestUri, std::an
   return Add(webRequestUri, std::nullopt, std::move(userData));
 }
 
-int WebRequestComponent::AddWebRequest(const std::string& webRequestUri, const WWWForm& wwwForm, std::any userData) {
+int WebRequestComponent::AddWebRequest(const std::string& webRequestUri, const WWWForm& wwwForm,
+                                       std::any userData) {
   return Add(webRequestUri, wwwForm.Encode(), std::move(userData));
 }
 
@@ -111,8 +114,9 @@ int WebRequestComponent::Add(std::string uri, std::optional<std::string> body, s
 }
 
 bool WebRequestComponent::RemoveWebRequest(int serialId) {
-  const auto waiting = std::find_if(waiting_.begin(), waiting_.end(),
-                                    [serialId](const auto& request) { return request->serial_id == serialId; });
+  const auto waiting = std::find_if(waiting_.begin(), waiting_.end(), [serialId](const auto& request) {
+    return request->serial_id == serialId;
+  });
   if (waiting != waiting_.end()) {
     waiting_.erase(waiting);
     return true;

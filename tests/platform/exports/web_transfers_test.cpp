@@ -84,9 +84,9 @@ TEST(WebTransfersExportsTest, ScriptsDownloadIntoThePersistentFolderOnly) {
   EXPECT_THAT(host.ErrorOf(R"(downloads:AddDownload("../outside.dat", "https://127.0.0.1/a"))"),
               HasSubstr("outside.dat"));
   host.World().Step(0.016f);
-  scripting::LuaResults seen =
-      host.Run("return seen[1].kind, seen[1].e.DownloadPath, seen[1].data, seen[1].e.CurrentLength, "
-               "seen[1].e.DownloadUri, seen[1].e.ErrorMessage");
+  scripting::LuaResults seen = host.Run(
+      "return seen[1].kind, seen[1].e.DownloadPath, seen[1].data, seen[1].e.CurrentLength, "
+      "seen[1].e.DownloadUri, seen[1].e.ErrorMessage");
   EXPECT_EQ(seen.As<std::string>(0), "download failure");
   EXPECT_EQ(seen.As<std::string>(1), (host.PersistentFolder() / "packs/a.dat").string());
   EXPECT_EQ(seen.As<std::string>(2), "mine");

@@ -55,12 +55,17 @@ class Downloader {
   }
 
   // Steps frames until the download ended; its final entry.
-  const framework_test::WebEventLog::Entry& Finish(int serial_id) {
-    EXPECT_TRUE(StepUntil(root_.World(), [&] { return log_.DownloadEnded(serial_id); })) << "download " << serial_id;
-    static const framework_test::WebEventLog::Entry none{"none"};
+  framework_test::WebEventLog::Entry Finish(int serial_id) {
+    EXPECT_TRUE(StepUntil(root_.World(), [&] { return log_.DownloadEnded(serial_id); }))
+        << "download " << serial_id;
     const auto* success = log_.Last("download success", serial_id);
     const auto* failure = log_.Last("download failure", serial_id);
-    return success ? *success : failure ? *failure : none;
+    if (success != nullptr || failure != nullptr) {
+      return success != nullptr ? *success : *failure;
+    }
+    framework_test::WebEventLog::Entry none;
+    none.kind = "none";
+    return none;
   }
 
   // The Range headers the server saw for its files, in order (none as "").
@@ -145,7 +150,8 @@ TEST_F(DownloadTest, AnErrorStatusSavesNothingUnderAnyName) {
 }
 
 TEST_F(DownloadTest, ADownloadTheServerCutIsResumedFromWhereItStopped) {
-  const auto& cut = Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl("&mode=cut&at=70000")));
+  const auto& cut =
+      Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl("&mode=cut&at=70000")));
   ASSERT_EQ(cut.kind, "download failure");
   EXPECT_EQ(cut.length, static_cast<std::int64_t>(kCut));
   EXPECT_FALSE(fs::exists(Target()));
@@ -161,14 +167,15 @@ TEST_F(DownloadTest, ADownloadTheServerCutIsResumedFromWhereItStopped) {
   EXPECT_EQ(RangesSeen(server_), (std::vector<std::string>{"", "bytes=70000-"}));
 }
 
-TEST(DownloadAcrossProcessesTest, APartialFileWhoseClockMovedBackIsResumedByAFreshDownloader) {
+TEST(DownloadResumeTest, APartialFileWhoseClockMovedBackIsResumedByAFreshDownloader) {
   test_support::TempFolder folder;
   framework_test::WebTestServer server;
   const std::string url = server.Url("/file/b?size=" + std::to_string(kSize));
   const fs::path target = folder / "b.dat";
   {
     Downloader first;
-    const auto& cut = first.Finish(first.downloads_.AddDownload(folder.Path(), "b.dat", url + "&mode=cut&at=70000"));
+    const auto& cut =
+        first.Finish(first.downloads_.AddDownload(folder.Path(), "b.dat", url + "&mode=cut&at=70000"));
     ASSERT_EQ(cut.kind, "download failure");
   }
   const fs::path partial = DownloadComponent::PartialPathOf(target);
@@ -190,7 +197,8 @@ TEST(DownloadShutdownTest, ACompleteFileWaitingForItsSyncIsPlacedWhenTheDownload
     Downloader downloader;
     // A transfer that stays running keeps the finished file waiting for its batch.
     downloader.downloads_.AddDownload(folder.Path(), "stalled.dat", server.Url("/stall"));
-    downloader.downloads_.AddDownload(folder.Path(), "c.dat", server.Url("/file/c?size=" + std::to_string(kSize)));
+    downloader.downloads_.AddDownload(folder.Path(), "c.dat",
+                                      server.Url("/file/c?size=" + std::to_string(kSize)));
     const fs::path partial = DownloadComponent::PartialPathOf(target);
     ASSERT_TRUE(StepUntil(downloader.root_.World(), [&] {
       std::error_code error;
@@ -252,7 +260,8 @@ TEST_F(DownloadTest, BadRepliesFailClearlyAndKeepWhatWasWrittenForAResume) {
 
 TEST_F(DownloadTest, A416DiscardsThePartialFile) {
   folder_.Write(Partial().lexically_relative(folder_.Path()), Pattern(kCut));
-  const auto& end = Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl("&mode=refuse-range")));
+  const auto& end =
+      Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl("&mode=refuse-range")));
   ASSERT_EQ(end.kind, "download failure");
   EXPECT_NE(end.text.find("416"), std::string::npos) << end.text;
   EXPECT_NE(end.text.find("discarded"), std::string::npos) << end.text;
@@ -260,7 +269,8 @@ TEST_F(DownloadTest, A416DiscardsThePartialFile) {
   EXPECT_FALSE(fs::exists(Partial()));
   EXPECT_FALSE(fs::exists(Target()));
   // The next attempt fetches the whole file.
-  EXPECT_EQ(Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl())).kind, "download success");
+  EXPECT_EQ(Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl())).kind,
+            "download success");
   EXPECT_EQ(base::ReadFileText(Target()), Pattern(kSize));
 }
 

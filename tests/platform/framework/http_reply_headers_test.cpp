@@ -76,8 +76,8 @@ TEST(HttpReplyHeaders, ContentRanges) {
 
 TEST(HttpReplyHeaders, EachStatusLineStartsOverSoARedirectsHeadersNeverMix) {
   framework::ReplyHeaders headers;
-  for (const char* line : {"HTTP/1.1 302 Found\r\n", "Content-Range: bytes 0-9/10\r\n", "Location: /x\r\n", "\r\n",
-                           "HTTP/1.1 200 OK\r\n", "Content-Length: 4\r\n", "\r\n"}) {
+  for (const char* line : {"HTTP/1.1 302 Found\r\n", "Content-Range: bytes 0-9/10\r\n", "Location: /x\r\n",
+                           "\r\n", "HTTP/1.1 200 OK\r\n", "Content-Length: 4\r\n", "\r\n"}) {
     headers.Add(line);
   }
   EXPECT_EQ(headers.Status(), 200);

@@ -42,12 +42,16 @@ class WebRequestTest : public testing::Test {
   }
 
   // Steps frames until the request ended; its final entry.
-  const framework_test::WebEventLog::Entry& Finish(int serial_id) {
+  framework_test::WebEventLog::Entry Finish(int serial_id) {
     EXPECT_TRUE(StepUntil(root_.World(), [&] { return log_.Ended(serial_id); })) << "request " << serial_id;
-    static const framework_test::WebEventLog::Entry none{"none"};
     const auto* success = log_.Last("success", serial_id);
     const auto* failure = log_.Last("failure", serial_id);
-    return success ? *success : failure ? *failure : none;
+    if (success != nullptr || failure != nullptr) {
+      return success != nullptr ? *success : *failure;
+    }
+    framework_test::WebEventLog::Entry none;
+    none.kind = "none";
+    return none;
   }
 
   void Configure(bool allow_plain, double timeout = 5, std::filesystem::path ca = {}) {
@@ -98,8 +102,11 @@ TEST_F(WebRequestTest, TheServerSeesAGetWithoutBodyAndAFormPostAsUrlEncoded) {
   EXPECT_EQ(post["contentType"], "application/x-www-form-urlencoded");
   EXPECT_EQ(post["body"], "a=1");
   const std::string bytes = "raw\x01\xff";
-  const auto raw = nlohmann::json::parse(Finish(requests_.AddWebRequest(
-      server.Url("/echo"), base::ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))).text);
+  const auto raw = nlohmann::json::parse(
+      Finish(requests_.AddWebRequest(
+                 server.Url("/echo"),
+                 base::ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())))
+          .text);
   EXPECT_EQ(raw["body"], "raw\x01\xc3\xbf");  // latin-1 of the bytes, as the server reads them
 }
 
@@ -107,10 +114,13 @@ TEST_F(WebRequestTest, FormFieldsArriveInOrderAndDecodeToTheirValues) {
   framework_test::WebTestServer server;
   // The value a caller escaped first (as the boot chain does) is encoded once
   // more, so the server's form decoding gives the escaped text back.
-  const std::vector<std::pair<std::string, std::string>> fields{
-      {"DeviceId", "abc-123_X.y*z"}, {"space and plus", "a b+c"}, {"reserved", "&=?/#%~"},
-      {"utf8", "汉字 é"},           {"empty", ""},              {"escaped", "%E6%B1%89%20x~"},
-      {"DeviceId", "again"}};
+  const std::vector<std::pair<std::string, std::string>> fields{{"DeviceId", "abc-123_X.y*z"},
+                                                                {"space and plus", "a b+c"},
+                                                                {"reserved", "&=?/#%~"},
+                                                                {"utf8", "汉字 é"},
+                                                                {"empty", ""},
+                                                                {"escaped", "%E6%B1%89%20x~"},
+                                                                {"DeviceId", "again"}};
   WWWForm form;
   for (const auto& [name, value] : fields) {
     form.AddField(name, value);
@@ -128,7 +138,7 @@ TEST_F(WebRequestTest, FormFieldsArriveInOrderAndDecodeToTheirValues) {
 
 TEST_F(WebRequestTest, AnAnswerOutside2xxIsAFailureNamingTheStatusAndNeverABody) {
   framework_test::WebTestServer server;
-  for (const int status : {404, 500, 403, 204 + 100 /* 304 */}) {
+  for (const int status : {404, 500, 403, 304}) {
     const auto& end = Finish(requests_.AddWebRequest(server.Url("/status/" + std::to_string(status))));
     EXPECT_EQ(end.kind, "failure") << status;
     EXPECT_NE(end.text.find("HTTP status " + std::to_string(status)), std::string::npos) << end.text;
@@ -159,14 +169,15 @@ TEST_F(WebRequestTest, PlainHttpIsRefusedUnlessAllowedAndWarnedAboutAtEachUse) {
   EXPECT_EQ(Finish(requests_.AddWebRequest(server.Url("/echo"))).kind, "success");
   std::size_t warnings = 0;
   for (const auto& record : capture.Records()) {
-    warnings += record.level == framework::LogLevel::Warning && record.message.starts_with("plain http") ? 1 : 0;
+    warnings +=
+        record.level == framework::LogLevel::Warning && record.message.starts_with("plain http") ? 1 : 0;
   }
   EXPECT_EQ(warnings, 2u);
 }
 
 TEST_F(WebRequestTest, SchemesOtherThanHttpAndHttpsAreRefused) {
-  for (const std::string uri : {"ftp://127.0.0.1/x", "file:///etc/hostname", "gopher://127.0.0.1/", "no scheme",
-                                "HTTPX://127.0.0.1/"}) {
+  for (const std::string uri : {"ftp://127.0.0.1/x", "file:///etc/hostname", "gopher://127.0.0.1/",
+                                "no scheme", "HTTPX://127.0.0.1/"}) {
     const auto& end = Finish(requests_.AddWebRequest(uri));
     EXPECT_EQ(end.kind, "failure") << uri;
     EXPECT_NE(end.text.find("only http and https"), std::string::npos) << end.text;

@@ -1,8 +1,8 @@
 #include "tests/platform/framework/web_server_support.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -46,9 +46,10 @@ std::filesystem::path SourceFolder() {
 }
 
 TestCertificate::TestCertificate() : cert_(folder_ / "cert.pem"), key_(folder_ / "key.pem") {
-  if (!RunQuietly({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                   "-nodes", "-days", "2", "-subj", "/CN=localhost", "-addext",
-                   "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", key_.string(), "-out", cert_.string()})) {
+  if (!RunQuietly({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                   "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=localhost",
+                   "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", key_.string(), "-out",
+                   cert_.string()})) {
     throw std::runtime_error("the openssl command could not make a test certificate");
   }
 }
@@ -62,8 +63,8 @@ WebTestServer::WebTestServer(const TestCertificate& certificate) : scheme_("http
 }
 
 void WebTestServer::Start(const std::vector<std::string>& extra) {
-  std::vector<std::string> arguments{"/usr/bin/python3",
-                                     (SourceFolder() / "tests/platform/framework/web_test_server.py").string()};
+  std::vector<std::string> arguments{
+      "/usr/bin/python3", (SourceFolder() / "tests/platform/framework/web_test_server.py").string()};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (auto& argument : arguments) {
@@ -133,12 +134,13 @@ WebEventLog::WebEventLog(framework::EventComponent& events) : events_(events) {
   using namespace framework;
   const auto none = [](const auto&, Entry&) {};
   subscriptions_.push_back(Listen<WebRequestStartEventArgs>(entries_, "start", none));
-  subscriptions_.push_back(
-      Listen<WebRequestSuccessEventArgs>(entries_, "success", [](const WebRequestSuccessEventArgs& e, Entry& entry) {
+  subscriptions_.push_back(Listen<WebRequestSuccessEventArgs>(
+      entries_, "success", [](const WebRequestSuccessEventArgs& e, Entry& entry) {
         entry.text.assign(e.GetWebResponseBytes().begin(), e.GetWebResponseBytes().end());
       }));
   subscriptions_.push_back(Listen<WebRequestFailureEventArgs>(
-      entries_, "failure", [](const WebRequestFailureEventArgs& e, Entry& entry) { entry.text = e.ErrorMessage; }));
+      entries_, "failure",
+      [](const WebRequestFailureEventArgs& e, Entry& entry) { entry.text = e.ErrorMessage; }));
   const auto download = [](const DownloadEventArgs& e, Entry& entry) {
     entry.length = e.CurrentLength;
     entry.path = e.DownloadPath;
@@ -147,8 +149,8 @@ WebEventLog::WebEventLog(framework::EventComponent& events) : events_(events) {
   subscriptions_.push_back(Listen<DownloadStartEventArgs>(entries_, "download start", download));
   subscriptions_.push_back(Listen<DownloadUpdateEventArgs>(entries_, "download update", download));
   subscriptions_.push_back(Listen<DownloadSuccessEventArgs>(entries_, "download success", download));
-  subscriptions_.push_back(
-      Listen<DownloadFailureEventArgs>(entries_, "download failure", [download](const DownloadFailureEventArgs& e, Entry& entry) {
+  subscriptions_.push_back(Listen<DownloadFailureEventArgs>(
+      entries_, "download failure", [download](const DownloadFailureEventArgs& e, Entry& entry) {
         download(e, entry);
         entry.text = e.ErrorMessage;
       }));

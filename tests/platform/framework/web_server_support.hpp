@@ -5,9 +5,9 @@
 #include <any>
 #include <filesystem>
 #include <memory>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/framework/event_component.hpp"
