@@ -155,8 +155,14 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(status, part, headers=headers)
 
 
+class Server(ThreadingHTTPServer):
+    # The default backlog of 5 drops the connections of more parallel
+    # transfers, which then wait a second for the SYN to be sent again.
+    request_queue_size = 128
+
+
 def main():
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = Server(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     if len(sys.argv) == 3:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
