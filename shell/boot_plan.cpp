@@ -141,6 +141,23 @@ scripting::EnvironmentOptions ReadScriptPermissions(const framework::ProjectFile
   return options;
 }
 
+framework::WebTransferSettings ReadWebTransfers(const framework::ProjectFile& project,
+                                                const std::filesystem::path& ca_file) {
+  framework::WebTransferSettings settings;
+  settings.timeout_seconds = project.GetNumber("webRequest", "timeout", settings.timeout_seconds);
+  if (!(settings.timeout_seconds > 0 && settings.timeout_seconds <= 3600)) {
+    throw std::runtime_error(Member("webRequest", "timeout") + " must be above 0 and at most 3600 seconds");
+  }
+  const std::int64_t parallel = project.GetInteger("webRequest", "parallelTransfers", settings.parallel_transfers);
+  if (parallel < 1 || parallel > 64) {
+    throw std::runtime_error(Member("webRequest", "parallelTransfers") + " must be from 1 to 64");
+  }
+  settings.parallel_transfers = static_cast<int>(parallel);
+  settings.allow_plain_http = project.GetBool("webRequest", "allowPlainHttp", false);
+  settings.ca_file = ca_file;
+  return settings;
+}
+
 }  // namespace
 
 BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& options) {
@@ -181,6 +198,7 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
       throw std::runtime_error(Member("tls", "caFile") + " names no file: " + plan.tls_ca_file.string());
     }
   }
+  plan.web_transfers = ReadWebTransfers(project, plan.tls_ca_file);
   return plan;
 }
 

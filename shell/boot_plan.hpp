@@ -10,6 +10,7 @@
 #include "platform/engine/application.hpp"
 #include "platform/framework/network_types.hpp"
 #include "platform/framework/project_file.hpp"
+#include "platform/framework/web_transfer_settings.hpp"
 #include "platform/scripting/environment.hpp"
 #include "shell/host_options.hpp"
 
@@ -46,6 +47,9 @@ struct BootPlan {
   // An extra certificate authority (PEM) trusted beside the system's store by
   // https and wss; empty for none.
   std::filesystem::path tls_ca_file;
+  // Timeout, parallel transfers and plain http of web requests and downloads
+  // (the `webRequest` section); its CA file is tls_ca_file.
+  framework::WebTransferSettings web_transfers;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).

@@ -5,9 +5,11 @@
 #include "lua_host/lua_component.hpp"
 #include "net/kcp_network_channel.hpp"
 #include "platform/framework/base_component.hpp"
+#include "platform/framework/download_component.hpp"
 #include "platform/framework/framework_root.hpp"
 #include "platform/framework/network_component.hpp"
 #include "platform/framework/procedure_component.hpp"
+#include "platform/framework/web_request_component.hpp"
 #include "shell/game.hpp"
 #include "shell/procedure_lua.hpp"
 #include "shell/procedure_script_boot.hpp"
@@ -51,6 +53,8 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   base.SetJsonHelper(std::make_shared<LitJsonHelper::FrameworkSlot>());
   Manager<framework::NetworkComponent>(root).SetMaxPacketLength(plan.max_packet_length);
   Brem::RegisterKcpChannelKind(Manager<framework::NetworkComponent>(root));
+  Manager<framework::WebRequestComponent>(root).SetSettings(plan.web_transfers);
+  Manager<framework::DownloadComponent>(root).SetSettings(plan.web_transfers);
   AddProcedures(Manager<framework::ProcedureComponent>(root), plan);
   auto& lua = root.AddComponent<LuaComponent>(plan.scripts, plan.lua_environment);
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;

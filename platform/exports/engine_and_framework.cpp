@@ -20,6 +20,7 @@ void RegisterEngineAndFramework() {
     RegisterSettingsAndLocalization();
     RegisterDataManagers();
     RegisterNetwork();
+    RegisterWebTransfers();
     RegisterManagers();
   });
 }

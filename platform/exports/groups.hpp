@@ -18,6 +18,7 @@ void RegisterProcedures();
 void RegisterSettingsAndLocalization();
 void RegisterDataManagers();
 void RegisterNetwork();
+void RegisterWebTransfers();
 void RegisterManagers();
 
 }  // namespace exports

@@ -75,6 +75,31 @@ TEST(BootPlanTest, TheExtraCertificateAuthorityIsAFileBesideTheProject) {
               testing::HasSubstr("tls.caFile names no file"));
 }
 
+TEST(BootPlanTest, WebTransfersTakeTheWebRequestSectionAndTheCaFile) {
+  TempFolder folder;
+  folder.Write("game/ca.pem", "-----BEGIN CERTIFICATE-----\n");
+  const auto defaults = PlanOf(folder, "{}").web_transfers;
+  EXPECT_EQ(defaults.timeout_seconds, 30.0);
+  EXPECT_EQ(defaults.parallel_transfers, 4);
+  EXPECT_FALSE(defaults.allow_plain_http);
+  EXPECT_TRUE(defaults.ca_file.empty());
+  const auto set = PlanOf(folder, R"({"webRequest": {"timeout": 2.5, "parallelTransfers": 8, "allowPlainHttp": true},
+                                      "tls": {"caFile": "ca.pem"}})")
+                       .web_transfers;
+  EXPECT_EQ(set.timeout_seconds, 2.5);
+  EXPECT_EQ(set.parallel_transfers, 8);
+  EXPECT_TRUE(set.allow_plain_http);
+  EXPECT_EQ(set.ca_file, folder / "game/ca.pem");
+  for (const std::string bad : {R"({"webRequest": {"timeout": 0}})", R"({"webRequest": {"timeout": 3601}})",
+                                R"({"webRequest": {"parallelTransfers": 0}})",
+                                R"({"webRequest": {"parallelTransfers": 65}})"}) {
+    EXPECT_THAT(test_support::MessageOf<std::runtime_error>([&] { PlanOf(folder, bad); }),
+                testing::HasSubstr("webRequest."))
+        << bad;
+  }
+  EXPECT_THROW(PlanOf(folder, R"({"webRequest": {"allowPlainHttp": "yes"}})"), std::runtime_error);
+}
+
 TEST(BootPlanTest, ProjectsTheHostCannotRunAreRefused) {
   TempFolder folder;
   EXPECT_THAT(test_support::MessageOf<std::runtime_error>(
