@@ -87,7 +87,7 @@ void Finish(Decoder& d, const Type& type, int index, bool nested_defaults) {
       bool message = field.kind == FieldKind::Message || field.kind == FieldKind::Group;
       bool wanted = field.repeated ? options.default_array
                     : message      ? options.default_message && nested_defaults && field.oneof < 0
-                    : options.defaults == DefaultMode::Values ? field.oneof < 0
+                    : options.defaults == DefaultMode::Values ? field.oneof < 0 && !field.proto3_optional
                                                               : scalars && !field.has_presence;
       if (!wanted) {
         continue;

@@ -219,6 +219,7 @@ bool Schema::Build(std::string& error) {
       field.required = descriptor.is_required();
       field.map = descriptor.is_map();
       field.has_presence = descriptor.has_presence();
+      field.proto3_optional = descriptor.containing_oneof() != nullptr && descriptor.real_containing_oneof() == nullptr;
       if (const gp::OneofDescriptor* oneof = descriptor.real_containing_oneof()) {
         field.oneof = oneof->index();
       }

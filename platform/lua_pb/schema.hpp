@@ -34,6 +34,7 @@ struct Field {
   bool required = false;
   bool map = false;            // a map field (repeated entries of a map type)
   bool has_presence = true;    // false: a proto3 implicit-presence scalar
+  bool proto3_optional = false;
   bool has_default = false;    // a declared proto2 default
   const Type* type = nullptr;  // message, group, map entry or enum type
   int oneof = -1;              // index into the owner's oneofs

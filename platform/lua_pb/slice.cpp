@@ -58,6 +58,7 @@ const unsigned char* Data(lua_State* L, int self) {
 }
 
 int New(lua_State* L) {
+  lua_settop(L, 3);
   auto* s = static_cast<Slice*>(lua_newuserdatauv(L, sizeof(Slice), 1));
   s->depth = 1;
   s->levels[0] = {0, 0, 0};
@@ -84,6 +85,7 @@ int Length(lua_State* L) {
 }
 
 int Reset(lua_State* L) {
+  lua_settop(L, 4);
   Slice& s = CheckSlice(L, 1);
   Assign(L, s, 1, 2);
   lua_settop(L, 1);
