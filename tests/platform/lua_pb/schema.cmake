@@ -34,3 +34,7 @@ foreach(target platform_lua_pb_unit_tests platform_lua_pb_integration_tests)
       BREM_PB_SCHEMA_OUT="${out_dir}" BREM_PB_SCHEMA_SRC="${schema_dir}" BREM_PROTOC="${BREM_PROTOC}")
   endif()
 endforeach()
+# One test reads a ".pb" script through the booted host's loader.
+if(TARGET platform_lua_pb_unit_tests)
+  target_link_libraries(platform_lua_pb_unit_tests PRIVATE brem_test_boot)
+endif()
