@@ -2,6 +2,7 @@
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/stubs/logging.h>
 
 #include <algorithm>
 #include <utility>
@@ -244,6 +245,9 @@ bool Schema::Build(std::string& error) {
 }
 
 Schema::LoadResult Schema::Load(const unsigned char* data, std::size_t size) const {
+  // Failures reach the script as pb.load's results; libprotobuf's own log
+  // lines (invalid UTF-8 in names, ...) would only be noise on stderr.
+  gp::LogSilencer silence;
   LoadResult result;
   auto schema = std::make_unique<Schema>();
   schema->files_ = files_;
