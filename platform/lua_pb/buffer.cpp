@@ -242,7 +242,7 @@ void Reserve(lua_State* L, Buffer& buffer, std::size_t extra) {
   if (buffer.capacity - buffer.size >= extra) {
     return;
   }
-  if (extra > (static_cast<std::size_t>(1) << 40)) {
+  if (extra > (static_cast<std::size_t>(1) << 31)) {
     luaL_error(L, "buffer too large");
   }
   std::size_t capacity = buffer.capacity < 64 ? 64 : buffer.capacity;
@@ -258,6 +258,9 @@ void Reserve(lua_State* L, Buffer& buffer, std::size_t extra) {
 }
 
 void Append(lua_State* L, Buffer& buffer, const void* bytes, std::size_t size) {
+  if (size == 0) {
+    return;  // an empty buffer has no memory to copy into
+  }
   Reserve(L, buffer, size);
   std::memcpy(buffer.data + buffer.size, bytes, size);
   buffer.size += size;

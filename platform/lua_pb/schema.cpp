@@ -144,6 +144,7 @@ const Type* Schema::Find(std::string_view name) const noexcept {
 }
 
 bool Schema::Build(std::string& error) {
+  gp::LogSilencer silence;  // see Load
   pool_ = std::make_unique<Pool>();
   types_.clear();
   ordered_.clear();
