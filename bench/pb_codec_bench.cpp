@@ -1,6 +1,6 @@
-// Encode + decode of a 1 KiB message: pb from Lua (table -> bytes -> table)
-// against libprotobuf's generated classes alone (object -> bytes -> object).
-// Prints microseconds per round trip for both and their ratio.
+// Encode + decode of a 1 KiB message: pb from Lua (table -> bytes -> a new
+// table) against libprotobuf's generated classes alone (object -> bytes -> a
+// new object). Prints microseconds per round trip for both and their ratio.
 
 #include <chrono>
 #include <cstdio>
@@ -84,15 +84,17 @@ int main() {
 
   brem::bench::Player player = MakePlayer();
   std::string bytes;
-  brem::bench::Player back;
-  for (int i = 0; i < kRounds / 10; ++i) {
+  auto round_trip = [&] {
     player.SerializeToString(&bytes);
+    brem::bench::Player back;
     back.ParseFromString(bytes);
+  };
+  for (int i = 0; i < kRounds / 10; ++i) {
+    round_trip();
   }
   double baseline = MicrosPerRound([&] {
     for (int i = 0; i < kRounds; ++i) {
-      player.SerializeToString(&bytes);
-      back.ParseFromString(bytes);
+      round_trip();
     }
   });
   std::printf("message: %d bytes from Lua, %zu bytes from the generated class\n", lua_size, bytes.size());

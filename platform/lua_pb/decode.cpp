@@ -21,8 +21,30 @@ struct Decoder {
   int depth;
 };
 
+// The fields a message's bytes set, for the first kTracked fields: in a
+// table the decoder made itself, an unseen field is an absent one.
+constexpr std::size_t kTracked = 256;
+struct Seen {
+  bool fresh;
+  std::uint64_t bits[kTracked / 64];
+
+  bool Tracked(const Type& type, const Field& field) const noexcept {
+    return fresh && static_cast<std::size_t>(&field - type.fields.data()) < kTracked;
+  }
+  bool Has(const Type& type, const Field& field) const noexcept {
+    auto index = static_cast<std::size_t>(&field - type.fields.data());
+    return (bits[index / 64] >> (index % 64) & 1) != 0;
+  }
+  void Set(const Type& type, const Field& field) noexcept {
+    auto index = static_cast<std::size_t>(&field - type.fields.data());
+    if (index < kTracked) {
+      bits[index / 64] |= static_cast<std::uint64_t>(1) << (index % 64);
+    }
+  }
+};
+
 const Byte* DecodeFields(Decoder& d, const Type& type, const Byte* p, const Byte* end, int table,
-                         std::int32_t group);
+                         std::int32_t group, Seen& seen);
 
 [[noreturn]] void Malformed(lua_State* L, const Type& type, const char* what) {
   luaL_error(L, "malformed %s message: %s", type.name.c_str(), what);
@@ -39,8 +61,8 @@ std::uint32_t WireOf(FieldKind kind) {
   }
 }
 
-void PushContainer(Decoder& d, const char* kind) {
-  lua_newtable(d.L);
+void PushContainer(Decoder& d, const char* kind, int size) {
+  lua_createtable(d.L, kind[1] == 'a' ? size : 0, kind[1] == 'a' ? 0 : size);
   lua_getiuservalue(d.L, d.state_index, kContainerMetaSlot);
   if (lua_getfield(d.L, -1, kind) == LUA_TTABLE) {
     lua_setmetatable(d.L, -3);
@@ -78,7 +100,7 @@ void PushEnum(Decoder& d, const Type& type, std::int32_t number) {
 // Fills the absent fields of the table at INDEX as the options ask, gives it
 // the defaults metatable, and runs its hook (the result replaces the table
 // on the top of the stack).
-void Finish(Decoder& d, const Type& type, int index, bool nested_defaults) {
+void Finish(Decoder& d, const Type& type, int index, bool nested_defaults, const Seen& seen) {
   lua_State* L = d.L;
   const Options& options = d.state.options;
   bool scalars = options.defaults == DefaultMode::Values || (options.defaults == DefaultMode::Auto && type.proto3);
@@ -92,19 +114,25 @@ void Finish(Decoder& d, const Type& type, int index, bool nested_defaults) {
       if (!wanted) {
         continue;
       }
-      lua_pushlstring(L, field.name.data(), field.name.size());
-      if (lua_rawget(L, index) != LUA_TNIL) {
+      if (seen.Tracked(type, field)) {
+        if (seen.Has(type, field)) {
+          continue;
+        }
+      } else {
+        PushName(L, d.state_index, field);
+        if (lua_rawget(L, index) != LUA_TNIL) {
+          lua_pop(L, 1);
+          continue;
+        }
         lua_pop(L, 1);
-        continue;
       }
-      lua_pop(L, 1);
-      lua_pushlstring(L, field.name.data(), field.name.size());
+      PushName(L, d.state_index, field);
       if (field.repeated) {
-        PushContainer(d, field.map ? "*map" : "*array");
+        PushContainer(d, field.map ? "*map" : "*array", 0);
       } else if (message) {
         // One level only: a message type may contain itself.
         lua_newtable(L);
-        Finish(d, *field.type, lua_gettop(L), false);
+        Finish(d, *field.type, lua_gettop(L), false, Seen{true, {}});
       } else {
         PushFieldDefault(L, d.state, field);
       }
@@ -133,18 +161,21 @@ void Finish(Decoder& d, const Type& type, int index, bool nested_defaults) {
 
 // Decodes the message bytes P..END of TYPE into the table on the top of
 // the stack (replaced there by its hook's result).
-void DecodeInto(Decoder& d, const Type& type, const Byte* p, const Byte* end, std::int32_t group, const Byte** after) {
+// FRESH: the decoder made the table.
+void DecodeInto(Decoder& d, const Type& type, const Byte* p, const Byte* end, std::int32_t group, const Byte** after,
+                bool fresh) {
   if (d.depth >= wire::kMaxDepth) {
     Malformed(d.L, type, "nesting too deep");
   }
   ++d.depth;
   int table = lua_gettop(d.L);
-  const Byte* last = DecodeFields(d, type, p, end, table, group);
+  Seen seen{fresh, {}};
+  const Byte* last = DecodeFields(d, type, p, end, table, group, seen);
   if (after != nullptr) {
     *after = last;
   }
   --d.depth;
-  Finish(d, type, table, true);
+  Finish(d, type, table, true, seen);
 }
 
 // Reads one value of FIELD with wire type WIRE at P and pushes it. For
@@ -171,9 +202,9 @@ void PushValue(Decoder& d, const Type& owner, const Field& field, const Byte*& p
       if (target != 0) {
         lua_pushvalue(L, target);
       } else {
-        lua_newtable(L);
+        lua_createtable(L, 0, static_cast<int>(field.type->fields.size()));
       }
-      DecodeInto(d, *field.type, begin, begin + size, -1, nullptr);
+      DecodeInto(d, *field.type, begin, begin + size, -1, nullptr, target == 0);
       return;
     }
     case FieldKind::Group: {
@@ -182,7 +213,7 @@ void PushValue(Decoder& d, const Type& owner, const Field& field, const Byte*& p
       } else {
         lua_newtable(L);
       }
-      DecodeInto(d, *field.type, p, end, field.number, &p);
+      DecodeInto(d, *field.type, p, end, field.number, &p, target == 0);
       return;
     }
     default:
@@ -210,14 +241,15 @@ void PushValue(Decoder& d, const Type& owner, const Field& field, const Byte*& p
   }
 }
 
-// Pushes the container of a repeated or map FIELD in TABLE, creating it.
-int Container(Decoder& d, const Field& field, int table) {
+// Pushes the container of a repeated or map FIELD in TABLE, creating it
+// with room for SIZE values.
+int Container(Decoder& d, const Field& field, int table, int size) {
   lua_State* L = d.L;
-  lua_pushlstring(L, field.name.data(), field.name.size());
+  PushName(L, d.state_index, field);
   if (lua_rawget(L, table) != LUA_TTABLE) {
     lua_pop(L, 1);
-    PushContainer(d, field.map ? "*map" : "*array");
-    lua_pushlstring(L, field.name.data(), field.name.size());
+    PushContainer(d, field.map ? "*map" : "*array", size);
+    PushName(L, d.state_index, field);
     lua_pushvalue(L, -2);
     lua_rawset(L, table);
   }
@@ -260,7 +292,7 @@ void DecodeMapEntry(Decoder& d, const Type& owner, const Field& field, const Byt
   if (lua_isnil(L, base + 2)) {
     if (value_field->kind == FieldKind::Message) {
       lua_newtable(L);
-      DecodeInto(d, *value_field->type, stop, stop, -1, nullptr);
+      DecodeInto(d, *value_field->type, stop, stop, -1, nullptr, true);
     } else {
       PushFieldDefault(L, d.state, *value_field);
     }
@@ -274,10 +306,26 @@ void DecodeMapEntry(Decoder& d, const Type& owner, const Field& field, const Byt
   lua_settop(L, base);
 }
 
-void ClearOneof(lua_State* L, const Type& type, const Field& field, int table) {
+// How many values a packed run of SIZE bytes holds (bounded by its size).
+int PackedCount(std::uint32_t wire_type, const Byte* begin, std::size_t size) {
+  std::size_t count = 0;
+  if (wire_type == wire::kFixed32) {
+    count = size / 4;
+  } else if (wire_type == wire::kFixed64) {
+    count = size / 8;
+  } else {
+    for (std::size_t i = 0; i < size; ++i) {
+      count += (begin[i] & 0x80) == 0 ? 1 : 0;
+    }
+  }
+  return static_cast<int>(count < (1u << 20) ? count : (1u << 20));
+}
+
+void ClearOneof(Decoder& d, const Type& type, const Field& field, int table) {
+  lua_State* L = d.L;
   for (const Field& other : type.fields) {
     if (other.oneof == field.oneof && &other != &field) {
-      lua_pushlstring(L, other.name.data(), other.name.size());
+      PushName(L, d.state_index, other);
       lua_pushnil(L);
       lua_rawset(L, table);
     }
@@ -285,9 +333,14 @@ void ClearOneof(lua_State* L, const Type& type, const Field& field, int table) {
 }
 
 const Byte* DecodeFields(Decoder& d, const Type& type, const Byte* p, const Byte* end, int table,
-                         std::int32_t group) {
+                         std::int32_t group, Seen& seen) {
   lua_State* L = d.L;
   luaL_checkstack(L, 12, "message nesting too deep");
+  // The list or map of the last repeated field, kept for its next values.
+  lua_pushnil(L);
+  int container = lua_gettop(L);
+  const Field* last = nullptr;
+  lua_Integer next = 0;
   while (p < end) {
     std::uint64_t tag = 0;
     if (!wire::ReadVarint(p, end, tag) || (tag >> 3) == 0 || (tag >> 3) > 0x1FFFFFFF) {
@@ -297,6 +350,7 @@ const Byte* DecodeFields(Decoder& d, const Type& type, const Byte* p, const Byte
     auto wire_type = static_cast<std::uint32_t>(tag & 7);
     if (wire_type == wire::kEndGroup) {
       if (number != group) Malformed(L, type, "unexpected end of group");
+      lua_settop(L, container - 1);
       return p;
     }
     const Field* field = type.FieldByNumber(number);
@@ -308,51 +362,62 @@ const Byte* DecodeFields(Decoder& d, const Type& type, const Byte* p, const Byte
       continue;
     }
     int top = lua_gettop(L);
-    if (field->map) {
-      DecodeMapEntry(d, type, *field, p, end, Container(d, *field, table));
-    } else if (packed) {
-      int list = Container(d, *field, table);
+    if (field->repeated) {
       const Byte* begin = nullptr;
       std::size_t size = 0;
-      if (!wire::ReadLength(p, end, begin, size)) Malformed(L, type, "length beyond the end");
-      lua_Integer next = static_cast<lua_Integer>(lua_rawlen(L, list)) + 1;
-      for (const Byte* q = begin; q < begin + size;) {
-        PushValue(d, type, *field, q, begin + size, 0);
-        lua_rawseti(L, list, next++);
+      if (packed && !wire::ReadLength(p, end, begin, size)) Malformed(L, type, "length beyond the end");
+      if (field != last) {
+        Container(d, *field, table, packed ? PackedCount(expected, begin, size) : 4);
+        lua_replace(L, container);
+        last = field;
+        next = field->map ? 0 : static_cast<lua_Integer>(lua_rawlen(L, container)) + 1;
+        seen.Set(type, *field);
       }
-    } else if (field->repeated) {
-      int list = Container(d, *field, table);
-      PushValue(d, type, *field, p, end, 0);
-      lua_rawseti(L, list, static_cast<lua_Integer>(lua_rawlen(L, list)) + 1);
+      if (field->map) {
+        DecodeMapEntry(d, type, *field, p, end, container);
+      } else if (packed) {
+        for (const Byte* q = begin; q < begin + size;) {
+          PushValue(d, type, *field, q, begin + size, 0);
+          lua_rawseti(L, container, next++);
+        }
+      } else {
+        PushValue(d, type, *field, p, end, 0);
+        lua_rawseti(L, container, next++);
+      }
     } else {
       if (field->oneof >= 0) {
-        ClearOneof(L, type, *field, table);
+        ClearOneof(d, type, *field, table);
       }
       int target = 0;
-      lua_pushlstring(L, field->name.data(), field->name.size());
-      if ((field->kind == FieldKind::Message || field->kind == FieldKind::Group) &&
-          lua_rawget(L, table) == LUA_TTABLE) {
-        target = lua_gettop(L);
+      bool message = field->kind == FieldKind::Message || field->kind == FieldKind::Group;
+      if (message && !(seen.Tracked(type, *field) && !seen.Has(type, *field))) {
+        PushName(L, d.state_index, *field);
+        if (lua_rawget(L, table) == LUA_TTABLE) {
+          target = lua_gettop(L);
+        }
       }
-      lua_pushlstring(L, field->name.data(), field->name.size());
+      PushName(L, d.state_index, *field);
       PushValue(d, type, *field, p, end, target);
       lua_rawset(L, table);
+      seen.Set(type, *field);
     }
     lua_settop(L, top);
   }
+  lua_settop(L, container - 1);
   if (group >= 0) Malformed(L, type, "group without its end");
   return p;
 }
 
 }  // namespace
 
-void DecodeMessage(lua_State* L, const State& state, int state_index, const Type& type, Bytes bytes, int index) {
+void DecodeMessage(lua_State* L, const State& state, int state_index, const Type& type, Bytes bytes, int index,
+                   bool fresh) {
   if (type.kind == TypeKind::Enum) {
     luaL_error(L, "%s is an enum, not a message", type.name.c_str());
   }
   Decoder d{L, state, state_index, 0};
   lua_pushvalue(L, index);
-  DecodeInto(d, type, bytes.data, bytes.data + bytes.size, -1, nullptr);
+  DecodeInto(d, type, bytes.data, bytes.data + bytes.size, -1, nullptr, fresh);
 }
 
 void PushFieldDefault(lua_State* L, const State& state, const Field& field) {

@@ -248,7 +248,7 @@ void EncodeBody(Encoder& e, const Type& type, int table, Buffer& buffer) {
   std::uint64_t written[kTrackedOneofs / 64] = {};
   bool proto3 = type.proto3;
   for (const Field& field : type.fields) {
-    lua_pushlstring(L, field.name.data(), field.name.size());
+    PushName(L, e.state_index, field);
     if (lua_rawget(L, table) == LUA_TNIL) {
       lua_pop(L, 1);
       continue;

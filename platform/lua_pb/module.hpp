@@ -35,7 +35,8 @@ enum StateSlot : int {
   kDefaultsSlot,       // type name -> defaults table
   kMetatablesSlot,     // type name -> metatable reading the defaults
   kContainerMetaSlot,  // "*array" / "*map" -> metatable of decoded lists / maps
-  kStateSlots = kContainerMetaSlot,
+  kScratchSlot,        // a buffer encoding reuses
+  kStateSlots = kScratchSlot,
 };
 
 struct State {
@@ -44,8 +45,14 @@ struct State {
 };
 
 // Pushes the current state and, above it, its schema's userdata (which keeps
-// the schema's types alive for the call); gives the state.
+// the schema's types alive for the call) and the schema's field names; gives
+// the state.
 State& PushCurrent(lua_State* L);
+// Pushes FIELD's name, for a call whose state is at STATE_INDEX: the names
+// are Lua strings made once per schema.
+inline void PushName(lua_State* L, int state_index, const Field& field) {
+  lua_rawgeti(L, state_index + 2, field.slot);
+}
 // Creates a state with an empty schema and pushes it.
 void PushNewState(lua_State* L);
 State* ToState(lua_State* L, int index);
@@ -74,6 +81,10 @@ void AppendFixed(lua_State* L, Buffer& buffer, std::uint64_t value, std::size_t 
 // Makes room for a length before the bytes written since START (which
 // reserved one byte for it) and writes it.
 void CloseLength(lua_State* L, Buffer& buffer, std::size_t start);
+// Takes the state's scratch buffer (or a new one) and pushes it; give it
+// back with ReturnScratch. One lost to an error is collected.
+Buffer& TakeScratch(lua_State* L, int state_index);
+void ReturnScratch(lua_State* L, int state_index, int scratch_index);
 
 // The bytes at stack index ARG: a string, a buffer or a slice (its current
 // view from the cursor). Pushes a value that keeps the bytes alive and
@@ -94,8 +105,10 @@ void PushInt64(lua_State* L, std::uint64_t value, bool is_unsigned, Int64Mode mo
 // Encodes the table at INDEX as a TYPE message into BUFFER.
 void EncodeMessage(lua_State* L, const State& state, int state_index, const Type& type, int index, Buffer& buffer);
 // Decodes bytes as a TYPE message into the table at INDEX (an absolute
-// index), then pushes the result (the table or what a hook returned).
-void DecodeMessage(lua_State* L, const State& state, int state_index, const Type& type, Bytes bytes, int index);
+// index; FRESH when the caller just made it), then pushes the result (the
+// table or what a hook returned).
+void DecodeMessage(lua_State* L, const State& state, int state_index, const Type& type, Bytes bytes, int index,
+                   bool fresh);
 // Pushes a new table of TYPE's scalar defaults (declared or zero).
 void PushDefaults(lua_State* L, const State& state, const Type& type);
 // Pushes TYPE's cached defaults table of the state at STATE_INDEX.

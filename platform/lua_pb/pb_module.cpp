@@ -50,7 +50,7 @@ Outcome Without(const Schema& schema, const char* name) noexcept {
 }
 
 // Every entry point starts so: its arguments cut to ARITY (unless
-// variadic), the state above them at INDEX and the schema above the state.
+// variadic), the state above them at INDEX, the schema and its names above.
 struct Call {
   State& state;
   int index;
@@ -129,16 +129,16 @@ int Encode(lua_State* L) {
     return luaL_typeerror(L, 3, "buffer");
   }
   // Our own scratch: hooks may touch the caller's buffer while we encode.
-  Buffer& scratch = PushBuffer(L);
+  Buffer& scratch = TakeScratch(L, call.index);
+  int scratch_index = lua_gettop(L);
   EncodeMessage(L, call.state, call.index, type, 2, scratch);
   if (target == nullptr) {
     lua_pushlstring(L, reinterpret_cast<const char*>(scratch.data), scratch.size);
   } else {
-    if (scratch.size > 0) {
-      Append(L, *target, scratch.data, scratch.size);
-    }
+    Append(L, *target, scratch.data, scratch.size);
     lua_pushvalue(L, 3);
   }
+  ReturnScratch(L, call.index, scratch_index);
   return 1;
 }
 
@@ -149,13 +149,14 @@ int Decode(lua_State* L) {
   if (!lua_isnoneornil(L, 2)) {
     bytes = CheckBytes(L, 2);
   }
-  if (lua_isnoneornil(L, 3)) {
-    lua_newtable(L);
+  bool fresh = lua_isnoneornil(L, 3);
+  if (fresh) {
+    lua_createtable(L, 0, static_cast<int>(type.fields.size()));
   } else {
     luaL_checktype(L, 3, LUA_TTABLE);
     lua_pushvalue(L, 3);
   }
-  DecodeMessage(L, call.state, call.index, type, bytes, lua_gettop(L));
+  DecodeMessage(L, call.state, call.index, type, bytes, lua_gettop(L), fresh);
   return 1;
 }
 
@@ -173,9 +174,11 @@ int Pack(lua_State* L) {
     lua_pushvalue(L, arg++);
     lua_rawset(L, table);
   }
-  Buffer& scratch = PushBuffer(L);
+  Buffer& scratch = TakeScratch(L, call.index);
+  int scratch_index = lua_gettop(L);
   EncodeMessage(L, call.state, call.index, type, table, scratch);
   lua_pushlstring(L, reinterpret_cast<const char*>(scratch.data), scratch.size);
+  ReturnScratch(L, call.index, scratch_index);
   return 1;
 }
 
@@ -184,7 +187,7 @@ int Unpack(lua_State* L) {
   const Type& type = CheckType(L, call.state, 2);
   Bytes bytes = CheckBytes(L, 1);
   lua_newtable(L);
-  DecodeMessage(L, call.state, call.index, type, bytes, lua_gettop(L));
+  DecodeMessage(L, call.state, call.index, type, bytes, lua_gettop(L), true);
   int table = lua_gettop(L);
   if (!lua_istable(L, table)) {
     return luaL_error(L, "the hook of %s returned no table", type.name.c_str());
@@ -250,6 +253,7 @@ int NextType(lua_State* L) {
 
 int Types(lua_State* L) {
   Enter(L, 0);
+  lua_pop(L, 1);  // the names
   lua_pushinteger(L, 0);
   lua_pushcclosure(L, NextType, 2);  // the schema's box keeps it alive
   return 1;
@@ -302,6 +306,7 @@ int NextField(lua_State* L) {
 int Fields(lua_State* L) {
   Call call = Enter(L, 1);
   const Type& type = CheckType(L, call.state, 1);
+  lua_pop(L, 1);  // the names
   lua_pushlightuserdata(L, const_cast<Type*>(&type));
   lua_pushinteger(L, 0);
   lua_pushcclosure(L, NextField, 3);  // with the schema's box first

@@ -28,6 +28,7 @@ struct Type;
 struct Field {
   std::string name;
   std::int32_t number = 0;
+  int slot = 0;  // 1-based index of the name in the state's cache of Lua strings
   FieldKind kind = FieldKind::Int32;
   bool repeated = false;
   bool packed = false;
@@ -96,6 +97,8 @@ class Schema {
   const Type* Find(std::string_view name) const noexcept;
   // Every type, in the order of their names.
   const std::vector<const Type*>& Types() const noexcept { return ordered_; }
+  // Fields of every type, hidden ones too: their slots count 1..FieldCount().
+  int FieldCount() const noexcept { return field_count_; }
 
  private:
   struct Pool;
@@ -111,6 +114,7 @@ class Schema {
   // Keys without the leading dot.
   std::unordered_map<std::string, std::unique_ptr<Type>, NameHash, std::equal_to<>> types_;
   std::vector<const Type*> ordered_;
+  int field_count_ = 0;
 };
 
 }  // namespace lua_pb

@@ -21,6 +21,18 @@ struct SchemaBox {
   Schema* schema;
 };
 
+// Makes the names table of the box on the top of the stack.
+void SetNames(lua_State* L, const Schema& schema) {
+  lua_createtable(L, schema.FieldCount(), 0);
+  for (const Type* type : schema.Types()) {
+    for (const Field& field : type->fields) {
+      lua_pushlstring(L, field.name.data(), field.name.size());
+      lua_rawseti(L, -2, field.slot);
+    }
+  }
+  lua_setiuservalue(L, -2, 1);
+}
+
 int CollectSchema(lua_State* L) {
   auto* box = static_cast<SchemaBox*>(lua_touserdata(L, 1));
   delete box->schema;
@@ -84,7 +96,7 @@ void PushNewState(lua_State* L) {
   new (state) State{};
   luaL_newmetatable(L, kStateMeta);
   lua_setmetatable(L, -2);
-  auto* box = static_cast<SchemaBox*>(lua_newuserdatauv(L, sizeof(SchemaBox), 0));
+  auto* box = static_cast<SchemaBox*>(lua_newuserdatauv(L, sizeof(SchemaBox), 1));
   box->schema = nullptr;
   if (luaL_newmetatable(L, kSchemaMeta)) {
     lua_pushcfunction(L, CollectSchema);
@@ -96,11 +108,35 @@ void PushNewState(lua_State* L) {
     luaL_error(L, "not enough memory");
   }
   state->schema = box->schema;
+  SetNames(L, *box->schema);
   lua_setiuservalue(L, -2, kSchemaSlot);
-  for (int slot = kHooksSlot; slot <= kStateSlots; ++slot) {
+  for (int slot = kHooksSlot; slot <= kContainerMetaSlot; ++slot) {
     lua_newtable(L);
     lua_setiuservalue(L, -2, slot);
   }
+}
+
+Buffer& TakeScratch(lua_State* L, int state_index) {
+  if (lua_getiuservalue(L, state_index, kScratchSlot) == LUA_TUSERDATA) {
+    auto* scratch = static_cast<Buffer*>(lua_touserdata(L, -1));
+    scratch->size = 0;
+    lua_pushnil(L);
+    lua_setiuservalue(L, state_index, kScratchSlot);
+    return *scratch;
+  }
+  lua_pop(L, 1);
+  Buffer& scratch = PushBuffer(L);
+  Reserve(L, scratch, 1024);
+  return scratch;
+}
+
+void ReturnScratch(lua_State* L, int state_index, int scratch_index) {
+  auto* scratch = static_cast<Buffer*>(lua_touserdata(L, scratch_index));
+  if (scratch->capacity > (64u << 10)) {
+    return;  // a large one goes to the collector
+  }
+  lua_pushvalue(L, scratch_index);
+  lua_setiuservalue(L, state_index, kScratchSlot);
 }
 
 State* ToState(lua_State* L, int index) {
@@ -124,13 +160,15 @@ State& PushCurrent(lua_State* L) {
   PushCurrentState(L);
   auto* state = static_cast<State*>(lua_touserdata(L, -1));
   lua_getiuservalue(L, -1, kSchemaSlot);
+  lua_getiuservalue(L, -1, 1);
   return *state;
 }
 
 void ReplaceSchema(lua_State* L, int index, Schema* schema) {
-  auto* box = static_cast<SchemaBox*>(lua_newuserdatauv(L, sizeof(SchemaBox), 0));
+  auto* box = static_cast<SchemaBox*>(lua_newuserdatauv(L, sizeof(SchemaBox), 1));
   box->schema = schema;
   luaL_setmetatable(L, kSchemaMeta);
+  SetNames(L, *schema);
   auto* state = static_cast<State*>(lua_touserdata(L, index));
   state->schema = schema;
   lua_setiuservalue(L, index, kSchemaSlot);
