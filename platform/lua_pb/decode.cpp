@@ -88,7 +88,7 @@ void RunHook(Decoder& d, const Type& type) {
 void PushEnum(Decoder& d, const Type& type, std::int32_t number) {
   const EnumValue* value = d.state.options.enum_as_value ? nullptr : type.ValueByNumber(number);
   if (value != nullptr) {
-    lua_pushlstring(d.L, value->name.data(), value->name.size());
+    PushName(d.L, d.state_index, *value);
   } else {
     lua_pushinteger(d.L, number);
   }

@@ -23,7 +23,6 @@ struct Options {
   bool encode_hooks = false;
   bool encode_defaults = false;
   bool default_array = false;
-  bool encode_order = false;
   bool default_message = false;
 };
 
@@ -52,6 +51,9 @@ State& PushCurrent(lua_State* L);
 // are Lua strings made once per schema.
 inline void PushName(lua_State* L, int state_index, const Field& field) {
   lua_rawgeti(L, state_index + 2, field.slot);
+}
+inline void PushName(lua_State* L, int state_index, const EnumValue& value) {
+  lua_rawgeti(L, state_index + 2, value.slot);
 }
 // Creates a state with an empty schema and pushes it.
 void PushNewState(lua_State* L);

@@ -487,8 +487,9 @@ int Option(lua_State* L) {
       {"no_encode_default_values", [](Options& x) { x.encode_defaults = false; }},
       {"decode_default_array", [](Options& x) { x.default_array = true; }},
       {"no_decode_default_array", [](Options& x) { x.default_array = false; }},
-      {"encode_order", [](Options& x) { x.encode_order = true; }},
-      {"no_encode_order", [](Options& x) { x.encode_order = false; }},
+      // Fields always go out in field-number order, which either option allows.
+      {"encode_order", [](Options&) {}},
+      {"no_encode_order", [](Options&) {}},
       {"decode_default_message", [](Options& x) { x.default_message = true; }},
       {"no_decode_default_message", [](Options& x) { x.default_message = false; }},
   };

@@ -148,7 +148,7 @@ bool Schema::Build(std::string& error) {
   pool_ = std::make_unique<Pool>();
   types_.clear();
   ordered_.clear();
-  field_count_ = 0;
+  name_count_ = 0;
   std::vector<gp::FileDescriptorProto> protos(files_.size());
   std::size_t index = 0;
   for (const auto& [name, bytes] : files_) {
@@ -243,10 +243,13 @@ bool Schema::Build(std::string& error) {
     ordered_.push_back(type.get());
   }
   std::sort(ordered_.begin(), ordered_.end(), [](const Type* a, const Type* b) { return a->name < b->name; });
-  field_count_ = 0;
-  for (const Type* type : ordered_) {
-    for (const Field& field : type->fields) {
-      const_cast<Field&>(field).slot = ++field_count_;
+  name_count_ = 0;
+  for (const auto& [name, type] : types_) {
+    for (Field& field : type->fields) {
+      field.slot = ++name_count_;
+    }
+    for (EnumValue& value : type->values) {
+      value.slot = ++name_count_;
     }
   }
   return true;

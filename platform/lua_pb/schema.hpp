@@ -49,6 +49,7 @@ struct Field {
 struct EnumValue {
   std::string name;
   std::int32_t number;
+  int slot = 0;  // as Field::slot
 };
 
 struct Type {
@@ -97,8 +98,9 @@ class Schema {
   const Type* Find(std::string_view name) const noexcept;
   // Every type, in the order of their names.
   const std::vector<const Type*>& Types() const noexcept { return ordered_; }
-  // Fields of every type, hidden ones too: their slots count 1..FieldCount().
-  int FieldCount() const noexcept { return field_count_; }
+  // Fields and enum values of every type, hidden ones too: their slots
+  // count 1..NameCount().
+  int NameCount() const noexcept { return name_count_; }
 
  private:
   struct Pool;
@@ -114,7 +116,7 @@ class Schema {
   // Keys without the leading dot.
   std::unordered_map<std::string, std::unique_ptr<Type>, NameHash, std::equal_to<>> types_;
   std::vector<const Type*> ordered_;
-  int field_count_ = 0;
+  int name_count_ = 0;
 };
 
 }  // namespace lua_pb

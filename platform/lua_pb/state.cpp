@@ -23,11 +23,15 @@ struct SchemaBox {
 
 // Makes the names table of the box on the top of the stack.
 void SetNames(lua_State* L, const Schema& schema) {
-  lua_createtable(L, schema.FieldCount(), 0);
+  lua_createtable(L, schema.NameCount(), 0);
   for (const Type* type : schema.Types()) {
     for (const Field& field : type->fields) {
       lua_pushlstring(L, field.name.data(), field.name.size());
       lua_rawseti(L, -2, field.slot);
+    }
+    for (const EnumValue& value : type->values) {
+      lua_pushlstring(L, value.name.data(), value.name.size());
+      lua_rawseti(L, -2, value.slot);
     }
   }
   lua_setiuservalue(L, -2, 1);
