@@ -217,6 +217,31 @@ TEST_F(CodecTest, DefaultArraysAndMessagesAppearUnderTheirOptions) {
   )lua");
 }
 
+TEST_F(CodecTest, OptionsCombine) {
+  Lua(R"lua(
+    local bytes = pb.encode("brem.test.WithDefaults", { must = 1, inner = { f_uint64 = -1 } })
+    local cases = {
+      -- options, then checks of the decoded message
+      { { "enum_as_value", "use_default_values", "int64_as_string" },
+        function(t) return t.color == 2 and t.big == "#-9000000000" and t.inner.f_uint64 == "#18446744073709551615"
+                           and t.list == nil end },
+      { { "enum_as_name", "decode_default_array", "int64_as_hexstring", "no_default_values" },
+        function(t) return t.color == nil and #t.list == 0 and t.inner.f_uint64 == "#0xffffffffffffffff" end },
+      { { "use_default_metatable", "enum_as_value", "decode_default_message" },
+        function(t) return rawget(t, "color") == nil and t.color == 2 and t.inner.f_uint64 == -1 end },
+      { { "use_default_values", "enable_hooks" },
+        function(t) return t.hooked and t.count == 7 end },
+    }
+    pb.hook("brem.test.WithDefaults", function(t) t.hooked = t.count == 7 end)
+    for i, case in ipairs(cases) do
+      for _, option in ipairs(case[1]) do pb.option(option) end
+      assert(case[2](pb.decode("brem.test.WithDefaults", bytes)), "case " .. i)
+      for _, option in ipairs { "enum_as_name", "int64_as_number", "auto_default_values", "no_decode_default_array",
+                                "no_decode_default_message", "disable_hooks" } do pb.option(option) end
+    end
+  )lua");
+}
+
 TEST_F(CodecTest, DecodeHooksRunOnlyWhenEnabled) {
   Lua(R"lua(
     local calls = 0
