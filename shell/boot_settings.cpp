@@ -15,6 +15,7 @@
 #include "platform/engine/process_signals.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
+#include "platform/lua_pb/lua_pb.hpp"
 #include "platform/scripting/interrupt.hpp"
 #include "shell/lua_exports.hpp"
 
@@ -83,6 +84,7 @@ AppliedBootPlan ApplyBootPlan(const BootPlan& plan) {
   }
   android::ClassBridge::RegisterAssets(std::string(android::AssetHelperClassName()), plan.package_assets);
   RegisterLuaExports();
+  lua_pb::RegisterModules();
   // Saves of a process killed on the way left their temporary files here.
   const auto& persistent = *plan.application.persistent_data_path;
   if (const std::size_t removed = base::RemoveStaleTemporaryFiles(persistent)) {

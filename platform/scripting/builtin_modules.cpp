@@ -1,6 +1,7 @@
 #include "platform/scripting/builtin_modules.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -12,32 +13,66 @@
 // luasocket's header includes a compatibility header its Debian package does
 // not ship; the entry point is all we need.
 extern "C" int luaopen_socket_core(lua_State* L);
+extern "C" int luaopen_mime_core(lua_State* L);
 
 namespace scripting {
 
 namespace {
 
-// Reads the installed pure-Lua half of luasocket into the context.
-int ReadSocketScript(detail::Context& context) noexcept {
+// luasocket's pure-Lua modules, read from the installed package at run time.
+struct ScriptModule {
+  const char* name;
+  const char* path;
+};
+constexpr ScriptModule kScriptModules[] = {
+    {"socket", BREM_LUASOCKET_DIR "/socket.lua"},
+    {"ltn12", BREM_LUASOCKET_DIR "/ltn12.lua"},
+    {"mime", BREM_LUASOCKET_DIR "/mime.lua"},
+    {"socket.http", BREM_LUASOCKET_DIR "/socket/http.lua"},
+    {"socket.url", BREM_LUASOCKET_DIR "/socket/url.lua"},
+    {"socket.headers", BREM_LUASOCKET_DIR "/socket/headers.lua"},
+    {"socket.tp", BREM_LUASOCKET_DIR "/socket/tp.lua"},
+    {"socket.ftp", BREM_LUASOCKET_DIR "/socket/ftp.lua"},
+    {"socket.smtp", BREM_LUASOCKET_DIR "/socket/smtp.lua"},
+    {"socket.mbox", BREM_LUASOCKET_DIR "/socket/mbox.lua"},
+};
+
+const ScriptModule* FindScriptModule(const char* name) {
+  for (const ScriptModule& module : kScriptModules) {
+    if (std::strcmp(module.name, name) == 0) {
+      return &module;
+    }
+  }
+  return nullptr;
+}
+
+// Reads the module's file into the context.
+int ReadScript(detail::Context& context, const ScriptModule& module) noexcept {
   try {
-    context.module_bytes = base::ReadFileBytes(BREM_LUASOCKET_SCRIPT);
+    context.module_bytes = base::ReadFileBytes(module.path);
     return 0;
   } catch (const std::system_error& error) {
-    context.SetError(std::string("luasocket's socket.lua cannot be read: ") + error.what(), false);
+    context.SetError(std::string("luasocket's ") + module.path + " cannot be read: " + error.what(), false);
   } catch (const std::exception& error) {
     context.SetError(error.what(), false);
   }
   return -1;
 }
 
-int OpenSocket(lua_State* L) {
+// The opener of every pure-Lua module: require passes the module's name.
+int OpenScript(lua_State* L) {
   detail::Context& context = detail::ContextOf(L);
   std::size_t base = context.stage.size();
-  if (ReadSocketScript(context) < 0) {
+  const ScriptModule* module = FindScriptModule(luaL_checkstring(L, 1));
+  if (module == nullptr) {
+    return luaL_error(L, "no built-in script module '%s'", lua_tostring(L, 1));
+  }
+  if (ReadScript(context, *module) < 0) {
     return detail::Finish(L, context, base, -1);
   }
   const auto* text = reinterpret_cast<const char*>(context.module_bytes.data());
-  if (luaL_loadbufferx(L, text, context.module_bytes.size(), "@" BREM_LUASOCKET_SCRIPT, "t") != LUA_OK) {
+  lua_pushfstring(L, "@%s", module->path);
+  if (luaL_loadbufferx(L, text, context.module_bytes.size(), lua_tostring(L, -1), "t") != LUA_OK) {
     return lua_error(L);
   }
   lua_pushvalue(L, 1);
@@ -45,10 +80,18 @@ int OpenSocket(lua_State* L) {
   return 1;
 }
 
+std::vector<std::pair<std::string, ModuleOpener>> InitialModules() {
+  std::vector<std::pair<std::string, ModuleOpener>> modules{{"socket.core", luaopen_socket_core},
+                                                            {"mime.core", luaopen_mime_core}};
+  for (const ScriptModule& module : kScriptModules) {
+    modules.emplace_back(module.name, OpenScript);
+  }
+  return modules;
+}
+
 struct ModuleTable {
   std::mutex mutex;
-  std::vector<std::pair<std::string, ModuleOpener>> modules{{"socket.core", luaopen_socket_core},
-                                                            {"socket", OpenSocket}};
+  std::vector<std::pair<std::string, ModuleOpener>> modules = InitialModules();
 };
 
 ModuleTable& Table() {
