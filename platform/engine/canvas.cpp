@@ -6,6 +6,9 @@
 
 #include "platform/engine/application.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/graphic.hpp"
+#include "platform/engine/handle_list.hpp"
+#include "platform/engine/notify.hpp"
 #include "platform/engine/rect_transform.hpp"
 #include "platform/engine/sorting_layers.hpp"
 
@@ -166,6 +169,12 @@ void Canvas::Resolve() {
   if (auto* rect = dynamic_cast<RectTransform*>(&GetTransform());
       rect != nullptr && render_mode_ != RenderMode::WorldSpace) {
     LayOut(*rect);
+  }
+  for (const Handle<Graphic>& graphic : LiveHandles(GetGameObject().GetComponentsInChildren<Graphic>())) {
+    if (graphic && graphic->IsActiveAndEnabled() && graphic->NeedsRebuild() &&
+        graphic->GetCanvas() != nullptr && &graphic->GetCanvas()->RootCanvas() == this) {
+      detail::Deliver(*graphic.Get(), "Rebuild", [&graphic] { graphic->Rebuild(); });
+    }
   }
 }
 
