@@ -19,6 +19,9 @@ inline constexpr int kLeftMousePointerId = -1;
 inline constexpr int kRightMousePointerId = -2;
 inline constexpr int kMiddleMousePointerId = -3;
 
+// Seconds between two presses that count as one double press.
+inline constexpr float kDoubleClickTime = 0.3f;
+
 enum class InputButton { Left = 0, Right = 1, Middle = 2 };
 
 // One graphic under a screen point.
@@ -57,8 +60,9 @@ class PointerEventData : public std::enable_shared_from_this<PointerEventData> {
   bool eligible_for_click = false;
   bool dragging = false;
   bool use_drag_threshold = true;
-  int click_count = 0;
-  float click_time = 0.0f;
+  int click_count = 0;     // presses in a row on the same handler, each within kDoubleClickTime
+  float click_time = 0.0f;  // of the last press, in real time since start
+  Handle<GameObject> last_press;
   bool used = false;
 
   Camera* PressEventCamera() const noexcept { return press_event_camera.Get(); }
