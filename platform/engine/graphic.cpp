@@ -110,7 +110,7 @@ void Graphic::Rebuild() {
       modifier->ModifyMesh(geometry);
     }
   }
-  geometry.FillMesh(mesh_);
+  geometry.FillMesh(*mesh_);
   built_rect_ = GetPixelAdjustedRect();
   vertices_dirty_ = material_dirty_ = false;
   ++rebuild_count_;

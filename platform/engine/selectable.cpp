@@ -129,7 +129,7 @@ void Selectable::OnDeselect() {
 
 void Button::OnPointerClick(PointerEventData& event) {
   if (event.button == InputButton::Left && IsActiveAndEnabled() && IsInteractable()) {
-    on_click.Invoke();
+    on_click_->Invoke();
   }
 }
 

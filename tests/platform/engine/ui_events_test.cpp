@@ -299,7 +299,7 @@ TEST_F(UiEventsTest, PressingASelectableSelectsItAndButtonsClick) {
   Image& image = Picture("Button", canvas.GetTransform());
   auto& button = image.GetGameObject().AddComponent<Button>();
   int clicks = 0;
-  button.on_click.AddListener(UIEvent<>::Listener::Make([&clicks] { ++clicks; }));
+  button.OnClick().AddListener(UIEvent<>::Listener::Make([&clicks] { ++clicks; }));
   Touch(0, {400, 300});
   EXPECT_EQ(button.CurrentSelectionState(), SelectionState::Pressed);
   Lift(0);
