@@ -150,7 +150,8 @@ void Canvas::LayOut(RectTransform& rect) {
   Rect pixels = camera->PixelRect();
   float distance = CameraDistance();
   const Transform& eye = camera->GetTransform();
-  float scale = pixels.height > 0.0f ? camera->FrustumHeightAt(distance) * scale_factor_ / pixels.height : 0.0f;
+  float scale =
+      pixels.height > 0.0f ? camera->FrustumHeightAt(distance) * scale_factor_ / pixels.height : 0.0f;
   rect.SetAnchorMin(Vector2::Zero());
   rect.SetAnchorMax(Vector2::Zero());
   rect.SetSizeDelta({pixels.width / scale_factor_, pixels.height / scale_factor_});

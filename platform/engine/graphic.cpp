@@ -11,7 +11,10 @@ namespace engine {
 Graphic::Graphic() = default;
 
 Graphic::Graphic(const Graphic& other)
-    : Component(other), color_(other.color_), material_(other.material_), raycast_target_(other.raycast_target_) {}
+    : Component(other),
+      color_(other.color_),
+      material_(other.material_),
+      raycast_target_(other.raycast_target_) {}
 
 void Graphic::SetColor(Color color) {
   if (!(color_ == color)) {

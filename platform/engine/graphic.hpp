@@ -113,7 +113,9 @@ class MaskableGraphic : public Graphic, public RaycastFilter {
   std::string_view TypeName() const noexcept override { return "MaskableGraphic"; }
   bool Maskable() const noexcept { return maskable_; }
   void SetMaskable(bool maskable) noexcept { maskable_ = maskable; }
-  bool IsRaycastLocationValid(Vector2 /*screen_point*/, const Camera* /*event_camera*/) override { return true; }
+  bool IsRaycastLocationValid(Vector2 /*screen_point*/, const Camera* /*event_camera*/) override {
+    return true;
+  }
 
  protected:
   MaskableGraphic() = default;

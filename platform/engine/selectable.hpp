@@ -56,6 +56,9 @@ class Selectable : public Cloneable<Selectable>,
                    public SelectHandler,
                    public DeselectHandler {
  public:
+  Selectable() = default;
+  // A clone takes the settings; the pointer and selection start afresh.
+  Selectable(const Selectable& other);
   std::string_view TypeName() const noexcept override { return "Selectable"; }
 
   bool Interactable() const noexcept { return interactable_; }

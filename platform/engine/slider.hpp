@@ -11,7 +11,9 @@ namespace engine {
 // A value between a minimum and a maximum (0..1 by default) that a press or
 // a drag along the slider's rectangle sets; the fill rectangle's far anchor
 // and the handle rectangle's anchors follow the value.
-class Slider : public Cloneable<Slider, Selectable>, public DragHandler, public InitializePotentialDragHandler {
+class Slider : public Cloneable<Slider, Selectable>,
+               public DragHandler,
+               public InitializePotentialDragHandler {
  public:
   enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 

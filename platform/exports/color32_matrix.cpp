@@ -27,12 +27,17 @@ std::uint8_t Channel(int value) {
 void RegisterColor32() {
   scripting::Class<Color32>("Engine.Color32", scripting::kValueType)
       .Constructor([] { return Color32(); })
-      .Constructor([](int r, int g, int b, int a) { return Color32(Channel(r), Channel(g), Channel(b), Channel(a)); })
+      .Constructor(
+          [](int r, int g, int b, int a) { return Color32(Channel(r), Channel(g), Channel(b), Channel(a)); })
       .Constructor([](Color color) { return Color32(color); })
-      .Property("r", [](const Color32& c) { return int{c.r}; }, [](Color32& c, int v) { c.r = Channel(v); })
-      .Property("g", [](const Color32& c) { return int{c.g}; }, [](Color32& c, int v) { c.g = Channel(v); })
-      .Property("b", [](const Color32& c) { return int{c.b}; }, [](Color32& c, int v) { c.b = Channel(v); })
-      .Property("a", [](const Color32& c) { return int{c.a}; }, [](Color32& c, int v) { c.a = Channel(v); })
+      .Property(
+          "r", [](const Color32& c) { return int{c.r}; }, [](Color32& c, int v) { c.r = Channel(v); })
+      .Property(
+          "g", [](const Color32& c) { return int{c.g}; }, [](Color32& c, int v) { c.g = Channel(v); })
+      .Property(
+          "b", [](const Color32& c) { return int{c.b}; }, [](Color32& c, int v) { c.b = Channel(v); })
+      .Property(
+          "a", [](const Color32& c) { return int{c.a}; }, [](Color32& c, int v) { c.a = Channel(v); })
       .Property("color", [](const Color32& c) { return Color(c); })
       .Method("ToString", [](const Color32& c) { return ToText(c); })
       .Static("Lerp", &Color32::Lerp)

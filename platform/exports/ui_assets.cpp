@@ -43,14 +43,16 @@ void RegisterImages() {
       .Property("height", &Texture2D::Height)
       .Property("filterMode", &Texture2D::GetFilterMode, &Texture2D::SetFilterMode)
       .Method("GetPixel", &Texture2D::GetPixel)
-      .Method("SetPixels32", [](Texture2D& self, std::vector<Color32> pixels) { self.SetPixels(std::move(pixels)); });
+      .Method("SetPixels32",
+              [](Texture2D& self, std::vector<Color32> pixels) { self.SetPixels(std::move(pixels)); });
   // The pivot a script gives is a fraction of the rectangle, as sprites are
   // made in the scripts' engine; the sprite keeps it in pixels.
   scripting::Class<Sprite>("Engine.Sprite")
       .Base<engine::Object>()
       .Static("Create",
               [](std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot) {
-                return std::make_shared<Sprite>("", std::move(texture), rect, Vector2::Scale(pivot, rect.Size()));
+                return std::make_shared<Sprite>("", std::move(texture), rect,
+                                                Vector2::Scale(pivot, rect.Size()));
               })
       .Property("texture", &Sprite::Texture)
       .Property("rect", &Sprite::GetRect)
@@ -73,7 +75,8 @@ void RegisterMaterials() {
       .Static("Find", [](const std::string& name) { return Shader::Find(name); });
   scripting::Class<Material>("Engine.Material")
       .Base<engine::Object>()
-      .Constructor([](std::shared_ptr<Shader> shader) { return std::make_shared<Material>(std::move(shader)); })
+      .Constructor(
+          [](std::shared_ptr<Shader> shader) { return std::make_shared<Material>(std::move(shader)); })
       .Constructor([](const Material& source) { return std::make_shared<Material>(source); })
       .Property("shader", &Material::GetShader, &Material::SetShader)
       .Property("renderQueue", &Material::RenderQueue, &Material::SetRenderQueue)

@@ -70,8 +70,9 @@ void RegisterSystem() {
       .Method("IsPointerOverGameObject", &EventSystem::IsPointerOverGameObject,
               scripting::Defaults(engine::kLeftMousePointerId))
       .Method("RaycastAll", &EventSystem::RaycastAll)
-      .Method("RaycastAll",
-              [](const EventSystem& self, const PointerEventData& event) { return self.RaycastAll(event.position); });
+      .Method("RaycastAll", [](const EventSystem& self, const PointerEventData& event) {
+        return self.RaycastAll(event.position);
+      });
 }
 
 void RegisterInput() {

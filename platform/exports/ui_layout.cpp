@@ -36,7 +36,8 @@ void RegisterRectTransform() {
       .Property("pivot", &RectTransform::Pivot, &RectTransform::SetPivot)
       .Property("sizeDelta", &RectTransform::SizeDelta, &RectTransform::SetSizeDelta)
       .Property("anchoredPosition", &RectTransform::AnchoredPosition, &RectTransform::SetAnchoredPosition)
-      .Property("anchoredPosition3D", &RectTransform::AnchoredPosition3D, &RectTransform::SetAnchoredPosition3D)
+      .Property("anchoredPosition3D", &RectTransform::AnchoredPosition3D,
+                &RectTransform::SetAnchoredPosition3D)
       .Property("offsetMin", &RectTransform::OffsetMin, &RectTransform::SetOffsetMin)
       .Property("offsetMax", &RectTransform::OffsetMax, &RectTransform::SetOffsetMax)
       .Property("rect", &RectTransform::GetRect)
@@ -56,18 +57,20 @@ void RegisterRectTransform() {
 
   // The conversions answer (found, point) as the scripts' out parameters do.
   scripting::StaticClass("Engine.RectTransformUtility")
-      .Static("ScreenPointToLocalPointInRectangle",
-              [](const RectTransform& rect, Vector2 point, const Camera* camera, scripting::Out<Vector2> local) {
-                auto found = RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, point, camera);
-                local = found.value_or(Vector2());
-                return found.has_value();
-              })
-      .Static("ScreenPointToWorldPointInRectangle",
-              [](const RectTransform& rect, Vector2 point, const Camera* camera, scripting::Out<Vector3> world) {
-                auto found = RectTransformUtility::ScreenPointToWorldPointInRectangle(rect, point, camera);
-                world = found.value_or(Vector3());
-                return found.has_value();
-              })
+      .Static(
+          "ScreenPointToLocalPointInRectangle",
+          [](const RectTransform& rect, Vector2 point, const Camera* camera, scripting::Out<Vector2> local) {
+            auto found = RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, point, camera);
+            local = found.value_or(Vector2());
+            return found.has_value();
+          })
+      .Static(
+          "ScreenPointToWorldPointInRectangle",
+          [](const RectTransform& rect, Vector2 point, const Camera* camera, scripting::Out<Vector3> world) {
+            auto found = RectTransformUtility::ScreenPointToWorldPointInRectangle(rect, point, camera);
+            world = found.value_or(Vector3());
+            return found.has_value();
+          })
       .Static("RectangleContainsScreenPoint",
               [](const RectTransform& rect, Vector2 point, const Camera* camera) {
                 return RectTransformUtility::RectangleContainsScreenPoint(rect, point, camera);
@@ -79,7 +82,9 @@ void RegisterRectTransform() {
 
 void RegisterCamera() {
   scripting::Class<engine::Ray>("Engine.Ray", scripting::kValueType)
-      .Constructor([](Vector3 origin, Vector3 direction) { return engine::Ray{origin, direction.Normalized()}; })
+      .Constructor([](Vector3 origin, Vector3 direction) {
+        return engine::Ray{origin, direction.Normalized()};
+      })
       .Field("origin", &engine::Ray::origin)
       .Field("direction", &engine::Ray::direction)
       .Method("GetPoint", &engine::Ray::GetPoint);
@@ -145,7 +150,8 @@ void RegisterCanvas() {
       .Property("ignoreParentGroups", &CanvasGroup::IgnoreParentGroups, &CanvasGroup::SetIgnoreParentGroups);
   scripting::StaticClass("Engine.SortingLayer")
       .StaticProperty("layers", [] { return engine::SortingLayers::Names(); })
-      .Static("GetLayerValueFromName", [](const std::string& name) { return engine::SortingLayers::Position(name); });
+      .Static("GetLayerValueFromName",
+              [](const std::string& name) { return engine::SortingLayers::Position(name); });
 }
 
 }  // namespace
