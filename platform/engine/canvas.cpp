@@ -17,8 +17,10 @@ namespace engine {
 namespace {
 
 std::vector<Canvas*>& Enabled() {
-  static std::vector<Canvas*> canvases;
-  return canvases;
+  // Never destroyed: components that outlive static destruction still
+  // leave it safely.
+  static auto* canvases = new std::vector<Canvas*>();
+  return *canvases;
 }
 
 Canvas* ParentCanvas(const Canvas& canvas) {

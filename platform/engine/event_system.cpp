@@ -16,8 +16,10 @@ namespace engine {
 namespace {
 
 std::vector<GraphicRaycaster*>& Raycasters() {
-  static std::vector<GraphicRaycaster*> raycasters;
-  return raycasters;
+  // Never destroyed: components that outlive static destruction still
+  // leave it safely.
+  static auto* raycasters = new std::vector<GraphicRaycaster*>();
+  return *raycasters;
 }
 
 EventSystem*& CurrentSystem() {
