@@ -13,6 +13,7 @@
 #include "platform/engine/layers.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/process_signals.hpp"
+#include "platform/engine/sorting_layers.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
 #include "platform/lua_pb/lua_pb.hpp"
@@ -37,6 +38,8 @@ struct AppliedBootPlan::Previous {
     return names;
   }
 
+  std::vector<std::string> sorting_layers = engine::SortingLayers::Names();
+
   std::optional<engine::ProcessSignals> signals;
 
   void Restore() noexcept {
@@ -44,6 +47,7 @@ struct AppliedBootPlan::Previous {
     for (int layer = 0; layer < engine::Layers::kCount; ++layer) {
       engine::Layers::SetLayerName(layer, std::move(layer_names[static_cast<std::size_t>(layer)]));
     }
+    engine::SortingLayers::Configure(sorting_layers);
     android::ClassBridge::Restore(std::move(package_assets));
     Crypt::Restore(keys);
     engine::Application::RestoreFacts(std::move(facts));
@@ -75,6 +79,7 @@ AppliedBootPlan ApplyBootPlan(const BootPlan& plan) {
   for (const auto& [layer, name] : plan.layer_names) {
     engine::Layers::SetLayerName(layer, name);
   }
+  engine::SortingLayers::Configure(plan.sorting_layers);
   // The preferences open from the persistent folder of the facts in force.
   engine::PlayerPrefs::SetDefaultFile({});
   if (plan.route_signals) {
