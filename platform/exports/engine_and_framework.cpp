@@ -21,6 +21,7 @@ void RegisterEngineAndFramework() {
     RegisterDataManagers();
     RegisterNetwork();
     RegisterManagers();
+    RegisterComponentTypes();
   });
 }
 

@@ -19,5 +19,7 @@ void RegisterSettingsAndLocalization();
 void RegisterDataManagers();
 void RegisterNetwork();
 void RegisterManagers();
+// The component types of the engine and the framework (engine::ComponentTypes).
+void RegisterComponentTypes();
 
 }  // namespace exports
