@@ -123,6 +123,32 @@ std::map<int, std::string> ReadLayerNames(const framework::ProjectFile& project)
   return names;
 }
 
+// Sorting layer names in drawing order; "Default" and "UIOverlay" join them
+// when left out.
+std::vector<std::string> ReadSortingLayers(const framework::ProjectFile& project) {
+  const nlohmann::ordered_json& section = project.Section("engine");
+  std::vector<std::string> names;
+  auto found = section.find("sortingLayers");
+  if (found == section.end()) {
+    return names;
+  }
+  const nlohmann::ordered_json* list = &*found;
+  const std::string member = Member("engine", "sortingLayers");
+  if (!list->is_array()) {
+    throw std::runtime_error(member + " must be a list of names");
+  }
+  for (const auto& name : *list) {
+    if (!name.is_string() || name.get_ref<const std::string&>().empty()) {
+      throw std::runtime_error(member + " must be a list of names");
+    }
+    if (std::find(names.begin(), names.end(), name.get_ref<const std::string&>()) != names.end()) {
+      throw std::runtime_error(member + " names \"" + name.get<std::string>() + "\" twice");
+    }
+    names.push_back(name.get<std::string>());
+  }
+  return names;
+}
+
 constexpr std::string_view kScripts = "scripts";
 constexpr std::int64_t kDefaultMemoryLimitMB = 1024;
 constexpr std::int64_t kLargestMemoryLimitMB = std::int64_t{1} << 20;
@@ -150,6 +176,7 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
                                                  : Absolute(project.FilePath());
   plan.application = ReadApplication(project, options);
   plan.layer_names = ReadLayerNames(project);
+  plan.sorting_layers = ReadSortingLayers(project);
   plan.keys = CryptSettings::FromJson(project.Section(CryptSettings::kSection));
   plan.package_assets =
       Absolute(project.GetPath("android", "packageAssets", *plan.application.streaming_assets_path));

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lua_host/script_locations.hpp"
 #include "net/crypt_settings.hpp"
@@ -31,6 +32,8 @@ struct BootPlan {
   engine::ApplicationConfig application;
   // Names of the render layers by number, replacing the engine's defaults.
   std::map<int, std::string> layer_names;
+  // The sorting layers in drawing order (engine.sortingLayers).
+  std::vector<std::string> sorting_layers;
   CryptSettings keys;
   // The folder standing in for the application package's assets.
   std::filesystem::path package_assets;

@@ -13,6 +13,7 @@
 #include "platform/engine/layers.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/process_signals.hpp"
+#include "platform/engine/sorting_layers.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
 #include "platform/scripting/interrupt.hpp"
@@ -36,6 +37,8 @@ struct AppliedBootPlan::Previous {
     return names;
   }
 
+  std::vector<std::string> sorting_layers = engine::SortingLayers::Names();
+
   std::optional<engine::ProcessSignals> signals;
 
   void Restore() noexcept {
@@ -43,6 +46,7 @@ struct AppliedBootPlan::Previous {
     for (int layer = 0; layer < engine::Layers::kCount; ++layer) {
       engine::Layers::SetLayerName(layer, std::move(layer_names[static_cast<std::size_t>(layer)]));
     }
+    engine::SortingLayers::Configure(sorting_layers);
     android::ClassBridge::Restore(std::move(package_assets));
     Crypt::Restore(keys);
     engine::Application::RestoreFacts(std::move(facts));
@@ -74,6 +78,7 @@ AppliedBootPlan ApplyBootPlan(const BootPlan& plan) {
   for (const auto& [layer, name] : plan.layer_names) {
     engine::Layers::SetLayerName(layer, name);
   }
+  engine::SortingLayers::Configure(plan.sorting_layers);
   // The preferences open from the persistent folder of the facts in force.
   engine::PlayerPrefs::SetDefaultFile({});
   if (plan.route_signals) {

@@ -51,6 +51,7 @@ enum class FramePhase {
   Update,
   Routines,  // routines waiting for the next frame, seconds or conditions
   LateUpdate,
+  Render,      // cameras resolve their canvases, then post-process (render_frame.hpp)
   EndOfFrame,  // end-of-frame routines, then end-of-frame hooks and calls
   Destruction,
 };

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/engine/notify.hpp"
+#include "platform/engine/render_frame.hpp"
 #include "platform/engine/repeated_failures.hpp"
 #include "platform/engine/routine_scheduler.hpp"
 #include "platform/engine/world_internals.hpp"
@@ -60,6 +61,8 @@ bool World::Step(float delta_seconds) {
   routines_->ResumeFramePass();
   phase_ = FramePhase::LateUpdate;
   DeliverUpdates(true);
+  phase_ = FramePhase::Render;
+  RenderFrame();
   phase_ = FramePhase::EndOfFrame;
   // A quit signal that came during the frame is a request carried out at its
   // end, before the scripts get another update.

@@ -10,6 +10,7 @@
 #include "platform/android/package_assets.hpp"
 #include "platform/engine/application.hpp"
 #include "platform/engine/layers.hpp"
+#include "platform/engine/sorting_layers.hpp"
 #include "shell/boot_settings.hpp"
 #include "tests/support/ended_process.hpp"
 #include "tests/support/error_message.hpp"
@@ -235,6 +236,31 @@ TEST(BootPlanTest, ApplyingRemovesTemporariesOfEndedProcessesFromThePersistentFo
   EXPECT_FALSE(std::filesystem::exists(persistent / stale));
   EXPECT_TRUE(std::filesystem::exists(persistent / live));
   EXPECT_TRUE(std::filesystem::exists(persistent / download));
+}
+
+TEST(BootPlanTest, SortingLayersComeFromTheEngineSectionAndAreRefusedWhenBad) {
+  TempFolder folder;
+  EXPECT_TRUE(PlanOf(folder, "{}").sorting_layers.empty());
+  const auto plan = PlanOf(folder, R"({"engine": {"sortingLayers": ["Back", "Default", "Popup"]}})");
+  const auto before = engine::SortingLayers::Names();
+  {
+    const auto applied = ApplyBootPlan(plan);
+    EXPECT_EQ(engine::SortingLayers::Names(),
+              (std::vector<std::string>{"Back", "Default", "Popup", "UIOverlay"}));
+  }
+  EXPECT_EQ(engine::SortingLayers::Names(), before);
+
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"engine": {"sortingLayers": "Top"}})", "engine.sortingLayers must be a list of names"},
+      {R"({"engine": {"sortingLayers": ["Top", 3]}})", "engine.sortingLayers must be a list of names"},
+      {R"({"engine": {"sortingLayers": [""]}})", "engine.sortingLayers must be a list of names"},
+      {R"({"engine": {"sortingLayers": ["Top", "Top"]}})", "engine.sortingLayers names \"Top\" twice"},
+  };
+  for (const auto& [project, error] : cases) {
+    EXPECT_THAT(test_support::MessageOf<std::runtime_error>([&] { PlanOf(folder, project); }),
+                testing::HasSubstr(error))
+        << project;
+  }
 }
 
 }  // namespace
