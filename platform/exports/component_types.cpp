@@ -39,6 +39,7 @@ void RegisterFrameworkComponentTypes() {
 
 void RegisterComponentTypes() {
   RegisterEngineComponentTypes();
+  RegisterUIComponentTypes();
   RegisterFrameworkComponentTypes();
 }
 

@@ -21,5 +21,6 @@ void RegisterNetwork();
 void RegisterManagers();
 // The component types of the engine and the framework (engine::ComponentTypes).
 void RegisterComponentTypes();
+void RegisterUIComponentTypes();
 
 }  // namespace exports
