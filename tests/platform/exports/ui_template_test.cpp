@@ -5,9 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 
+#include "platform/base/files.hpp"
 #include "platform/engine/canvas.hpp"
 #include "platform/engine/component_types.hpp"
 #include "platform/engine/event_system.hpp"
@@ -152,6 +154,30 @@ TEST_F(UiTemplateTest, ADialogTemplateBuildsItsUIAndItsButtonCallsItsOwnLogic) {
 
   EXPECT_EQ(copy.GetComponent<DialogLogic>()->confirms, 1);
   EXPECT_EQ(title.GetText(), "confirmed");
+}
+
+// The example of docs/formats.md, "Scene templates", loads as it stands.
+TEST_F(UiTemplateTest, TheDocumentedExampleLoads) {
+  const char* source = std::getenv("BREM_SOURCE_DIR");
+  const std::filesystem::path docs =
+      std::filesystem::path(source != nullptr ? source : ".") / "docs/formats.md";
+  const std::string text = base::ReadFileText(docs);
+  const std::size_t section = text.find("## Scene templates");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t start = text.find("```json\n", section);
+  const std::size_t end = text.find("```\n", start + 8);
+  ASSERT_NE(end, std::string::npos);
+  assets.Write("Main.font", "0.5");
+  TemplateResolvers resolvers = AssetFolder(assets.Path());
+  resolvers.template_text = [](std::string_view name) -> std::optional<std::string> {
+    if (name != "TwoButtons") {
+      return std::nullopt;
+    }
+    return R"({"version": 1, "root": {"name": "Two", "children": [{"name": "A"}, {"name": "B"}]}})";
+  };
+  const SceneTemplate example =
+      SceneTemplate::Load("example", text.substr(start + 8, end - start - 8), resolvers);
+  EXPECT_EQ(example.ObjectCount(), 6u);
 }
 
 }  // namespace
