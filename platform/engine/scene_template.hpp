@@ -17,7 +17,8 @@ class World;
 
 // The template format (docs/formats.md, "Scene templates").
 inline constexpr int kTemplateFormatVersion = 1;
-// Scene-object levels below the root, nested templates included.
+// Scene-object levels below the root, nested templates included; also the
+// depth of templates including templates.
 inline constexpr int kTemplateDepthLimit = 32;
 // Scene objects of one template, nested templates included.
 inline constexpr std::size_t kTemplateObjectLimit = 65536;

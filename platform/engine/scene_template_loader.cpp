@@ -134,6 +134,11 @@ void Loader::LoadTemplate(const std::string& name, std::string_view text, int pa
     level_ = outer;
     throw TemplateError(context + ": the templates include each other: " + cycle + Quoted(name));
   }
+  if (chain_.size() > static_cast<std::size_t>(kTemplateDepthLimit)) {
+    level_ = outer;
+    throw TemplateError(context + ": templates included more than " + std::to_string(kTemplateDepthLimit) +
+                        " deep");
+  }
   chain_.push_back(name);
   text_read_ += text.size();
   if (text_read_ > kTemplateTextLimit) {

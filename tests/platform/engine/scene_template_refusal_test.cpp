@@ -120,6 +120,8 @@ const Refusal kRefusals[] = {
      "$.root.children[0].template: no template is named \"nowhere\""},
     {"templates including each other", WithRoot(R"({"name": "R", "children": [{"template": "loop_a"}]})"),
      "the templates include each other: \"bad\" -> \"loop_a\" -> \"loop_b\" -> \"loop_a\""},
+    {"templates included too deep", WithRoot(R"({"template": "chain_0"})"),
+     "templates included more than 32 deep"},
     {"fault inside a nested template", WithRoot(R"({"name": "R", "children": [{"template": "broken"}]})"),
      "template \"broken\" (included by template \"bad\" at $.root.children[0]): $.root.layer: expected an "
      "integer"},
@@ -137,6 +139,11 @@ TEST_P(TemplateRefusalTest, IsRefusedNamingTheTemplateAndThePath) {
       {"broken", WithRoot(R"({"name": "B", "layer": -1})")},
   };
   resolvers.template_text = [&texts](std::string_view name) -> std::optional<std::string> {
+    // Each link of the chain is a template whose root is the next link.
+    if (name.starts_with("chain_")) {
+      const int link = std::stoi(std::string(name.substr(6)));
+      return WithRoot(R"({"template": "chain_)" + std::to_string(link + 1) + "\"}");
+    }
     auto it = texts.find(std::string(name));
     return it == texts.end() ? std::nullopt : std::optional(it->second);
   };
