@@ -12,8 +12,10 @@ namespace engine {
 namespace {
 
 std::vector<Camera*>& Enabled() {
-  static std::vector<Camera*> cameras;
-  return cameras;
+  // Never destroyed: components that outlive static destruction still
+  // leave it safely.
+  static auto* cameras = new std::vector<Camera*>();
+  return *cameras;
 }
 
 // Depths this close to the camera plane divide as if they were this far, so

@@ -17,8 +17,10 @@ namespace engine {
 namespace {
 
 std::vector<Canvas*>& Enabled() {
-  static std::vector<Canvas*> canvases;
-  return canvases;
+  // Never destroyed: components that outlive static destruction still
+  // leave it safely.
+  static auto* canvases = new std::vector<Canvas*>();
+  return *canvases;
 }
 
 Canvas* ParentCanvas(const Canvas& canvas) {
@@ -150,7 +152,8 @@ void Canvas::LayOut(RectTransform& rect) {
   Rect pixels = camera->PixelRect();
   float distance = CameraDistance();
   const Transform& eye = camera->GetTransform();
-  float scale = pixels.height > 0.0f ? camera->FrustumHeightAt(distance) * scale_factor_ / pixels.height : 0.0f;
+  float scale =
+      pixels.height > 0.0f ? camera->FrustumHeightAt(distance) * scale_factor_ / pixels.height : 0.0f;
   rect.SetAnchorMin(Vector2::Zero());
   rect.SetAnchorMax(Vector2::Zero());
   rect.SetSizeDelta({pixels.width / scale_factor_, pixels.height / scale_factor_});

@@ -30,10 +30,10 @@ enum AdditionalCanvasShaderChannels : int {
 struct DrawingKey {
   int sorting_layer = 0;
   int sorting_order = 0;
-  int overlay = 0;             // 1 for canvases on the screen itself
-  float camera_depth = 0.0f;   // of the camera a canvas is drawn by
-  float nearness = 0.0f;       // minus the distance from that camera
-  int hierarchy = 0;           // place in the scene, depth first
+  int overlay = 0;            // 1 for canvases on the screen itself
+  float camera_depth = 0.0f;  // of the camera a canvas is drawn by
+  float nearness = 0.0f;      // minus the distance from that camera
+  int hierarchy = 0;          // place in the scene, depth first
   friend bool operator<(const DrawingKey& a, const DrawingKey& b) noexcept;
 };
 

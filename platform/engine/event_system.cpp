@@ -16,8 +16,10 @@ namespace engine {
 namespace {
 
 std::vector<GraphicRaycaster*>& Raycasters() {
-  static std::vector<GraphicRaycaster*> raycasters;
-  return raycasters;
+  // Never destroyed: components that outlive static destruction still
+  // leave it safely.
+  static auto* raycasters = new std::vector<GraphicRaycaster*>();
+  return *raycasters;
 }
 
 EventSystem*& CurrentSystem() {
@@ -139,7 +141,9 @@ void GraphicRaycaster::Raycast(Vector2 screen_point, const std::map<const GameOb
     return;
   }
   for (Graphic* graphic : GetGameObject().GetComponentsInChildren<Graphic>()) {
-    if (graphic->GetCanvas() != canvas) {
+    // Graphics on layers the camera does not draw cannot be hit.
+    if (graphic->GetCanvas() != canvas ||
+        (camera != nullptr && (camera->CullingMask() & (1 << graphic->GetGameObject().GetLayer())) == 0)) {
       continue;
     }
     Vector3 facing = graphic->GetTransform().Rotation() * Vector3::Forward();
@@ -243,7 +247,7 @@ PointerEventData& EventSystem::Pointer(int pointer_id, InputButton button) {
 }
 
 void EventSystem::Process() {
-  if (!IsActiveAndEnabled()) {
+  if (!IsActiveAndEnabled() || Current() != this) {
     return;
   }
   for (int i = 0; i < Input::TouchCount(); ++i) {
@@ -304,8 +308,8 @@ void EventSystem::MoveHover(PointerEventData& data, GameObject* current) {
     return;
   }
   if (current != nullptr) {
-    data.enter_event_camera =
-        MakeHandle(data.pointer_current_raycast.module ? data.pointer_current_raycast.module->EventCamera() : nullptr);
+    data.enter_event_camera = MakeHandle(
+        data.pointer_current_raycast.module ? data.pointer_current_raycast.module->EventCamera() : nullptr);
   }
   // Exits from the old object up to (not including) an ancestor of the new
   // one, then enters from the new one up to the same ancestor.
@@ -313,7 +317,8 @@ void EventSystem::MoveHover(PointerEventData& data, GameObject* current) {
     if (current != nullptr && IsAncestorOrSelf(*at, *current)) {
       break;
     }
-    Execute<PointerExitHandler>(at, "OnPointerExit", [&data](PointerExitHandler& h) { h.OnPointerExit(data); });
+    Execute<PointerExitHandler>(at, "OnPointerExit",
+                                [&data](PointerExitHandler& h) { h.OnPointerExit(data); });
     Transform* parent = at->GetTransform().Parent();
     at = parent != nullptr ? &parent->GetGameObject() : nullptr;
   }
@@ -336,30 +341,28 @@ void EventSystem::Press(PointerEventData& data, GameObject* current) {
   data.use_drag_threshold = true;
   data.press_position = data.position;
   data.pointer_press_raycast = data.pointer_current_raycast;
-  data.press_event_camera =
-      MakeHandle(data.pointer_current_raycast.module ? data.pointer_current_raycast.module->EventCamera() : nullptr);
+  data.press_event_camera = MakeHandle(
+      data.pointer_current_raycast.module ? data.pointer_current_raycast.module->EventCamera() : nullptr);
   if (data.button == InputButton::Left) {
     SetSelectedGameObject(HandlerObject<SelectHandler>(current));
   }
-  GameObject* pressed =
-      ExecuteHierarchy<PointerDownHandler>(current, "OnPointerDown", [&data](PointerDownHandler& h) {
-        h.OnPointerDown(data);
-      });
+  GameObject* pressed = ExecuteHierarchy<PointerDownHandler>(
+      current, "OnPointerDown", [&data](PointerDownHandler& h) { h.OnPointerDown(data); });
   if (pressed == nullptr) {
     pressed = HandlerObject<PointerClickHandler>(current);
   }
   float now = GetWorld().RealtimeSinceStartup();
-  data.click_count = pressed != nullptr && pressed == data.last_press.Get() && now - data.click_time < kDoubleClickTime
-                         ? data.click_count + 1
-                         : 1;
+  data.click_count =
+      pressed != nullptr && pressed == data.last_press.Get() && now - data.click_time < kDoubleClickTime
+          ? data.click_count + 1
+          : 1;
   data.click_time = now;
   data.pointer_press = MakeHandle(pressed);
   data.raw_pointer_press = MakeHandle(current);
   data.pointer_drag = MakeHandle(HandlerObject<DragHandler>(current));
-  Execute<InitializePotentialDragHandler>(data.pointer_drag.Get(), "OnInitializePotentialDrag",
-                                          [&data](InitializePotentialDragHandler& h) {
-                                            h.OnInitializePotentialDrag(data);
-                                          });
+  Execute<InitializePotentialDragHandler>(
+      data.pointer_drag.Get(), "OnInitializePotentialDrag",
+      [&data](InitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
 }
 
 void EventSystem::Drag(PointerEventData& data) {
@@ -369,7 +372,8 @@ void EventSystem::Drag(PointerEventData& data) {
   }
   if (!data.dragging) {
     float threshold = static_cast<float>(drag_threshold_);
-    if (data.use_drag_threshold && (data.press_position - data.position).SqrMagnitude() < threshold * threshold) {
+    if (data.use_drag_threshold &&
+        (data.press_position - data.position).SqrMagnitude() < threshold * threshold) {
       return;
     }
     data.dragging = true;
@@ -382,12 +386,14 @@ void EventSystem::Drag(PointerEventData& data) {
 void EventSystem::Release(PointerEventData& data, GameObject* current) {
   GameObject* pressed = data.pointer_press.Get();
   Execute<PointerUpHandler>(pressed, "OnPointerUp", [&data](PointerUpHandler& h) { h.OnPointerUp(data); });
-  if (pressed != nullptr && data.eligible_for_click && HandlerObject<PointerClickHandler>(current) == pressed) {
+  if (pressed != nullptr && data.eligible_for_click &&
+      HandlerObject<PointerClickHandler>(current) == pressed) {
     Execute<PointerClickHandler>(pressed, "OnPointerClick",
                                  [&data](PointerClickHandler& h) { h.OnPointerClick(data); });
   }
   if (data.dragging) {
-    Execute<EndDragHandler>(data.pointer_drag.Get(), "OnEndDrag", [&data](EndDragHandler& h) { h.OnEndDrag(data); });
+    Execute<EndDragHandler>(data.pointer_drag.Get(), "OnEndDrag",
+                            [&data](EndDragHandler& h) { h.OnEndDrag(data); });
   }
   data.eligible_for_click = false;
   data.dragging = false;

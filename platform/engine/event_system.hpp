@@ -13,11 +13,13 @@
 namespace engine {
 
 // The pointer hit test of a canvas: it finds the graphics of its canvas
-// (nested canvases have their own) under a screen point.
+// (nested canvases have their own) under a screen point, leaving out those on
+// layers the canvas's camera does not draw.
 class GraphicRaycaster : public Cloneable<GraphicRaycaster> {
  public:
   GraphicRaycaster() = default;
-  GraphicRaycaster(const GraphicRaycaster& other) : Cloneable(other), ignore_reversed_(other.ignore_reversed_) {}
+  GraphicRaycaster(const GraphicRaycaster& other)
+      : Cloneable(other), ignore_reversed_(other.ignore_reversed_) {}
   ~GraphicRaycaster() override;
   std::string_view TypeName() const noexcept override { return "GraphicRaycaster"; }
 
@@ -70,7 +72,8 @@ class EventSystem : public Cloneable<EventSystem> {
   // order").
   std::vector<RaycastResult> RaycastAll(Vector2 screen_point) const;
 
-  // One pass over the input; Update runs it every frame.
+  // One pass over the input (the current system only: the input is read
+  // once a frame); Update runs it every frame.
   void Process();
   // The record of a pointer the system tracks, or null.
   PointerEventData* FindPointer(int pointer_id) const;

@@ -1,6 +1,8 @@
 #include "platform/engine/graphic.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/rect_transform_utility.hpp"
@@ -11,7 +13,10 @@ namespace engine {
 Graphic::Graphic() = default;
 
 Graphic::Graphic(const Graphic& other)
-    : Component(other), color_(other.color_), material_(other.material_), raycast_target_(other.raycast_target_) {}
+    : Component(other),
+      color_(other.color_),
+      material_(other.material_),
+      raycast_target_(other.raycast_target_) {}
 
 void Graphic::SetColor(Color color) {
   if (!(color_ == color)) {
@@ -104,13 +109,15 @@ void Graphic::OnPopulateMesh(VertexHelper& geometry) {
 void Graphic::Rebuild() {
   VertexHelper geometry;
   OnPopulateMesh(geometry);
-  for (const auto& component : GetGameObject().Components()) {
+  // A copy: a modifier may add components while the list is walked.
+  const std::vector<std::shared_ptr<Component>> components = GetGameObject().Components();
+  for (const auto& component : components) {
     auto* modifier = dynamic_cast<MeshModifier*>(component.get());
     if (modifier != nullptr && !component->IsDestroyed() && component->IsActiveAndEnabled()) {
       modifier->ModifyMesh(geometry);
     }
   }
-  geometry.FillMesh(mesh_);
+  geometry.FillMesh(*mesh_);
   built_rect_ = GetPixelAdjustedRect();
   vertices_dirty_ = material_dirty_ = false;
   ++rebuild_count_;
@@ -125,7 +132,8 @@ bool Graphic::Raycast(Vector2 screen_point, const Camera* event_camera) {
   }
   Canvas* canvas = GetCanvas();
   for (Transform* at = &GetTransform(); at != nullptr; at = at->Parent()) {
-    for (const auto& component : at->GetGameObject().Components()) {
+    const std::vector<std::shared_ptr<Component>> components = at->GetGameObject().Components();
+    for (const auto& component : components) {
       auto* filter = dynamic_cast<RaycastFilter*>(component.get());
       if (filter != nullptr && !component->IsDestroyed() && component->IsActiveAndEnabled() &&
           !filter->IsRaycastLocationValid(screen_point, event_camera)) {

@@ -72,7 +72,9 @@ class Graphic : public Component {
   // object in component order; clears the dirty marks.
   void Rebuild();
   // The last geometry built.
-  const Mesh& GetMesh() const noexcept { return mesh_; }
+  const Mesh& GetMesh() const noexcept { return *mesh_; }
+  // The same mesh shared, for holders that outlive a call (scripts).
+  std::shared_ptr<Mesh> SharedMesh() const noexcept { return mesh_; }
   int RebuildCount() const noexcept { return rebuild_count_; }
 
   // Whether the graphic is hit at a screen point: active, a raycast target,
@@ -101,7 +103,7 @@ class Graphic : public Component {
   bool material_dirty_ = true;
   int rebuild_count_ = 0;
   Rect built_rect_;
-  Mesh mesh_;
+  std::shared_ptr<Mesh> mesh_ = std::make_shared<Mesh>();
 };
 
 // A graphic that takes part in masking and may filter its own hits: a
@@ -111,7 +113,9 @@ class MaskableGraphic : public Graphic, public RaycastFilter {
   std::string_view TypeName() const noexcept override { return "MaskableGraphic"; }
   bool Maskable() const noexcept { return maskable_; }
   void SetMaskable(bool maskable) noexcept { maskable_ = maskable; }
-  bool IsRaycastLocationValid(Vector2 /*screen_point*/, const Camera* /*event_camera*/) override { return true; }
+  bool IsRaycastLocationValid(Vector2 /*screen_point*/, const Camera* /*event_camera*/) override {
+    return true;
+  }
 
  protected:
   MaskableGraphic() = default;

@@ -38,7 +38,8 @@ std::shared_ptr<Texture2D> Material::GetTexture(std::string_view name) const {
 }
 
 bool Material::HasProperty(std::string_view name) const {
-  return floats_.contains(name) || colors_.contains(name) || vectors_.contains(name) || textures_.contains(name);
+  return floats_.contains(name) || colors_.contains(name) || vectors_.contains(name) ||
+         textures_.contains(name);
 }
 
 }  // namespace engine

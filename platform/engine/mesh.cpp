@@ -18,19 +18,24 @@ void Mesh::Clear() {
 template <class T>
 void Mesh::RequirePerVertex(const std::vector<T>& list, const char* what) const {
   if (!list.empty() && list.size() != vertices_.size()) {
-    throw std::invalid_argument(std::string("mesh \"") + GetName() + "\" has " + std::to_string(vertices_.size()) +
-                                " vertices but " + std::to_string(list.size()) + " " + what);
+    throw std::invalid_argument(std::string("mesh \"") + GetName() + "\" has " +
+                                std::to_string(vertices_.size()) + " vertices but " +
+                                std::to_string(list.size()) + " " + what);
   }
 }
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
   vertices_ = std::move(vertices);
   auto fits = [this](const auto& list) { return list.empty() || list.size() == vertices_.size(); };
-  if (!fits(normals_)) normals_.clear();
-  if (!fits(tangents_)) tangents_.clear();
-  if (!fits(colors_)) colors_.clear();
+  if (!fits(normals_))
+    normals_.clear();
+  if (!fits(tangents_))
+    tangents_.clear();
+  if (!fits(colors_))
+    colors_.clear();
   for (auto& channel : uvs_) {
-    if (!fits(channel)) channel.clear();
+    if (!fits(channel))
+      channel.clear();
   }
   for (SubMesh& sub_mesh : sub_meshes_) {
     for (int index : sub_mesh.indices) {

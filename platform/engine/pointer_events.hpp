@@ -54,13 +54,13 @@ class PointerEventData : public std::enable_shared_from_this<PointerEventData> {
   Handle<GameObject> pointer_enter;  // the object the pointer is over
   Handle<GameObject> pointer_press;  // the handler that took the press
   Handle<GameObject> raw_pointer_press;
-  Handle<GameObject> pointer_drag;   // the handler that takes the drag
+  Handle<GameObject> pointer_drag;  // the handler that takes the drag
   RaycastResult pointer_current_raycast;
   RaycastResult pointer_press_raycast;
   bool eligible_for_click = false;
   bool dragging = false;
   bool use_drag_threshold = true;
-  int click_count = 0;     // presses in a row on the same handler, each within kDoubleClickTime
+  int click_count = 0;      // presses in a row on the same handler, each within kDoubleClickTime
   float click_time = 0.0f;  // of the last press, in real time since start
   Handle<GameObject> last_press;
   bool used = false;

@@ -121,8 +121,8 @@ Rect RectTransform::GetRect() const noexcept {
 
 std::array<Vector3, 4> RectTransform::GetLocalCorners() const noexcept {
   Rect rect = GetRect();
-  return {Vector3(rect.XMin(), rect.YMin()), Vector3(rect.XMin(), rect.YMax()), Vector3(rect.XMax(), rect.YMax()),
-          Vector3(rect.XMax(), rect.YMin())};
+  return {Vector3(rect.XMin(), rect.YMin()), Vector3(rect.XMin(), rect.YMax()),
+          Vector3(rect.XMax(), rect.YMax()), Vector3(rect.XMax(), rect.YMin())};
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const noexcept {
@@ -149,6 +149,5 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   delta[index] = size - parent_size[index] * (anchor_max_[index] - anchor_min_[index]);
   SetSizeDelta(delta);
 }
-
 
 }  // namespace engine

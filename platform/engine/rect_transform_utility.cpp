@@ -19,8 +19,8 @@ Ray RectTransformUtility::ScreenPointToRay(const Camera* camera, Vector2 screen_
 }
 
 std::optional<Vector3> RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect,
-                                                                                 Vector2 screen_point,
-                                                                                 const Camera* camera) {
+                                                                                Vector2 screen_point,
+                                                                                const Camera* camera) {
   Ray ray = ScreenPointToRay(camera, screen_point);
   Vector3 normal = rect.Rotation() * Vector3::Back();
   float along = Vector3::Dot(ray.direction, normal);
@@ -35,8 +35,8 @@ std::optional<Vector3> RectTransformUtility::ScreenPointToWorldPointInRectangle(
 }
 
 std::optional<Vector2> RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect,
-                                                                                 Vector2 screen_point,
-                                                                                 const Camera* camera) {
+                                                                                Vector2 screen_point,
+                                                                                const Camera* camera) {
   std::optional<Vector3> world = ScreenPointToWorldPointInRectangle(rect, screen_point, camera);
   if (!world) {
     return std::nullopt;
@@ -55,7 +55,8 @@ bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rec
     return false;
   }
   Rect area = rect.GetRect();
-  return local->x >= area.XMin() && local->x <= area.XMax() && local->y >= area.YMin() && local->y <= area.YMax();
+  return local->x >= area.XMin() && local->x <= area.XMax() && local->y >= area.YMin() &&
+         local->y <= area.YMax();
 }
 
 Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, Vector3 world_point) {

@@ -6,6 +6,22 @@
 
 namespace engine {
 
+Selectable::Selectable(const Selectable& other)
+    : Cloneable(other),
+      interactable_(other.interactable_),
+      transition_(other.transition_),
+      target_graphic_(other.target_graphic_),
+      colors_(other.colors_),
+      sprite_state_(other.sprite_state_),
+      triggers_(other.triggers_) {
+  // A target on the original's own object becomes the clone's own graphic
+  // (found at Awake).
+  Graphic* target = other.target_graphic_.Get();
+  if (target != nullptr && target->FindGameObject() == other.FindGameObject()) {
+    target_graphic_.Reset();
+  }
+}
+
 void Selectable::Awake() {
   if (!target_graphic_) {
     target_graphic_ = MakeHandle(GetGameObject().GetComponent<Graphic>());
@@ -67,9 +83,9 @@ void Selectable::ApplyTransition(bool instant) {
   SelectionState state = CurrentSelectionState();
   switch (transition_) {
     case SelectableTransition::ColorTint: {
-      static constexpr Color ColorBlock::*kColors[] = {&ColorBlock::normal_color, &ColorBlock::highlighted_color,
-                                                       &ColorBlock::pressed_color, &ColorBlock::selected_color,
-                                                       &ColorBlock::disabled_color};
+      static constexpr Color ColorBlock::*kColors[] = {
+          &ColorBlock::normal_color, &ColorBlock::highlighted_color, &ColorBlock::pressed_color,
+          &ColorBlock::selected_color, &ColorBlock::disabled_color};
       Color tint = colors_.*kColors[static_cast<int>(state)] * colors_.color_multiplier;
       graphic->CrossFadeColor(tint, instant ? 0.0f : colors_.fade_duration);
       break;
@@ -77,8 +93,8 @@ void Selectable::ApplyTransition(bool instant) {
     case SelectableTransition::SpriteSwap:
       if (auto* image = dynamic_cast<Image*>(graphic)) {
         static constexpr std::shared_ptr<Sprite> SpriteState::*kSprites[] = {
-            nullptr, &SpriteState::highlighted_sprite, &SpriteState::pressed_sprite, &SpriteState::selected_sprite,
-            &SpriteState::disabled_sprite};
+            nullptr, &SpriteState::highlighted_sprite, &SpriteState::pressed_sprite,
+            &SpriteState::selected_sprite, &SpriteState::disabled_sprite};
         auto member = kSprites[static_cast<int>(state)];
         image->SetOverrideSprite(member != nullptr ? sprite_state_.*member : nullptr);
       }
@@ -129,7 +145,7 @@ void Selectable::OnDeselect() {
 
 void Button::OnPointerClick(PointerEventData& event) {
   if (event.button == InputButton::Left && IsActiveAndEnabled() && IsInteractable()) {
-    on_click.Invoke();
+    on_click_->Invoke();
   }
 }
 

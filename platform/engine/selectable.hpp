@@ -56,6 +56,9 @@ class Selectable : public Cloneable<Selectable>,
                    public SelectHandler,
                    public DeselectHandler {
  public:
+  Selectable() = default;
+  // A clone takes the settings; the pointer and selection start afresh.
+  Selectable(const Selectable& other);
   std::string_view TypeName() const noexcept override { return "Selectable"; }
 
   bool Interactable() const noexcept { return interactable_; }
@@ -109,10 +112,18 @@ class Selectable : public Cloneable<Selectable>,
 // A selectable that calls its listeners on a left click while interactable.
 class Button : public Cloneable<Button, Selectable>, public PointerClickHandler {
  public:
+  Button() = default;
+  // A clone has listeners of its own, copied from the original's.
+  Button(const Button& other) : Cloneable(other), on_click_(std::make_shared<UIEvent<>>(*other.on_click_)) {}
   std::string_view TypeName() const noexcept override { return "Button"; }
   void OnPointerClick(PointerEventData& event) override;
 
-  UIEvent<> on_click;
+  UIEvent<>& OnClick() const noexcept { return *on_click_; }
+  // Shared, for holders that outlive a call (scripts).
+  const std::shared_ptr<UIEvent<>>& SharedOnClick() const noexcept { return on_click_; }
+
+ private:
+  std::shared_ptr<UIEvent<>> on_click_ = std::make_shared<UIEvent<>>();
 };
 
 }  // namespace engine

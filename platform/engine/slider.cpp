@@ -8,6 +8,17 @@
 
 namespace engine {
 
+Slider::Slider(const Slider& other)
+    : Cloneable(other),
+      min_value_(other.min_value_),
+      max_value_(other.max_value_),
+      whole_numbers_(other.whole_numbers_),
+      direction_(other.direction_),
+      fill_rect_(other.fill_rect_),
+      handle_rect_(other.handle_rect_),
+      value_(other.value_),
+      on_value_changed_(std::make_shared<UIEvent<float>>(*other.on_value_changed_)) {}
+
 void Slider::SetMinValue(float value) {
   min_value_ = std::isfinite(value) ? value : 0.0f;
   Set(value_, true);
@@ -68,7 +79,7 @@ void Slider::Set(float value, bool notify) {
   value_ = next;
   UpdateVisuals();
   if (changed && notify) {
-    on_value_changed.Invoke(value_);
+    on_value_changed_->Invoke(value_);
   }
 }
 

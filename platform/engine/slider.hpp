@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "platform/engine/rect_transform.hpp"
@@ -10,10 +11,15 @@ namespace engine {
 // A value between a minimum and a maximum (0..1 by default) that a press or
 // a drag along the slider's rectangle sets; the fill rectangle's far anchor
 // and the handle rectangle's anchors follow the value.
-class Slider : public Cloneable<Slider, Selectable>, public DragHandler, public InitializePotentialDragHandler {
+class Slider : public Cloneable<Slider, Selectable>,
+               public DragHandler,
+               public InitializePotentialDragHandler {
  public:
   enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
+  Slider() = default;
+  // A clone has listeners of its own, copied from the original's.
+  Slider(const Slider& other);
   std::string_view TypeName() const noexcept override { return "Slider"; }
 
   float MinValue() const noexcept { return min_value_; }
@@ -40,7 +46,8 @@ class Slider : public Cloneable<Slider, Selectable>, public DragHandler, public 
   void OnDrag(PointerEventData& event) override;
   void OnInitializePotentialDrag(PointerEventData& event) override { event.use_drag_threshold = false; }
 
-  UIEvent<float> on_value_changed;
+  UIEvent<float>& OnValueChanged() const noexcept { return *on_value_changed_; }
+  const std::shared_ptr<UIEvent<float>>& SharedOnValueChanged() const noexcept { return on_value_changed_; }
 
  private:
   void Set(float value, bool notify);
@@ -54,6 +61,7 @@ class Slider : public Cloneable<Slider, Selectable>, public DragHandler, public 
   Handle<RectTransform> fill_rect_;
   Handle<RectTransform> handle_rect_;
   float value_ = 0.0f;
+  std::shared_ptr<UIEvent<float>> on_value_changed_ = std::make_shared<UIEvent<float>>();
 };
 
 }  // namespace engine

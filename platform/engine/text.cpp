@@ -17,7 +17,11 @@ std::u32string Decode(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     auto byte = static_cast<unsigned char>(text[i]);
-    int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+    int length = byte < 0x80           ? 1
+                 : (byte >> 5) == 0x6  ? 2
+                 : (byte >> 4) == 0xE  ? 3
+                 : (byte >> 3) == 0x1E ? 4
+                                       : 0;
     char32_t code = length == 1 ? byte : length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
     bool whole = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
     for (int k = 1; whole && k < length; ++k) {
@@ -71,7 +75,8 @@ bool StartsWith(std::u32string_view text, std::u32string_view prefix) {
 // The value of a tag <name=value>, quotes removed.
 std::u32string TagValue(std::u32string_view inside) {
   std::u32string_view value = inside.substr(inside.find(U'=') + 1);
-  if (value.size() >= 2 && (value.front() == U'"' || value.front() == U'\'') && value.back() == value.front()) {
+  if (value.size() >= 2 && (value.front() == U'"' || value.front() == U'\'') &&
+      value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
   }
   return std::u32string(value);
@@ -124,7 +129,8 @@ Text::Parsed Text::Parse() const {
     if (open_link >= 0) {
       TextLink& link = parsed.links[static_cast<std::size_t>(open_link)];
       link.character_count = static_cast<int>(parsed.characters.size()) - link.first_character;
-      link.text = Encode(std::u32string_view(parsed.characters).substr(static_cast<std::size_t>(link.first_character)));
+      link.text = Encode(
+          std::u32string_view(parsed.characters).substr(static_cast<std::size_t>(link.first_character)));
       open_link = -1;
     }
   };
@@ -145,8 +151,9 @@ Text::Parsed Text::Parse() const {
           parsed.links.push_back(std::move(link));
           open_link = static_cast<int>(parsed.links.size()) - 1;
         } else {
-          known = inside == U"b" || inside == U"/b" || inside == U"i" || inside == U"/i" || inside == U"/color" ||
-                  inside == U"/size" || StartsWith(inside, U"color=") || StartsWith(inside, U"size=");
+          known = inside == U"b" || inside == U"/b" || inside == U"i" || inside == U"/i" ||
+                  inside == U"/color" || inside == U"/size" || StartsWith(inside, U"color=") ||
+                  StartsWith(inside, U"size=");
         }
         if (known) {
           rest.remove_prefix(end + 1);
@@ -187,7 +194,9 @@ std::vector<GlyphCell> Text::LayOutGlyphs() const {
   Rect area = GetPixelAdjustedRect();
   int column = static_cast<int>(alignment_) % 3;
   int row = static_cast<int>(alignment_) / 3;
-  float top = row == 0 ? area.YMax() : row == 1 ? area.Center().y + block_height / 2 : area.YMin() + block_height;
+  float top = row == 0   ? area.YMax()
+              : row == 1 ? area.Center().y + block_height / 2
+                         : area.YMin() + block_height;
 
   std::vector<GlyphCell> cells;
   cells.reserve(parsed.characters.size());
@@ -240,7 +249,8 @@ int Text::FindIntersectingLink(Vector3 screen_point, const Camera* camera) const
   if (rect == nullptr) {
     return -1;
   }
-  auto local = RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, screen_point.ToVector2(), camera);
+  auto local =
+      RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, screen_point.ToVector2(), camera);
   if (!local) {
     return -1;
   }

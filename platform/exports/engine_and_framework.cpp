@@ -13,6 +13,11 @@ void RegisterEngineAndFramework() {
     RegisterMathfAndRandom();
     RegisterScene();
     RegisterTransform();
+    RegisterColor32AndMatrix4x4();
+    RegisterUiLayout();
+    RegisterUiAssets();
+    RegisterUiGraphics();
+    RegisterUiEvents();
     RegisterTimeAndDevice();
     RegisterFrameworkEntry();
     RegisterEvents();

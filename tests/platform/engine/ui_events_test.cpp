@@ -64,7 +64,8 @@ class UiEventsTest : public UiTest {
     canvas.GetGameObject().AddComponent<GraphicRaycaster>();
     return canvas;
   }
-  Image& Picture(const std::string& name, Transform& parent, Vector2 anchored = {}, Vector2 size = {800, 600}) {
+  Image& Picture(const std::string& name, Transform& parent, Vector2 anchored = {},
+                 Vector2 size = {800, 600}) {
     return Box(name, parent, anchored, size).GetGameObject().AddComponent<Image>();
   }
   std::vector<std::string> HitNames(Vector2 point) {
@@ -120,8 +121,8 @@ TEST_F(UiEventsTest, RaycastsReportHitsFrontFirstInDrawingOrder) {
   // Layer first, then order, then the screen over cameras, nearer over
   // farther, later in the scene over earlier.
   EXPECT_EQ(HitNames({400, 300}),
-            (std::vector<std::string>{"High.Image", "Nested.Image", "Low.Front", "Low.Back", "CameraTop.Image",
-                                      "Near.Image", "FarB.Image", "FarA.Image"}));
+            (std::vector<std::string>{"High.Image", "Nested.Image", "Low.Front", "Low.Back",
+                                      "CameraTop.Image", "Near.Image", "FarB.Image", "FarA.Image"}));
   std::vector<RaycastResult> hits = system->RaycastAll({400, 300});
   EXPECT_EQ(hits[0].sorting_layer, 1);
   EXPECT_EQ(hits[1].sorting_order, 10);
@@ -213,9 +214,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DragThresholdTest,
     ::testing::Values(
         DragCase{"Below", 9.9f, {"Pad:Enter(2)", "Pad:Down(2)", "Pad:Up(2)", "Pad:Click(2)", "Pad:Exit(2)"}},
-        DragCase{"AtTheThreshold", 10.0f,
-                 {"Pad:Enter(2)", "Pad:Down(2)", "Pad:BeginDrag(2)", "Pad:Drag(2)", "Pad:Up(2)", "Pad:EndDrag(2)",
-                  "Pad:Exit(2)"}}),
+        DragCase{"AtTheThreshold",
+                 10.0f,
+                 {"Pad:Enter(2)", "Pad:Down(2)", "Pad:BeginDrag(2)", "Pad:Drag(2)", "Pad:Up(2)",
+                  "Pad:EndDrag(2)", "Pad:Exit(2)"}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(UiEventsTest, AReleaseOverAnotherObjectIsNoClickAndDragsGoToThePressedHandler) {
@@ -228,8 +230,8 @@ TEST_F(UiEventsTest, AReleaseOverAnotherObjectIsNoClickAndDragsGoToThePressedHan
   Touch(1, {600, 300});
   Lift(1);
   EXPECT_EQ(log, (std::vector<std::string>{"Left:Enter(1)", "Left:Down(1)", "Left:Exit(1)", "Right:Enter(1)",
-                                           "Left:BeginDrag(1)", "Left:Drag(1)", "Left:Up(1)", "Left:EndDrag(1)",
-                                           "Right:Exit(1)"}));
+                                           "Left:BeginDrag(1)", "Left:Drag(1)", "Left:Up(1)",
+                                           "Left:EndDrag(1)", "Right:Exit(1)"}));
 }
 
 TEST_F(UiEventsTest, MouseButtonsAreNegativePointerIdsAndTouchesKeepTheirFingers) {
@@ -299,7 +301,7 @@ TEST_F(UiEventsTest, PressingASelectableSelectsItAndButtonsClick) {
   Image& image = Picture("Button", canvas.GetTransform());
   auto& button = image.GetGameObject().AddComponent<Button>();
   int clicks = 0;
-  button.on_click.AddListener(UIEvent<>::Listener::Make([&clicks] { ++clicks; }));
+  button.OnClick().AddListener(UIEvent<>::Listener::Make([&clicks] { ++clicks; }));
   Touch(0, {400, 300});
   EXPECT_EQ(button.CurrentSelectionState(), SelectionState::Pressed);
   Lift(0);
@@ -308,6 +310,39 @@ TEST_F(UiEventsTest, PressingASelectableSelectsItAndButtonsClick) {
   EXPECT_EQ(button.CurrentSelectionState(), SelectionState::Selected);
   system->SetSelectedGameObject(nullptr);
   EXPECT_EQ(button.CurrentSelectionState(), SelectionState::Normal);
+}
+
+TEST_F(UiEventsTest, GraphicsOnLayersTheCameraDoesNotDrawAreNotHit) {
+  Camera& camera = MakeCamera("Camera");
+  Canvas& canvas = HitCanvas("Canvas", RenderMode::ScreenSpaceCamera, &camera, 10);
+  Picture("Under", canvas.GetTransform());
+  Image& hidden = Picture("Hidden", canvas.GetTransform());
+  hidden.GetGameObject().SetLayer(8);
+  EXPECT_EQ(HitNames({400, 300}), (std::vector<std::string>{"Hidden", "Under"}));
+  camera.SetCullingMask(~(1 << 8));
+  EXPECT_EQ(HitNames({400, 300}), (std::vector<std::string>{"Under"}));
+}
+
+TEST_F(UiEventsTest, ClonedSelectablesKeepSettingsButNotThePointer) {
+  Canvas& canvas = HitCanvas("Canvas");
+  Image& image = Picture("Button", canvas.GetTransform());
+  auto& button = image.GetGameObject().AddComponent<Button>();
+  button.SetInteractable(true);
+  ColorBlock colors;
+  colors.pressed_color = Color::Red();
+  button.SetColors(colors);
+  int clicks = 0;
+  button.OnClick().AddListener(UIEvent<>::Listener::Make([&clicks] { ++clicks; }));
+  Touch(0, {400, 300});
+  ASSERT_EQ(button.CurrentSelectionState(), SelectionState::Pressed);
+  GameObject& copy = world.Instantiate(image.GetGameObject(), &canvas.GetTransform());
+  auto* cloned = copy.GetComponent<Button>();
+  ASSERT_NE(cloned, nullptr);
+  EXPECT_EQ(cloned->CurrentSelectionState(), SelectionState::Normal);
+  EXPECT_EQ(cloned->Colors().pressed_color, Color::Red());
+  EXPECT_EQ(cloned->TargetGraphic(), copy.GetComponent<Image>());
+  cloned->OnClick().RemoveAllListeners();
+  EXPECT_EQ(button.OnClick().ListenerCount(), 1) << "the clone's listeners are its own";
 }
 
 }  // namespace

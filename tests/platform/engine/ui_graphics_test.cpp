@@ -247,8 +247,8 @@ TEST_F(UiTest, RichTextLinksAreParsedAndHitByScreenPoints) {
   struct Case {
     Vector3 screen;
     int link;
-  } cases[] = {{{335, 340, 0}, 0}, {{365, 335, 0}, 0}, {{445, 345, 0}, 1}, {{315, 340, 0}, -1},
-               {{335, 320, 0}, -1}, {{405, 340, 0}, -1}};
+  } cases[] = {{{335, 340, 0}, 0},  {{365, 335, 0}, 0},  {{445, 345, 0}, 1},
+               {{315, 340, 0}, -1}, {{335, 320, 0}, -1}, {{405, 340, 0}, -1}};
   for (const Case& c : cases) {
     EXPECT_EQ(text.FindIntersectingLink(c.screen, nullptr), c.link) << c.screen;
   }
@@ -287,7 +287,7 @@ TEST_F(UiTest, SelectablesTintSwapAndKeepTriggerNamesPerState) {
   EXPECT_EQ(button.TriggerFor(button.CurrentSelectionState()), "Pressed");
 
   int clicks = 0;
-  button.on_click.AddListener(UIEvent<>::Listener::Make([&clicks] { ++clicks; }));
+  button.OnClick().AddListener(UIEvent<>::Listener::Make([&clicks] { ++clicks; }));
   button.OnPointerClick(event);
   event.button = InputButton::Right;
   button.OnPointerClick(event);
@@ -326,7 +326,8 @@ TEST_F(UiTest, SlidersClampTheirValueAndMoveFillAndHandle) {
   slider.SetFillRect(&fill);
   slider.SetHandleRect(&handle);
   std::vector<float> heard;
-  slider.on_value_changed.AddListener(UIEvent<float>::Listener::Make([&heard](float v) { heard.push_back(v); }));
+  slider.OnValueChanged().AddListener(
+      UIEvent<float>::Listener::Make([&heard](float v) { heard.push_back(v); }));
   slider.SetValue(0.25f);
   slider.SetValue(3);
   slider.SetValue(3);

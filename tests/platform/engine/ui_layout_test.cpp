@@ -45,18 +45,48 @@ TEST_P(RectLayoutTest, ResolvesRectanglePositionAndOffsets) {
   ExpectNear(child.OffsetMax(), c.offset_max);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RectLayoutTest,
-    ::testing::Values(
-        LayoutCase{"Centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {20, 10}, {5, 5}, {-10, -5, 20, 10},
-                   {5, 5}, {-5, 0}, {15, 10}},
-        LayoutCase{"StretchedWithInsets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -10}, {0, 0}, {-90, -45, 180, 90},
-                   {0, 0}, {10, 5}, {-10, -5}},
-        LayoutCase{"TopLeftCorner", {0, 1}, {0, 1}, {0, 1}, {40, 20}, {10, -10}, {0, -20, 40, 20},
-                   {-90, 40}, {10, -30}, {50, -10}},
-        LayoutCase{"HorizontalStretchPivotRight", {0, 0.5f}, {1, 0.5f}, {1, 0}, {0, 30}, {0, 0},
-                   {-200, 0, 200, 30}, {100, 0}, {0, 0}, {0, 30}}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RectLayoutTest,
+                         ::testing::Values(LayoutCase{"Centred",
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {20, 10},
+                                                      {5, 5},
+                                                      {-10, -5, 20, 10},
+                                                      {5, 5},
+                                                      {-5, 0},
+                                                      {15, 10}},
+                                           LayoutCase{"StretchedWithInsets",
+                                                      {0, 0},
+                                                      {1, 1},
+                                                      {0.5f, 0.5f},
+                                                      {-20, -10},
+                                                      {0, 0},
+                                                      {-90, -45, 180, 90},
+                                                      {0, 0},
+                                                      {10, 5},
+                                                      {-10, -5}},
+                                           LayoutCase{"TopLeftCorner",
+                                                      {0, 1},
+                                                      {0, 1},
+                                                      {0, 1},
+                                                      {40, 20},
+                                                      {10, -10},
+                                                      {0, -20, 40, 20},
+                                                      {-90, 40},
+                                                      {10, -30},
+                                                      {50, -10}},
+                                           LayoutCase{"HorizontalStretchPivotRight",
+                                                      {0, 0.5f},
+                                                      {1, 0.5f},
+                                                      {1, 0},
+                                                      {0, 30},
+                                                      {0, 0},
+                                                      {-200, 0, 200, 30},
+                                                      {100, 0},
+                                                      {0, 0},
+                                                      {0, 30}}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(UiTest, WorldCornersFollowTheParentPlacement) {
   RectTransform& parent = MakeRect("Parent");
@@ -325,9 +355,9 @@ class FrameRecorder : public Component, public PostProcess {
   explicit FrameRecorder(std::vector<std::string>& log) : log_(log) {}
   void OnRenderImage(RenderedFrame& frame) override {
     auto& canvas_root = frame.camera->GetWorld().Find("Canvas")->GetTransform();
-    log_.push_back(frame.camera->GetGameObject().GetName() + " " + std::to_string(frame.width) + " z=" +
-                   std::to_string(static_cast<int>(canvas_root.Position().z)) + " phase=" +
-                   std::to_string(static_cast<int>(frame.camera->GetWorld().Phase())));
+    log_.push_back(frame.camera->GetGameObject().GetName() + " " + std::to_string(frame.width) +
+                   " z=" + std::to_string(static_cast<int>(canvas_root.Position().z)) +
+                   " phase=" + std::to_string(static_cast<int>(frame.camera->GetWorld().Phase())));
   }
 
  private:
@@ -351,7 +381,8 @@ TEST_F(UiTest, TheRenderPhaseLaysOutCanvasesThenPostProcessesInDepthOrder) {
   world.Step(0.1f);
   std::string render = std::to_string(static_cast<int>(FramePhase::Render));
   // Early draws before the canvas of Late is laid out at its new distance.
-  EXPECT_EQ(log, (std::vector<std::string>{"Early 400 z=100 phase=" + render, "Late 800 z=40 phase=" + render}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"Early 400 z=100 phase=" + render, "Late 800 z=40 phase=" + render}));
   EXPECT_EQ(Camera::Main(), &early);
   late.SetEnabled(false);
   EXPECT_EQ(Camera::AllCameras(), (std::vector<Camera*>{&early}));

@@ -55,7 +55,8 @@ class UiTest : public ::testing::Test {
     return object.AddComponent<engine::Camera>();
   }
   // A root canvas of the render mode; laid out at once.
-  engine::Canvas& MakeCanvas(const std::string& name, engine::RenderMode mode = engine::RenderMode::ScreenSpaceOverlay,
+  engine::Canvas& MakeCanvas(const std::string& name,
+                             engine::RenderMode mode = engine::RenderMode::ScreenSpaceOverlay,
                              engine::Camera* camera = nullptr, float plane_distance = 100.0f) {
     engine::RectTransform& rect = MakeRect(name);
     auto& canvas = rect.GetGameObject().AddComponent<engine::Canvas>();
