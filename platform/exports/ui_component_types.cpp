@@ -163,7 +163,7 @@ void RegisterSelectableTypes() {
   ComponentTypes::Register<Button>("Engine.Button")
       .Base<Selectable>()
       .Event("onClick", [](Button& button, auto f) {
-        button.on_click.AddListener(UIEvent<>::Listener::Make(std::move(f)));
+        button.OnClick().AddListener(UIEvent<>::Listener::Make(std::move(f)));
       });
   ComponentTypes::Register<Slider>("Engine.Slider")
       .Base<Selectable>()
@@ -181,7 +181,7 @@ void RegisterSelectableTypes() {
       .Property<float>("value", &Slider::SetValue)
       // The bound method takes no value; it reads the slider if it needs one.
       .Event("onValueChanged", [](Slider& slider, std::function<void()> f) {
-        slider.on_value_changed.AddListener(
+        slider.OnValueChanged().AddListener(
             UIEvent<float>::Listener::Make([f = std::move(f)](float /*value*/) { f(); }));
       });
 }

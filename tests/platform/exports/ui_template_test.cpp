@@ -156,6 +156,22 @@ TEST_F(UiTemplateTest, ADialogTemplateBuildsItsUIAndItsButtonCallsItsOwnLogic) {
   EXPECT_EQ(title.GetText(), "confirmed");
 }
 
+TEST_F(UiTemplateTest, ScriptsAddUITypesThroughTheRegistry) {
+  scripting::LuaResults results = host.Run(R"(
+    local object = Engine.GameObject("Holder")
+    local rect = object:AddComponent(Engine.RectTransform)
+    local image = object:AddComponent(Engine.Image)
+    return rect == object.transform, image == object:GetComponent(Engine.Image)
+  )");
+  EXPECT_TRUE(results[0].ToBoolean());
+  EXPECT_TRUE(results[1].ToBoolean());
+  GameObject& holder = *host.World().Find("Holder");
+  EXPECT_NE(dynamic_cast<RectTransform*>(&holder.GetTransform()), nullptr);
+  EXPECT_NE(holder.GetComponent<Image>(), nullptr);
+  EXPECT_THAT(host.ErrorOf("Engine.GameObject('G'):AddComponent(Engine.Graphic)"),
+              testing::HasSubstr("Engine.Graphic cannot be added"));
+}
+
 // The example of docs/formats.md, "Scene templates", loads as it stands.
 TEST_F(UiTemplateTest, TheDocumentedExampleLoads) {
   const char* source = std::getenv("BREM_SOURCE_DIR");
