@@ -73,6 +73,34 @@ TEST(UISnapshotTest, ASmallTemplateIsDrawnInSortingOrderWithoutHiddenLayers) {
   EXPECT_EQ(UISnapshotSvg(host.World()), expected);
 }
 
+// A camera-mode canvas: what its camera's culling mask leaves out is left out.
+TEST(UISnapshotTest, ACameraCanvasShowsOnlyTheLayersItsCameraDraws) {
+  ExportsHost host;
+  SceneTemplate::Load("camera", R"({
+    "version": 1,
+    "root": {"name": "Root", "children": [
+      {"name": "Eye", "components": [{"type": "Engine.Camera", "properties": {"cullingMask": 1}}]},
+      {"name": "World", "components": [{"type": "Engine.RectTransform"},
+          {"type": "Engine.Canvas", "properties": {"renderMode": "ScreenSpaceCamera", "worldCamera": {"ref": "Eye"},
+                                                   "planeDistance": 100}}],
+        "children": [
+          {"name": "Seen", "components": [{"type": "Engine.RectTransform", "properties": {"sizeDelta": [400, 200]}},
+                                          {"type": "Engine.Image"}]},
+          {"name": "Unseen", "layer": 3, "components": [{"type": "Engine.RectTransform"}, {"type": "Engine.Image"}]}]}]}
+  })")
+      .Instantiate(host.World());
+
+  EXPECT_EQ(
+      UISnapshotSvg(host.World()),
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1920\" height=\"1080\" viewBox=\"0 0 1920 1080\">\n"
+      "  <g data-canvas=\"World\" data-sorting-layer=\"Default\" data-sorting-order=\"0\">\n"
+      "    <rect data-name=\"Seen\" x=\"760\" y=\"440\" width=\"400\" height=\"200\" "
+      "fill=\"rgb(255,255,255)\" "
+      "fill-opacity=\"1\"/>\n"
+      "  </g>\n"
+      "</svg>\n");
+}
+
 TEST(UISnapshotTest, AnEmptySceneIsAnEmptyPictureOfTheScreen) {
   ExportsHost host;
   EXPECT_EQ(
