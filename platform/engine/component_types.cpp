@@ -115,6 +115,10 @@ std::shared_ptr<Component> ComponentType::Create() const {
 }
 
 Component& ComponentType::AddTo(GameObject& object) const {
+  // An object has one transform: the one it has already is kept.
+  if (is_transform_ && std::type_index(typeid(object.GetTransform())) == native_) {
+    return object.GetTransform();
+  }
   std::shared_ptr<Component> component = Create();
   Component& added = *component;
   object.Attach(std::move(component));

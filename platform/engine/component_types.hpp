@@ -113,7 +113,9 @@ class ComponentType {
   // A new, unattached component; throws std::logic_error for types that
   // cannot be created (abstract or described only).
   std::shared_ptr<Component> Create() const;
-  // Adds one to the object (a transform type replaces its transform).
+  // Adds one to the object. A transform type replaces the object's transform
+  // (keeping its placement), unless the transform is of this very type
+  // already: then that one is returned.
   Component& AddTo(GameObject& object) const;
 
  private:

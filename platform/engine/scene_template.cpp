@@ -29,14 +29,6 @@ struct Copy {
   }
 };
 
-Component& AddComponent(GameObject& object, const ComponentType& type) {
-  // The plain transform every object has is set up rather than replaced.
-  if (type.IsTransform() && std::type_index(typeid(object.GetTransform())) == type.NativeType()) {
-    return object.GetTransform();
-  }
-  return type.AddTo(object);
-}
-
 void SetUp(const TemplateComponent& spec, Component& component, const Copy& copy) {
   for (const TemplateAssignment& assignment : spec.assignments) {
     switch (assignment.property->kind) {
@@ -110,7 +102,7 @@ GameObject& SceneTemplate::Instantiate(World& world, Transform* parent) const {
       auto& components = copy.components[i];
       components.reserve(node.components.size());
       for (const TemplateComponent& spec : node.components) {
-        components.push_back(&AddComponent(object, *spec.type));
+        components.push_back(&spec.type->AddTo(object));
       }
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) {

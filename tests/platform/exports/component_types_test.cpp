@@ -26,6 +26,17 @@ TEST(AddComponentTest, AScriptAddsARegisteredTypeThatLookupsThenFind) {
   EXPECT_NE(host.World().Find("Holder")->GetComponent<Tally>(), nullptr);
 }
 
+TEST(AddComponentTest, AddingTheTransformAnObjectHasGivesThatOne) {
+  ExportsHost host;
+  scripting::LuaResults results = host.Run(R"(
+    local object = Engine.GameObject("Holder")
+    local before = object.transform
+    return object:AddComponent(Engine.Transform) == before, Engine.IsNull(before)
+  )");
+  EXPECT_TRUE(results[0].ToBoolean());
+  EXPECT_FALSE(results[1].ToBoolean());
+}
+
 TEST(AddComponentTest, TypesOutsideTheRegistryOrNotCreatableRaise) {
   struct Case {
     const char* type;
