@@ -1,6 +1,6 @@
 // Templates come in downloaded packs: any text is a template or a
-// TemplateError, never a crash, and a loaded template instantiates and is
-// destroyed again without a fault.
+// TemplateError, never a crash, and a loaded template instantiates, is drawn
+// into a snapshot and is destroyed again without a fault.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,8 @@
 
 #include "platform/engine/component_types.hpp"
 #include "platform/engine/scene_template.hpp"
+#include "platform/engine/texture.hpp"
+#include "platform/engine/ui_snapshot.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/exports/engine_and_framework.hpp"
 
@@ -18,18 +20,13 @@ namespace {
 
 enum class Side { Left, Right };
 
-class Picture final : public engine::Object {
- public:
-  using Object::Object;
-};
-
 // A property of every kind, an event and a bindable method.
 struct Everything final : engine::Component {
   std::vector<std::function<void()>> listeners;
   engine::GameObject* target = nullptr;
   Everything* peer = nullptr;
   std::vector<engine::GameObject*> targets;
-  std::shared_ptr<Picture> picture;
+  std::shared_ptr<engine::Sprite> picture;
   int calls = 0;
 };
 
@@ -55,8 +52,8 @@ void RegisterTypes() {
           "target", [](Everything& e, GameObject* v) { e.target = v; }, engine::kNullable)
       .Reference<Everything>("peer", [](Everything& e, Everything* v) { e.peer = v; })
       .ReferenceArray<GameObject>("targets", [](Everything& e, std::vector<GameObject*> v) { e.targets = v; })
-      .Asset<Picture>(
-          "picture", "Sprite", [](Everything& e, std::shared_ptr<Picture> v) { e.picture = v; },
+      .Asset<engine::Sprite>(
+          "picture", "Sprite", [](Everything& e, std::shared_ptr<engine::Sprite> v) { e.picture = v; },
           engine::kNullable)
       .Event("onClick", [](Everything& e, std::function<void()> f) { e.listeners.push_back(std::move(f)); })
       .Method("Call", [](Everything& e) { ++e.calls; });
@@ -64,10 +61,15 @@ void RegisterTypes() {
 
 engine::TemplateResolvers Resolvers() {
   engine::TemplateResolvers resolvers;
-  // Names starting with "a" are pictures; "s" are assets of another type.
-  resolvers.asset = [](std::string_view, std::string_view name) -> std::shared_ptr<engine::Object> {
-    if (name.starts_with("a")) {
-      return std::make_shared<Picture>(std::string(name));
+  // Names starting with "a" are sprites and fonts; "s" are assets of another type.
+  resolvers.asset = [](std::string_view kind, std::string_view name) -> std::shared_ptr<engine::Object> {
+    if (name.starts_with("a") && kind == "Sprite") {
+      auto texture = std::make_shared<engine::Texture2D>(std::string(name), 4, 4);
+      return std::make_shared<engine::Sprite>(std::string(name), texture, engine::Rect(0, 0, 4, 4),
+                                              engine::Vector2(0.5f, 0.5f));
+    }
+    if (name.starts_with("a") && kind == "Font") {
+      return std::make_shared<engine::Font>(std::string(name));
     }
     if (name.starts_with("s")) {
       return std::make_shared<engine::Object>(std::string(name));
@@ -112,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         listener();
       }
     }
+    engine::UISnapshotSvg(world);
   } catch (const std::exception&) {
     // Only a component's own setter may raise; these never do.
     __builtin_trap();
