@@ -11,6 +11,7 @@
 #include "lua_host/lua_loader.hpp"
 #include "lua_host/lua_memory_leak_checker_helper.hpp"
 #include "platform/base/bytes.hpp"
+#include "platform/engine/component_types.hpp"
 #include "platform/framework/reference_pool.hpp"
 #include "platform/scripting/class_builder.hpp"
 
@@ -76,6 +77,8 @@ void RegisterLuaComponent() {
       .Method("LoadLuaByte",
               [](LuaComponent& self, const std::string& name) { return Copy(self.LoadLuaByte(name)); })
       .Method("DecodeLuaBytes", &LuaComponent::DecodeLuaBytes);
+  // It owns the one Lua environment: templates and scripts only name it.
+  engine::ComponentTypes::Describe<LuaComponent>("Brem.LuaComponent").Base<framework::FrameworkComponent>();
 }
 
 void RegisterLoader() {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "lua_host/lua_component.hpp"
+#include "platform/base/files.hpp"
+#include "platform/engine/ui_snapshot.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/framework/game_entry.hpp"
 #include "platform/framework/io_service.hpp"
@@ -65,10 +67,33 @@ int RunFrames(engine::World& world, const engine::GameObject& root, const HostOp
       framework::GameEntry::Shutdown(framework::ShutdownType::Quit);
     }
   });
+  // Taken at the end of every frame, since the last one is known only once
+  // the run is over, when a quit may have taken the scene down.
+  std::string snapshot;
+  std::optional<engine::HookId> snapshot_hook;
+  if (options.snapshot) {
+    snapshot_hook = world.AddHook(engine::FramePhase::EndOfFrame,
+                                  [&world, &snapshot] { snapshot = engine::UISnapshotSvg(world); });
+  }
   const auto frames = world.Run(RunLimits(options));
+  if (snapshot_hook) {
+    world.RemoveHook(*snapshot_hook);
+  }
   framework::Log::Debug("ran " + std::to_string(frames) + " frames");
   if (!world.HasQuit()) {
     world.Shutdown();
+  }
+  if (options.snapshot) {
+    if (snapshot.empty()) {
+      snapshot = engine::UISnapshotSvg(world);
+    }
+    try {
+      base::WriteFileAtomically(*options.snapshot, snapshot);
+    } catch (const std::exception& error) {
+      framework::Log::Error("bremhost: cannot write the snapshot " + options.snapshot->string() + ": " +
+                            error.what());
+      return 1;
+    }
   }
   return status;
 }

@@ -50,6 +50,7 @@ const char* HostOptions::Usage() {
          "  --log-level L      debug, info, warning or error (default info)\n"
          "  --log-file PATH    also append the log to PATH\n"
          "  --device-id ID     this instance's device id\n"
+         "  --snapshot FILE    write an SVG picture of the UI after the last frame\n"
          "  --help             show this text\n";
 }
 
@@ -81,6 +82,11 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
       options.device_id = value();
       if (options.device_id->empty()) {
         throw std::invalid_argument("--device-id needs a non-empty id");
+      }
+    } else if (arg == "--snapshot") {
+      options.snapshot = value();
+      if (options.snapshot->empty()) {
+        throw std::invalid_argument("--snapshot needs a file name");
       }
     } else if (arg.starts_with("-")) {
       throw std::invalid_argument("unknown option " + arg);

@@ -18,6 +18,7 @@ struct HostOptions {
   std::string log_level = "info";
   std::optional<std::filesystem::path> log_file;
   std::optional<std::string> device_id;
+  std::optional<std::filesystem::path> snapshot;  // SVG of the UI after the last frame
   bool help = false;
 
   // Throws std::invalid_argument with a message fit for the terminal.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/engine/component_types.hpp"
 #include "platform/framework/framework_component.hpp"
 #include "platform/scripting/class_builder.hpp"
 #include "platform/scripting/lua_value.hpp"
@@ -48,6 +49,9 @@ void RegisterTimerExports() {
         .Method("Delete", &TimerComponent::Delete)
         .Method("DeleteUnscaled", &TimerComponent::DeleteUnscaled)
         .Method("DeleteAll", &TimerComponent::DeleteAll);
+    // The boot root makes the one timer component; templates and scripts only name it.
+    engine::ComponentTypes::Describe<TimerComponent>("Brem.TimerComponent")
+        .Base<framework::FrameworkComponent>();
 
     // Scripts may keep engines of their own; only the component advances its
     // engines, so a script's engine holds timers that never come due.

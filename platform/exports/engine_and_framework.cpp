@@ -27,6 +27,7 @@ void RegisterEngineAndFramework() {
     RegisterNetwork();
     RegisterWebTransfers();
     RegisterManagers();
+    RegisterComponentTypes();
   });
 }
 

@@ -25,5 +25,8 @@ void RegisterDataManagers();
 void RegisterNetwork();
 void RegisterWebTransfers();
 void RegisterManagers();
+// The component types of the engine and the framework (engine::ComponentTypes).
+void RegisterComponentTypes();
+void RegisterUIComponentTypes();
 
 }  // namespace exports

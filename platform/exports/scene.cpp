@@ -1,8 +1,10 @@
 // Engine.Object, Engine.Component, Engine.GameObject and the routine types.
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/engine/component_types.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/routine.hpp"
 #include "platform/engine/world.hpp"
@@ -81,6 +83,21 @@ void AddComponentLookups(scripting::Class<T>& type, const GameObject& (*object_o
       });
 }
 
+// Through the registry of component types, by the class table's native type.
+Component* AddComponent(GameObject& self, const TypeInfo* type) {
+  RequireComponentType(type, "AddComponent");
+  const engine::ComponentType* registered =
+      type->NativeType() ? engine::ComponentTypes::Find(*type->NativeType()) : nullptr;
+  if (registered == nullptr) {
+    throw std::invalid_argument("AddComponent: " + type->FullName() + " is not a registered component type");
+  }
+  if (!registered->CanCreate()) {
+    throw std::invalid_argument("AddComponent: " + type->FullName() +
+                                " cannot be added: it is abstract or created only by its owner");
+  }
+  return &registered->AddTo(self);
+}
+
 template <class T>
 void AddRoutineMembers(scripting::Class<T>& type) {
   type.Method("StartRoutine",
@@ -146,6 +163,7 @@ void RegisterGameObject() {
       .Property("isStatic", &GameObject::IsStatic, &GameObject::SetStatic)
       .Method("SetActive", &GameObject::SetActive)
       .Method("SendMessage", &GameObject::SendMessage, scripting::Defaults(std::string()))
+      .Method("AddComponent", &AddComponent)
       .Static("Find", [](std::string_view name) { return CurrentWorld().Find(name); });
   AddComponentLookups<GameObject>(type, [](const GameObject& object) -> const GameObject& { return object; });
   AddRoutineMembers(type);

@@ -34,6 +34,24 @@ TEST_F(BremhostTest, RunsTheDemoUntilItQuits) {
   }
 }
 
+TEST_F(BremhostTest, WritesTheUISnapshotAfterTheLastFrameAndFailsWhenItCannot) {
+  Write("Product/Lua/game_lua/brem_lua/main.lua", "function ClientInit() end\n");
+  Write("project.json", "{}");
+  const fs::path picture = folder_ / "ui.svg";
+  const Outcome outcome =
+      RunProgram("bremhost " + folder_.string() + " --step 0.02 --frames 5 --snapshot " + picture.string());
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  const std::string svg = base::ReadFileText(picture);
+  EXPECT_TRUE(svg.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\"")) << svg;
+  EXPECT_TRUE(svg.ends_with("</svg>\n")) << svg;
+
+  const fs::path nowhere = folder_ / "project.json" / "ui.svg";  // under a file
+  const Outcome refused =
+      RunProgram("bremhost " + folder_.string() + " --step 0.02 --frames 5 --snapshot " + nowhere.string());
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_NE(refused.output.find("cannot write the snapshot"), std::string::npos) << refused.output;
+}
+
 TEST_F(BremhostTest, RunsAPackageModeProjectFromASealedBundle) {
   Write("scripts/game_lua/brem_lua/main.lua",
         "local m = require('game_lua/brem_lua/helper')\n"

@@ -12,7 +12,7 @@ using Brem::HostOptions;
 TEST(HostOptionsTest, ReadsEveryOption) {
   const auto options =
       HostOptions::Parse({"games/x", "--frames", "12", "--seconds", "2.5", "--step", "0.016", "--log-level",
-                          "debug", "--log-file", "x.log", "--device-id", "bot-7"});
+                          "debug", "--log-file", "x.log", "--device-id", "bot-7", "--snapshot", "ui.svg"});
   EXPECT_EQ(options.project, std::filesystem::path("games/x"));
   EXPECT_EQ(options.frames, 12);
   EXPECT_EQ(options.seconds, 2.5);
@@ -20,6 +20,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options.log_level, "debug");
   EXPECT_EQ(options.log_file, std::filesystem::path("x.log"));
   EXPECT_EQ(options.device_id, "bot-7");
+  EXPECT_EQ(options.snapshot, std::filesystem::path("ui.svg"));
   EXPECT_FALSE(HostOptions::Parse({}).project.has_value());
   EXPECT_EQ(HostOptions::Parse({"--fps", "0.001"}).fps, 0.001);
 }
@@ -30,7 +31,8 @@ TEST(HostOptionsTest, RefusesBadCommandLines) {
                                                      {"--step", "nan"},   {"--fps", "abc"},
                                                      {"--bogus"},         {"a", "b"},
                                                      {"--device-id", ""}, {"--fps", "30", "--step", "0.1"},
-                                                     {"--fps", "0.0009"}, {"--fps", "1e-300"}};
+                                                     {"--fps", "0.0009"}, {"--fps", "1e-300"},
+                                                     {"--snapshot"},      {"--snapshot", ""}};
   for (const auto& args : bad) {
     EXPECT_THROW(HostOptions::Parse(args), std::invalid_argument) << testing::PrintToString(args);
   }

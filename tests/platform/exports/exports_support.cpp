@@ -1,6 +1,8 @@
 #include "tests/platform/exports/exports_support.hpp"
 
+#include "platform/engine/component_types.hpp"
 #include "platform/engine/routine.hpp"
+#include "platform/exports/support.hpp"
 #include "platform/framework/game_entry.hpp"
 #include "platform/framework/procedure_component.hpp"
 #include "platform/framework/reference_pool.hpp"
@@ -26,6 +28,9 @@ void RegisterTypes() {
   scripting::Class<SecondProcedure>("Test.SecondProcedure").Base<framework::ProcedureBase>();
   scripting::Class<Counter>("Test.Counter").Constructor<>().Field("value", &Counter::value);
   scripting::StaticClass("Test.Routines").Static("Tick", &Tick);
+  exports::ComponentClass<Tally>("Test.Tally").Base<engine::Component>().Field("awakes", &Tally::awakes);
+  exports::ComponentClass<Unlisted>("Test.Unlisted").Base<engine::Component>();
+  engine::ComponentTypes::Register<Tally>("Test.Tally").Base<engine::Component>();
 }
 
 void RegisterTestTypes() {

@@ -39,6 +39,14 @@ struct Counter {
   int value = 0;
 };
 
+// Test.Tally: a component scripts may add (it is in the registry of component
+// types); Test.Unlisted: an exported component that is not.
+struct Tally final : engine::Component {
+  int awakes = 0;
+  void Awake() override { ++awakes; }
+};
+struct Unlisted final : engine::Component {};
+
 class ExportsHost {
  public:
   static constexpr const char* kDeviceId = "exports-tests";

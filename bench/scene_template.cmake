@@ -1,0 +1,1 @@
+brem_bench(scene_template_bench ${CMAKE_CURRENT_LIST_DIR}/scene_template_bench.cpp DEPS brem_platform_exports)
