@@ -329,6 +329,20 @@ TEST_F(KcpChannelTest, ConnectingToAnotherPortReplacesTheLink) {
   EXPECT_EQ(recorder_.lines, (Lines{"connected", "3 first", "connected", "4 second"}));
 }
 
+TEST_F(KcpChannelTest, AnIpv6ServerIsReachedAsWellAsAnIpv4One) {
+  for (const char* address : {"::1", "127.0.0.1"}) {
+    BremEcho echo({"--kcp", "--bind", address});
+    recorder_.lines.clear();
+    if (!channel_) {
+      Create();
+    }
+    channel_->Connect(address, echo.Port());
+    helper_->SendMessage(1, 2, 3, FromText(address));
+    ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 2; })) << address;
+    EXPECT_EQ(recorder_.lines, (Lines{"connected", std::string("3 ") + address}));
+  }
+}
+
 TEST_F(KcpChannelTest, ASendBeforeAnyConnectIsRefusedByTheGeneralGuardFirst) {
   Create();
   helper_->SendMessage(1, 2, 3, FromText("early"));

@@ -109,13 +109,14 @@ TEST(KcpLinkTest, NoCallbackRunsAfterUnsubscribing) {
 
 TEST(KcpLinkTest, AFailedConnectIsReceiveErrorFiveWithTheSocketErrorAndTheLinkNeverStarts) {
   LinkRecorder recorder;
-  // The link's socket is IPv4: an IPv6 peer cannot be reached from it.
-  recorder.link->ConnectAddres(udp::endpoint(boost::asio::ip::make_address("::1"), 9));
+  // A socket without the broadcast option may not connect to the broadcast
+  // address; nothing is sent.
+  recorder.link->ConnectAddres(udp::endpoint(boost::asio::ip::make_address("255.255.255.255"), 9));
   recorder.link->Start();
   ASSERT_TRUE(recorder.WaitFor(1));
   const Lines lines = recorder.Get();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_THAT(lines[0], testing::StartsWith("error 5 97 "));  // EAFNOSUPPORT
+  EXPECT_THAT(lines[0], testing::StartsWith("error 5 13 "));  // EACCES
   EXPECT_FALSE(recorder.link->Running());
 }
 
