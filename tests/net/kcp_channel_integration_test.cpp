@@ -374,6 +374,22 @@ TEST_F(KcpChannelTest, APortUnreachableStopsTheLinkWhichStaysConnectedAndRefuses
   EXPECT_EQ(recorder_.lines, (Lines{"error 4 0 You must connect first."}));
 }
 
+TEST_F(KcpChannelTest, APacketTheHelperCannotSerializeIsSerializeErrorSixAndSendsNothing) {
+  class OtherPacket final : public framework::Packet {
+   public:
+    int Id() const override { return 1; }
+    void Clear() override {}
+  };
+  BremEcho echo({"--kcp"});
+  Connect(echo.Port());
+  channel_->Send(framework::ReferencePool::Acquire<OtherPacket>());
+  helper_->SendMessage(1, 2, 3, FromText("after"));
+  ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 3; }));
+  Settle(10);
+  EXPECT_EQ(recorder_.lines, (Lines{"connected", "error 6 0 Serialized packet failure.", "3 after"}));
+  EXPECT_EQ(channel_->SentPacketCount(), 1);
+}
+
 TEST_F(KcpChannelTest, AMessageAtTheLimitIsEchoedAndOneByteMoreIsRefused) {
   BremEcho echo({"--kcp"});
   Connect(echo.Port());
