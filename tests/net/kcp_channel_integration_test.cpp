@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -162,6 +163,28 @@ int FreeUdpPort() {
   return socket.local_endpoint().port();
 }
 
+// The sockets this process holds open.
+int OpenSockets() {
+  int sockets = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error).string().starts_with("socket:")) {
+      ++sockets;
+    }
+  }
+  return sockets;
+}
+
+std::vector<std::string> InfoLines(const test_support::LogCapture& log) {
+  std::vector<std::string> infos;
+  for (const auto& record : log.Records()) {
+    if (record.level == framework::LogLevel::Info) {
+      infos.push_back(record.message);
+    }
+  }
+  return infos;
+}
+
 class KcpChannelTest : public CryptDefaults {
  protected:
   void SetUp() override {
@@ -293,14 +316,24 @@ TEST_F(KcpChannelTest, AFirstLinkUsesConversation121106AndEachLinkLogsCreateKcp)
   BremEcho echo({"--kcp"});
   Connect(echo.Port());
   channel_->Close();
-  std::vector<std::string> infos;
-  for (const auto& record : log.Records()) {
-    if (record.level == framework::LogLevel::Info) {
-      infos.push_back(record.message);
-    }
-  }
   // Created with the channel, replaced by the connect's close, and by Close.
-  EXPECT_EQ(infos, (Lines{"create kcp", "create kcp", "create kcp"}));
+  EXPECT_EQ(InfoLines(log), (Lines{"create kcp", "create kcp", "create kcp"}));
+}
+
+TEST_F(KcpChannelTest, ShutdownDestroysTheLinkAndCreatesNoOther) {
+  BremEcho echo({"--kcp"});
+  const int sockets_before = OpenSockets();
+  test_support::LogCapture log;
+  Connect(echo.Port());
+  helper_->SendMessage(1, 2, 3, FromText("before shutdown"));
+  ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 2; }));
+  channel_->Shutdown();
+  EXPECT_EQ(InfoLines(log), (Lines{"create kcp", "create kcp"})) << "the channel's and the connect's, no more";
+  EXPECT_EQ(Kcp().LocalPort(), 0);
+  EXPECT_FALSE(Kcp().LinkRunning());
+  // The link's socket closes on the I/O worker.
+  EXPECT_TRUE(StepUntil([&] { return OpenSockets() == sockets_before; }, 2))
+      << OpenSockets() << " sockets open, " << sockets_before << " before";
 }
 
 TEST_F(KcpChannelTest, BadMessagesRaiseTheReceiveChecksAndLoseNothingElse) {
