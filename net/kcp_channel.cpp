@@ -41,13 +41,15 @@ void KcpChannel::HandleException(framework::NetworkErrorCode code, const std::ex
   const auto* system = dynamic_cast<const boost::system::system_error*>(&ex);
   const int socket_error = system != nullptr ? framework::SocketErrorOf(system->code()) : 0;
   // Stop first: the error may be thrown to a caller on the main thread.
-  KcpClient::HandleException(code, ex);
-  RaiseError(code, socket_error, ex.what());
+  if (StopOnFailure()) {
+    RaiseError(code, socket_error, ex.what());
+  }
 }
 
 void KcpChannel::HandleTimeout() {
-  KcpClient::HandleTimeout();
-  RaiseError(framework::NetworkErrorCode::ReceiveError, 0, "time out");
+  if (StopOnFailure()) {
+    RaiseError(framework::NetworkErrorCode::ReceiveError, 0, "time out");
+  }
 }
 
 void KcpChannel::HandleClosed() {

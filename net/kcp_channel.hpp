@@ -10,8 +10,9 @@ namespace Brem {
 
 // A link that forwards its notifications to four callbacks. Subscribing and
 // unsubscribing wait for a callback at work, so once Unsubscribe returns none
-// runs again.
-class KcpChannel final : public KcpClient {
+// runs again. A failure raises OnError only when StopOnFailure tells it to.
+// Not final: tests reach the failure path through a subclass.
+class KcpChannel : public KcpClient {
  public:
   struct Callbacks {
     std::function<void()> OnConnected;

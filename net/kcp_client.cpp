@@ -21,15 +21,17 @@ void KcpClient::Start() {
   if (stopped_.load() || running.exchange(true)) {
     return;
   }
+  started_ = true;
   worker_ = std::thread([this] { run(); });
 }
 
-void KcpClient::Stop() {
-  stopped_ = true;
+bool KcpClient::Stop() {
+  const bool first = !stopped_.exchange(true);
   if (running.exchange(false)) {
     Wake();
     HandleClosed();
   }
+  return first;
 }
 
 void KcpClient::Join() {
@@ -51,12 +53,9 @@ void KcpClient::run() {
   CloseSocket();
 }
 
-void KcpClient::HandleException(framework::NetworkErrorCode /*code*/, const std::exception& /*ex*/) {
-  Stop();
-}
-
-void KcpClient::HandleTimeout() {
-  Stop();
+bool KcpClient::StopOnFailure() {
+  const bool first = Stop();
+  return first || !started_.load();
 }
 
 }  // namespace Brem

@@ -18,14 +18,17 @@ class KcpClient : public KcpOnUdp {
   // (a stopped link is not reused).
   void Start();
   // Clears running and raises HandleClosed, once; the worker closes the
-  // socket when it sees it. Any thread.
-  void Stop();
+  // socket when it sees it. Any thread. True for the link's first stop.
+  bool Stop();
   // Stops, waits for the worker and closes the socket. Not on the worker.
   void Join();
 
  protected:
-  void HandleException(framework::NetworkErrorCode code, const std::exception& ex) override;
-  void HandleTimeout() override;
+  // What a failure does first: stops the link. True when the failure is to be
+  // reported: every one before the worker starts (connecting), then only the
+  // one that first stops the link, so the receive side and the worker failing
+  // together report once.
+  bool StopOnFailure();
   void HandleClosed() override {}
 
  private:
@@ -33,6 +36,7 @@ class KcpClient : public KcpOnUdp {
 
   std::atomic<bool> running{false};
   std::atomic<bool> stopped_{false};
+  std::atomic<bool> started_{false};
   std::thread worker_;
 };
 

@@ -149,14 +149,21 @@ void KcpNetworkChannel::OnError(NetworkErrorCode code, int socketError, const st
 bool KcpNetworkChannel::DoClose() {
   destroyKcp();
   createKcp();
-  {
-    std::lock_guard lock(RECEIVE_LOCK);
-    for (auto& message : m_ReceivePool) {
-      framework::ReferencePool::Release(std::move(message));
-    }
-    m_ReceivePool.clear();
-  }
+  DropReceived();
   return false;  // no framework socket: closing raises no closed event
+}
+
+void KcpNetworkChannel::DoShutdown() {
+  destroyKcp();  // and no fresh link: nothing connects again
+  DropReceived();
+}
+
+void KcpNetworkChannel::DropReceived() {
+  std::lock_guard lock(RECEIVE_LOCK);
+  for (auto& message : m_ReceivePool) {
+    framework::ReferencePool::Release(std::move(message));
+  }
+  m_ReceivePool.clear();
 }
 
 void KcpNetworkChannel::EnqueueSend(std::shared_ptr<framework::Packet> packet) {

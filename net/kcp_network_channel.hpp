@@ -24,7 +24,7 @@ std::uint32_t KcpConversationOf(const std::any& userData);
 // inside Connect, without user data, whose user data is the conversation id.
 // A link that fails raises its error and stops; the channel still reads
 // connected until closed, and sends on it raise "kcp is not active.". Closing
-// raises no closed event.
+// raises no closed event and readies a fresh link; shutting down leaves none.
 class KcpNetworkChannel final : public framework::NetworkChannel {
  public:
   KcpNetworkChannel(std::string name, std::shared_ptr<framework::INetworkChannelHelper> helper,
@@ -46,12 +46,14 @@ class KcpNetworkChannel final : public framework::NetworkChannel {
  protected:
   void ConnectAddress(const boost::asio::ip::address& address, int port) override;
   bool DoClose() override;
+  void DoShutdown() override;
   void EnqueueSend(std::shared_ptr<framework::Packet> packet) override;
   void WriteSendStream(framework::MemoryStream& stream, int packets) override;
 
  private:
   void createKcp();
   void destroyKcp();
+  void DropReceived();
   void SendKCP(std::shared_ptr<framework::Packet> packet);
   void ProcessReceive();
 

@@ -69,6 +69,13 @@ void KcpOnUdp::ConnectAddres(const udp::endpoint& endpoint) {
       throw std::invalid_argument("kcp mtu " + std::to_string(mtu) + " is below 50");
     }
     serverAddr = endpoint;
+    if (client.local_endpoint().protocol() != serverAddr.protocol()) {
+      // Bound as IPv4 on creation: an IPv6 server needs a socket of its family.
+      client.close();
+      client.open(serverAddr.protocol());
+      client.bind(udp::endpoint(serverAddr.protocol(), 0));
+      native_socket_ = client.native_handle();
+    }
     client.connect(serverAddr);  // no receive is pending yet: safe on this thread
     HandleConnected();
     auto self = shared_from_this();

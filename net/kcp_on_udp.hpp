@@ -26,7 +26,7 @@ class Output {
 };
 
 // One KCP engine and one datagram socket, bound on creation to an ephemeral
-// local port. The socket's completions run on the framework's I/O worker;
+// local IPv4 port (rebound as IPv6 when connecting to an IPv6 server). The socket's completions run on the framework's I/O worker;
 // the engine belongs to the link's worker once it runs (KcpClient).
 class KcpOnUdp : public Output, public std::enable_shared_from_this<KcpOnUdp> {
  public:

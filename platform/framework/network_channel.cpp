@@ -273,7 +273,7 @@ void NetworkChannel::Shutdown() {
     return;
   }
   SetActive(false);
-  DoClose();  // from here on no completion works on the channel
+  DoShutdown();  // from here on no completion works on the channel
   {
     std::lock_guard lock(send_mutex_);
     for (auto& packet : send_queue_) {
@@ -300,6 +300,10 @@ void NetworkChannel::Shutdown() {
   const auto helper = std::move(helper_);
   helper_.reset();
   helper->Shutdown();
+}
+
+void NetworkChannel::DoShutdown() {
+  DoClose();
 }
 
 bool NetworkChannel::SetSocketBufferSizes(int /*receive_bytes*/, int /*send_bytes*/) {

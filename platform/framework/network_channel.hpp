@@ -127,6 +127,9 @@ class NetworkChannel : public engine::Object {
   virtual void ConnectAddresses(const std::vector<boost::asio::ip::address>& addresses, int port);
   // Ends the connection; returns true when "closed" should be raised.
   virtual bool DoClose() = 0;
+  // Ends the connection for good, raising nothing. The default is DoClose; a
+  // kind whose close readies the next connection ends without doing so.
+  virtual void DoShutdown();
   // Default: waits in the queue for the next update. KCP sends at once.
   virtual void EnqueueSend(std::shared_ptr<Packet> packet);
   // Main thread, while connected: serializes the queue into the send stream

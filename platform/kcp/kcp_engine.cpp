@@ -111,17 +111,24 @@ void Engine::MoveReceived() {
 }
 
 void Engine::UpdateRtt(std::int32_t rtt) {
-  if (rx_srtt_ == 0) {
-    rx_srtt_ = rtt;
-    rx_rttval_ = rtt / 2;
+  // A peer's echoed timestamp can make RTT any value up to 2^31 - 1: the sums
+  // are taken in 64 bits, and every stored value stays within [0, RTT].
+  const std::int64_t sample = rtt;
+  std::int64_t srtt = rx_srtt_;
+  std::int64_t rttval = rx_rttval_;
+  if (srtt == 0) {
+    srtt = sample;
+    rttval = sample / 2;
   } else {
-    const std::int32_t delta = std::abs(rtt - rx_srtt_);
-    rx_rttval_ = (3 * rx_rttval_ + delta) / 4;
-    rx_srtt_ = (7 * rx_srtt_ + rtt) / 8;
-    rx_srtt_ = std::max(rx_srtt_, 1);
+    rttval = (3 * rttval + std::abs(sample - srtt)) / 4;
+    srtt = std::max<std::int64_t>((7 * srtt + sample) / 8, 1);
   }
-  const std::int32_t rto = rx_srtt_ + std::max(static_cast<std::int32_t>(interval_), 4 * rx_rttval_);
-  rx_rto_ = std::clamp(rto, rx_minrto_, kRtoMax);
+  rx_srtt_ = static_cast<std::int32_t>(srtt);
+  rx_rttval_ = static_cast<std::int32_t>(rttval);
+  const std::int64_t rto = srtt + std::max<std::int64_t>(interval_, 4 * rttval);
+  // Not std::clamp: a minimum set above the maximum must not make it undefined.
+  rx_rto_ =
+      static_cast<std::int32_t>(std::min<std::int64_t>(std::max<std::int64_t>(rto, rx_minrto_), kRtoMax));
 }
 
 void Engine::ShrinkBuffer() {

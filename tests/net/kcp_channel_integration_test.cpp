@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -162,6 +163,28 @@ int FreeUdpPort() {
   return socket.local_endpoint().port();
 }
 
+// The sockets this process holds open.
+int OpenSockets() {
+  int sockets = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error).string().starts_with("socket:")) {
+      ++sockets;
+    }
+  }
+  return sockets;
+}
+
+std::vector<std::string> InfoLines(const test_support::LogCapture& log) {
+  std::vector<std::string> infos;
+  for (const auto& record : log.Records()) {
+    if (record.level == framework::LogLevel::Info) {
+      infos.push_back(record.message);
+    }
+  }
+  return infos;
+}
+
 class KcpChannelTest : public CryptDefaults {
  protected:
   void SetUp() override {
@@ -293,14 +316,24 @@ TEST_F(KcpChannelTest, AFirstLinkUsesConversation121106AndEachLinkLogsCreateKcp)
   BremEcho echo({"--kcp"});
   Connect(echo.Port());
   channel_->Close();
-  std::vector<std::string> infos;
-  for (const auto& record : log.Records()) {
-    if (record.level == framework::LogLevel::Info) {
-      infos.push_back(record.message);
-    }
-  }
   // Created with the channel, replaced by the connect's close, and by Close.
-  EXPECT_EQ(infos, (Lines{"create kcp", "create kcp", "create kcp"}));
+  EXPECT_EQ(InfoLines(log), (Lines{"create kcp", "create kcp", "create kcp"}));
+}
+
+TEST_F(KcpChannelTest, ShutdownDestroysTheLinkAndCreatesNoOther) {
+  BremEcho echo({"--kcp"});
+  const int sockets_before = OpenSockets();
+  test_support::LogCapture log;
+  Connect(echo.Port());
+  helper_->SendMessage(1, 2, 3, FromText("before shutdown"));
+  ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 2; }));
+  channel_->Shutdown();
+  EXPECT_EQ(InfoLines(log), (Lines{"create kcp", "create kcp"})) << "the channel's and the connect's, no more";
+  EXPECT_EQ(Kcp().LocalPort(), 0);
+  EXPECT_FALSE(Kcp().LinkRunning());
+  // The link's socket closes on the I/O worker.
+  EXPECT_TRUE(StepUntil([&] { return OpenSockets() == sockets_before; }, 2))
+      << OpenSockets() << " sockets open, " << sockets_before << " before";
 }
 
 TEST_F(KcpChannelTest, BadMessagesRaiseTheReceiveChecksAndLoseNothingElse) {
@@ -327,6 +360,20 @@ TEST_F(KcpChannelTest, ConnectingToAnotherPortReplacesTheLink) {
   helper_->SendMessage(1, 2, 4, FromText("second"));
   ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 4; }));
   EXPECT_EQ(recorder_.lines, (Lines{"connected", "3 first", "connected", "4 second"}));
+}
+
+TEST_F(KcpChannelTest, AnIpv6ServerIsReachedAsWellAsAnIpv4One) {
+  for (const char* address : {"::1", "127.0.0.1"}) {
+    BremEcho echo({"--kcp", "--bind", address});
+    recorder_.lines.clear();
+    if (!channel_) {
+      Create();
+    }
+    channel_->Connect(address, echo.Port());
+    helper_->SendMessage(1, 2, 3, FromText(address));
+    ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 2; })) << address;
+    EXPECT_EQ(recorder_.lines, (Lines{"connected", std::string("3 ") + address}));
+  }
 }
 
 TEST_F(KcpChannelTest, ASendBeforeAnyConnectIsRefusedByTheGeneralGuardFirst) {
@@ -358,6 +405,22 @@ TEST_F(KcpChannelTest, APortUnreachableStopsTheLinkWhichStaysConnectedAndRefuses
   helper_->SendMessage(1, 2, 3, FromText("closed"));
   Settle(2);
   EXPECT_EQ(recorder_.lines, (Lines{"error 4 0 You must connect first."}));
+}
+
+TEST_F(KcpChannelTest, APacketTheHelperCannotSerializeIsSerializeErrorSixAndSendsNothing) {
+  class OtherPacket final : public framework::Packet {
+   public:
+    int Id() const override { return 1; }
+    void Clear() override {}
+  };
+  BremEcho echo({"--kcp"});
+  Connect(echo.Port());
+  channel_->Send(framework::ReferencePool::Acquire<OtherPacket>());
+  helper_->SendMessage(1, 2, 3, FromText("after"));
+  ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 3; }));
+  Settle(10);
+  EXPECT_EQ(recorder_.lines, (Lines{"connected", "error 6 0 Serialized packet failure.", "3 after"}));
+  EXPECT_EQ(channel_->SentPacketCount(), 1);
 }
 
 TEST_F(KcpChannelTest, AMessageAtTheLimitIsEchoedAndOneByteMoreIsRefused) {

@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
+#include <boost/system/system_error.hpp>
 
 #include "net/kcp_channel.hpp"
 #include "tests/net/bremecho_support.hpp"
@@ -15,6 +19,19 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using boost::asio::ip::udp;
+
+boost::system::system_error Refused() {
+  return boost::system::system_error(boost::system::error_code(ECONNREFUSED, boost::system::system_category()),
+                                     "send");
+}
+
+// A link whose failure paths the test takes itself, as the receive side and
+// the worker would.
+class FailingLink final : public Brem::KcpChannel {
+ public:
+  void FailToSend() { HandleException(framework::NetworkErrorCode::SendError, Refused()); }
+  void TimeOut() { HandleTimeout(); }
+};
 
 // A link with its four callbacks recorded as lines.
 class LinkRecorder {
@@ -63,7 +80,7 @@ class LinkRecorder {
     link->Send(std::move(message));
   }
 
-  std::shared_ptr<Brem::KcpChannel> link = std::make_shared<Brem::KcpChannel>();
+  std::shared_ptr<FailingLink> link = std::make_shared<FailingLink>();
 
  private:
   void Add(std::string line) {
@@ -109,14 +126,52 @@ TEST(KcpLinkTest, NoCallbackRunsAfterUnsubscribing) {
 
 TEST(KcpLinkTest, AFailedConnectIsReceiveErrorFiveWithTheSocketErrorAndTheLinkNeverStarts) {
   LinkRecorder recorder;
-  // The link's socket is IPv4: an IPv6 peer cannot be reached from it.
-  recorder.link->ConnectAddres(udp::endpoint(boost::asio::ip::make_address("::1"), 9));
+  // A socket without the broadcast option may not connect to the broadcast
+  // address; nothing is sent.
+  recorder.link->ConnectAddres(udp::endpoint(boost::asio::ip::make_address("255.255.255.255"), 9));
   recorder.link->Start();
   ASSERT_TRUE(recorder.WaitFor(1));
   const Lines lines = recorder.Get();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_THAT(lines[0], testing::StartsWith("error 5 97 "));  // EAFNOSUPPORT
+  EXPECT_THAT(lines[0], testing::StartsWith("error 5 13 "));  // EACCES
   EXPECT_FALSE(recorder.link->Running());
+}
+
+TEST(KcpLinkTest, ARunningLinkReportsOnlyTheFailureThatStopsIt) {
+  struct Case {
+    const char* name;
+    std::function<void(FailingLink&)> first;
+    std::function<void(FailingLink&)> second;
+    const char* error;
+  };
+  const auto send = [](FailingLink& link) { link.FailToSend(); };
+  const auto timeout = [](FailingLink& link) { link.TimeOut(); };
+  const std::string refused = std::string("error 4 111 ") + Refused().what();
+  const Case cases[] = {
+      {"two send errors", send, send, refused.c_str()},
+      {"a send error, then a time out", send, timeout, refused.c_str()},
+      {"a time out, then a send error", timeout, send, "error 5 0 time out"},
+  };
+  boost::asio::io_context io;
+  udp::socket server(io, Local(0));  // never answers: the link sends nothing of its own
+  for (const Case& c : cases) {
+    LinkRecorder recorder;
+    recorder.link->ConnectAddres(Local(server.local_endpoint().port()));
+    recorder.link->Start();
+    c.first(*recorder.link);
+    c.second(*recorder.link);
+    EXPECT_EQ(recorder.Get(), (Lines{"connected", "closed", c.error})) << c.name;
+  }
+  // The receive side and the worker failing at the same moment.
+  for (int round = 0; round < 50; ++round) {
+    LinkRecorder recorder;
+    recorder.link->ConnectAddres(Local(server.local_endpoint().port()));
+    recorder.link->Start();
+    std::thread other([&] { recorder.link->FailToSend(); });
+    recorder.link->FailToSend();
+    other.join();
+    ASSERT_EQ(recorder.Get(), (Lines{"connected", "closed", refused})) << "round " << round;
+  }
 }
 
 }  // namespace

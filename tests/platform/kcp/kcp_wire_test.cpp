@@ -214,4 +214,29 @@ TEST(KcpWireTest, ForeignAndDamagedDatagramsAreRefusedWithoutEffect) {
   }
 }
 
+TEST(KcpWireTest, AnAcknowledgementEchoingAFarPastTimestampKeepsTheTimeoutInBounds) {
+  // The peer's echo says the push left 2^31 - 1 ms ago; whatever the samples,
+  // the timeout stays between the minimum and 60 s.
+  Wire wire;
+  wire.engine.Update(0x80000000u);
+  Bytes far_past = kAckOfPushHi;
+  far_past[8] = 0x01;
+  far_past[9] = far_past[10] = far_past[11] = 0x00;
+  for (int sample = 0; sample < 3; ++sample) {
+    ASSERT_EQ(wire.engine.Input(far_past), 0);
+    EXPECT_EQ(wire.engine.Rto(), 60000) << "sample " << sample;
+  }
+  Bytes recent = kAckOfPushHi;
+  recent[8] = 0xF6;
+  recent[9] = 0xFF;
+  recent[10] = 0xFF;
+  recent[11] = 0x7F;  // 10 ms ago
+  ASSERT_EQ(wire.engine.Input(recent), 0);
+  EXPECT_GE(wire.engine.Rto(), wire.engine.MinRto());
+  EXPECT_LE(wire.engine.Rto(), 60000);
+  wire.engine.SetMinRto(90000);
+  ASSERT_EQ(wire.engine.Input(recent), 0);
+  EXPECT_EQ(wire.engine.Rto(), 60000) << "a minimum above the maximum";
+}
+
 }  // namespace
