@@ -26,6 +26,7 @@ namespace framework {
 namespace {
 
 constexpr std::int64_t kWriteBackStep = 256 * 1024;
+constexpr std::string_view kPartialSuffix = ".download";
 
 std::string SystemError(const std::string& what, const std::filesystem::path& path) {
   return what + " '" + path.string() + "': " + std::strerror(errno);
@@ -201,7 +202,7 @@ DownloadComponent::~DownloadComponent() {
 
 std::filesystem::path DownloadComponent::PartialPathOf(const std::filesystem::path& path) {
   std::filesystem::path partial = path;
-  partial += ".download";
+  partial += kPartialSuffix;
   return partial;
 }
 
@@ -225,6 +226,10 @@ int DownloadComponent::AddDownload(const std::filesystem::path& folder, const st
                                    const std::string& downloadUri, std::any userData) {
   auto task = std::make_unique<Task>();
   task->path = engine::JoinInside(folder, relativePath);
+  // Such a target would be another download's partial file, or be resumed as one.
+  if (task->path.filename().string().ends_with(kPartialSuffix)) {
+    throw std::invalid_argument("'" + task->path.string() + "' has the name of a partial download");
+  }
   if (Fills(task->path)) {
     throw std::invalid_argument("'" + task->path.string() + "' is already being downloaded");
   }

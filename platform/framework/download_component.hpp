@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/framework/framework_component.hpp"
@@ -47,7 +48,8 @@ class DownloadComponent final : public FrameworkComponent {
 
   // Fetches DOWNLOAD_URI to engine::JoinInside(FOLDER, RELATIVE_PATH) and
   // returns the download's serial id. Throws std::invalid_argument for a path
-  // that leaves FOLDER and for a target another download already fills. A
+  // that leaves FOLDER, for a target named like a partial file (".download")
+  // and for a target another download already fills. A
   // URI the settings refuse gets a failure event.
   int AddDownload(const std::filesystem::path& folder, const std::string& relativePath,
                   const std::string& downloadUri, std::any userData = {});

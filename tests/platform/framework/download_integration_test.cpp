@@ -125,7 +125,8 @@ TEST_F(DownloadTest, AFileArrivesWholeUnderItsPathWithStartUpdateAndSuccess) {
 }
 
 TEST_F(DownloadTest, PathsLeavingTheFolderAndASecondDownloadOfOneTargetAreRefused) {
-  for (const std::string path : {"../a.dat", "/etc/a.dat", "packs/../../a.dat"}) {
+  // A target named like a partial file would write into, or resume, another download's.
+  for (const std::string path : {"../a.dat", "/etc/a.dat", "packs/../../a.dat", "packs/a.dat.download"}) {
     EXPECT_THROW(downloads_.AddDownload(folder_.Path(), path, FileUrl()), std::invalid_argument) << path;
   }
   downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl());
