@@ -77,7 +77,8 @@ class DownloadComponent::Transfer final : public CurlTransfer {
   std::int64_t Length() const noexcept { return length_; }
   const std::string& Refusal() const noexcept { return refusal_; }
   bool WantsStartOver() const noexcept { return start_over_; }
-  // The total a 206 reply announced, which the file must reach.
+  // Where a 206 reply said the file ends (its total, or the end of its range
+  // when the total is unknown), which the file must reach.
   const std::optional<std::uint64_t>& Total() const noexcept { return total_; }
   // Bytes received since the last call.
   std::int64_t TakeReceived() noexcept { return std::exchange(received_, 0); }
@@ -165,7 +166,7 @@ class DownloadComponent::Transfer final : public CurlTransfer {
                        : "the partial reply has no Content-Range";
         return false;
       }
-      total_ = range->total;
+      total_ = range->total ? *range->total : range->last + 1;
       return true;
     }
     if (offset_ > 0) {

@@ -243,11 +243,13 @@ TEST_F(DownloadTest, BadRepliesFailClearlyAndKeepWhatWasWrittenForAResume) {
   const std::vector<Case> cases{
       {"&mode=partial-always", "whole file with part of it", 0},
       {"&mode=long-total", "ended at 200000 of 200010 bytes", kSize},
+      // A range of unknown total, cut where a close-delimited body cannot tell.
+      {"&mode=unsized-cut&at=150000", "ended at 150000 of 200000 bytes", 150000},
       {"&mode=cut&at=150000", "", 150000},
   };
   for (const auto& c : cases) {
     fs::remove(Partial());
-    if (c.query == "&mode=long-total") {
+    if (c.query.starts_with("&mode=long-total") || c.query.starts_with("&mode=unsized-cut")) {
       folder_.Write(Partial().lexically_relative(folder_.Path()), Pattern(kCut));
     }
     const auto& end = Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl(c.query)));

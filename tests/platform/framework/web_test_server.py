@@ -18,7 +18,9 @@ Routes:
                         Content-Range that starts elsewhere), garbled-range (206
                         with a malformed Content-Range), refuse-range (416 to any
                         Range), partial-always (206 even without a Range),
-                        long-total (a Content-Range total past the real end), cut (sends the headers of the whole reply, closes
+                        long-total (a Content-Range total past the real end),
+                        unsized-cut (206 "bytes A-L/*" without a Content-Length,
+                        the connection closed at byte K), cut (sends the headers of the whole reply, closes
                         the connection at byte K unless the request starts at or
                         after K)
   /ranges               JSON list of the Range headers /file requests carried, in order
@@ -140,6 +142,15 @@ class Handler(BaseHTTPRequestHandler):
             if mode == "garbled-range":
                 text = "bytes %d-oops" % start
             headers.append(("Content-Range", text))
+        if mode == "unsized-cut" and status == 206:
+            self.send_response(206)
+            self.send_header("Content-Range", "bytes %d-%d/*" % (start, len(data) - 1))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(data[start:int(query["at"])])
+            self.wfile.flush()
+            self.close_connection = True
+            return
         if mode == "cut":
             cut_at = int(query["at"])
             if start < cut_at:
