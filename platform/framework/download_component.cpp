@@ -54,7 +54,8 @@ class DownloadComponent::Transfer final : public CurlTransfer {
  public:
   Transfer(std::unique_ptr<Task> task, const WebTransferSettings& settings)
       : CurlTransfer(task->uri, settings, Deadline::Stalled), task_(std::move(task)) {
-    fd_ = ::open(task_->partial.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    // A symbolic link in the partial file's place could lead out of the folder.
+    fd_ = ::open(task_->partial.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd_ < 0) {
       throw std::runtime_error(SystemError("cannot open", task_->partial));
     }

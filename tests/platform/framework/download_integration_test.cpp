@@ -133,6 +133,18 @@ TEST_F(DownloadTest, PathsLeavingTheFolderAndASecondDownloadOfOneTargetAreRefuse
   EXPECT_THROW(downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl()), std::invalid_argument);
 }
 
+TEST_F(DownloadTest, APartialFileThatIsASymbolicLinkIsNotWrittenThrough) {
+  test_support::TempFolder outside;
+  const fs::path victim = outside / "victim";
+  outside.Write("victim", "kept");
+  fs::create_directories(Partial().parent_path());
+  fs::create_symlink(victim, Partial());
+  const auto& end = Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl()));
+  EXPECT_EQ(end.kind, "download failure");
+  EXPECT_TRUE(base::ReadFileText(victim) == "kept") << "the link was written through";
+  EXPECT_FALSE(fs::exists(Target()));
+}
+
 TEST_F(DownloadTest, AnErrorStatusSavesNothingUnderAnyName) {
   for (const std::string path : {"/status/404", "/status/500", "/status/204"}) {
     const auto& end = Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", server_.Url(path)));
