@@ -137,10 +137,17 @@ void CurlTransfer::SetRangeFrom(std::uint64_t offset) {
 }
 
 std::string CurlTransfer::ErrorText(CURLcode code) const {
-  if (refused_down_) {
+  if (refused_down_ || (code == CURLE_UNSUPPORTED_PROTOCOL && went_secure_ && RedirectedToPlainHttp())) {
     return "a redirect from https down to plain http was refused";
   }
   return error_[0] != '\0' ? std::string(error_) : std::string(curl_easy_strerror(code));
+}
+
+bool CurlTransfer::RedirectedToPlainHttp() const {
+  // A redirect the protocol list refused leaves its target as the effective URL.
+  char* url = nullptr;
+  return curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url != nullptr &&
+         SchemeOf(url) == "http";
 }
 
 std::size_t CurlTransfer::WriteThunk(char* data, std::size_t size, std::size_t count, void* self) {

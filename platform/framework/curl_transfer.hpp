@@ -51,6 +51,7 @@ class CurlTransfer {
  private:
   static std::size_t WriteThunk(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t HeaderThunk(char* data, std::size_t size, std::size_t count, void* self);
+  bool RedirectedToPlainHttp() const;
   static int BeforeRequest(void* self, char* primary_ip, char* local_ip, int primary_port, int local_port);
 
   CURL* handle_ = nullptr;

@@ -199,9 +199,10 @@ TEST_F(WebRequestTest, ARedirectIsFollowedExceptFromHttpsDownToHttp) {
       {plain.Url(""), plain.Url("/echo"), true, ""},
       {plain.Url(""), secure.Url("/echo"), true, ""},
       {secure.Url(""), secure.Url("/echo"), true, ""},
-      {secure.Url(""), plain.Url("/echo"), false, "\"http\" not supported"},
+      {secure.Url(""), plain.Url("/echo"), false, "a redirect from https down to plain http was refused"},
       // Down to http from an https hop that a plain start led to.
-      {plain.Url(""), secure.Url("/redirect?to=") + plain.Url("/echo"), false, "down to plain http"},
+      {plain.Url(""), secure.Url("/redirect?to=") + plain.Url("/echo"), false,
+       "a redirect from https down to plain http was refused"},
   };
   for (const auto& c : cases) {
     const auto& end = Finish(requests_.AddWebRequest(c.from + "/redirect?to=" + c.to));
