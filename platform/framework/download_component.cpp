@@ -150,8 +150,11 @@ class DownloadComponent::Transfer final : public CurlTransfer {
       refusal_ = "the reply has no valid HTTP status line";
       return false;
     }
-    if (!IsSuccessStatus(*status)) {
+    if (*status != 200 && *status != 206) {
       refusal_ = "the server answered HTTP status " + std::to_string(*status);
+      if (IsSuccessStatus(*status)) {
+        refusal_ += ", which is neither the whole file (200) nor a part of it (206)";
+      }
       return false;
     }
     if (*status == 206) {

@@ -29,8 +29,10 @@ class EventPool;
 // is renamed to the target: a failed or removed download never leaves a file
 // under the final name. Complete files are synced and renamed in batches
 // (after kSyncBatchDelay, at kSyncBatchFiles, or when nothing else runs), so
-// that one disk commit serves many; their success events follow. A Range request answered with the whole file
-// (200) or with a Content-Range that does not start where the partial file ends starts the file over; a 416
+// that one disk commit serves many; their success events follow. Only 200
+// (the whole file) and 206 (a part) are taken; any other status fails. A
+// Range request answered with the whole file (200) or with a Content-Range
+// that does not start where the partial file ends starts the file over; a 416
 // discards the partial file.
 class DownloadComponent final : public FrameworkComponent {
  public:

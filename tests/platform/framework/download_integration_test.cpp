@@ -145,20 +145,23 @@ TEST_F(DownloadTest, APartialFileThatIsASymbolicLinkIsNotWrittenThrough) {
   EXPECT_FALSE(fs::exists(Target()));
 }
 
-TEST_F(DownloadTest, AnErrorStatusSavesNothingUnderAnyName) {
-  for (const std::string path : {"/status/404", "/status/500", "/status/204"}) {
-    const auto& end = Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", server_.Url(path)));
-    if (path == "/status/204") {
-      // An empty 2xx reply is an empty file.
-      EXPECT_EQ(end.kind, "download success");
-      EXPECT_EQ(fs::file_size(Target()), 0u);
-      fs::remove(Target());
-      continue;
+TEST_F(DownloadTest, AStatusOtherThan200Or206FailsSavingNothingUnderTheTargetAndKeepsThePartialFile) {
+  // A 2xx reply that is neither the whole file nor a part of it fails too.
+  for (const std::string status : {"404", "500", "204", "203"}) {
+    for (const bool resumed : {false, true}) {
+      if (resumed) {
+        folder_.Write(Partial().lexically_relative(folder_.Path()), Pattern(kCut));
+      }
+      const auto& end =
+          Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", server_.Url("/status/" + status)));
+      ASSERT_EQ(end.kind, "download failure") << status;
+      EXPECT_NE(end.text.find("HTTP status " + status), std::string::npos) << end.text;
+      EXPECT_FALSE(fs::exists(Target())) << status;
+      EXPECT_EQ(fs::exists(Partial()) ? base::ReadFileText(Partial()) : "", resumed ? Pattern(kCut) : "")
+          << status;
+      EXPECT_EQ(end.length, resumed ? static_cast<std::int64_t>(kCut) : 0) << status;
+      fs::remove(Partial());
     }
-    EXPECT_EQ(end.kind, "download failure") << path;
-    EXPECT_NE(end.text.find("HTTP status " + path.substr(8)), std::string::npos) << end.text;
-    EXPECT_FALSE(fs::exists(Target()));
-    EXPECT_FALSE(fs::exists(Partial()));
   }
 }
 

@@ -7,7 +7,7 @@ it is killed.
 Routes:
   /echo                 the method, the Content-Type and the body as received
   /form                 the body parsed as a form: JSON {"raw", "fields": [[name, value]...]}
-  /status/N             answers status N with a small page
+  /status/N             answers status N with a small page (none for 204 and 304)
   /stall                answers after 60 seconds
   /redirect?to=URL      302 to URL
   /big?size=N&cut=K     N bytes with a Content-Length; with cut, the connection
@@ -87,7 +87,9 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(200, json.dumps({"raw": raw, "fields": fields}).encode(), "application/json")
         elif path.startswith("/status/"):
             status = int(path[len("/status/"):])
-            self.reply(status, ("page of status %d" % status).encode(), "text/html")
+            # 204 and 304 never have a body; one would be read as the next reply.
+            page = b"" if status in (204, 304) else ("page of status %d" % status).encode()
+            self.reply(status, page, "text/html")
         elif path == "/stall":
             time.sleep(60)
             self.reply(200, b"late")
