@@ -351,6 +351,7 @@ void DownloadComponent::StartWaiting(EventPool& events) {
     const std::filesystem::path path = task->path;
     const std::string uri = task->uri;
     std::any user_data = task->user_data;
+    const bool restart = task->started_over;
     std::unique_ptr<Transfer> transfer;
     try {
       std::filesystem::create_directories(path.parent_path());
@@ -363,8 +364,14 @@ void DownloadComponent::StartWaiting(EventPool& events) {
     }
     const std::int64_t offset = transfer->Offset();
     running_.push_back(std::move(transfer));
-    events.Fire(std::any(),
-                RecordOf<DownloadStartEventArgs>(serial_id, path, uri, offset, std::move(user_data)));
+    // A download starts once; starting over shows as its length dropping to 0.
+    if (restart) {
+      events.Fire(std::any(),
+                  RecordOf<DownloadUpdateEventArgs>(serial_id, path, uri, 0, std::move(user_data)));
+    } else {
+      events.Fire(std::any(),
+                  RecordOf<DownloadStartEventArgs>(serial_id, path, uri, offset, std::move(user_data)));
+    }
   }
 }
 

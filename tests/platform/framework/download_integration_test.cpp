@@ -229,11 +229,12 @@ TEST_F(DownloadTest, ARangeAnsweredWithTheWholeFileOrAWrongRangeStartsTheFileOve
   struct Case {
     std::string mode;
     std::vector<std::string> ranges;  // what the server saw
+    bool restarted;                   // a second transfer fetched the whole file
   };
   const std::vector<Case> cases{
-      {"ignore-range", {"bytes=70000-"}},
-      {"bad-range", {"bytes=70000-", ""}},
-      {"garbled-range", {"bytes=70000-", ""}},
+      {"ignore-range", {"bytes=70000-"}, false},
+      {"bad-range", {"bytes=70000-", ""}, true},
+      {"garbled-range", {"bytes=70000-", ""}, true},
   };
   std::vector<std::string> seen;
   for (const auto& c : cases) {
@@ -243,6 +244,19 @@ TEST_F(DownloadTest, ARangeAnsweredWithTheWholeFileOrAWrongRangeStartsTheFileOve
     const auto& end = Finish(id);
     ASSERT_EQ(end.kind, "download success") << c.mode << ": " << end.text;
     EXPECT_EQ(base::ReadFileText(Target()), Pattern(kSize)) << c.mode;
+    // One start; a restart shows as an update with length 0 before any other.
+    int starts = 0;
+    std::vector<std::int64_t> updates;
+    for (const auto& entry : log_.Entries()) {
+      if (entry.serial_id == id && entry.kind == "download start") {
+        ++starts;
+      } else if (entry.serial_id == id && entry.kind == "download update") {
+        updates.push_back(entry.length);
+      }
+    }
+    EXPECT_EQ(starts, 1) << c.mode;
+    ASSERT_FALSE(updates.empty()) << c.mode;
+    EXPECT_EQ(updates.front() == 0, c.restarted) << c.mode;
     seen.insert(seen.end(), c.ranges.begin(), c.ranges.end());
     EXPECT_EQ(RangesSeen(server_), seen) << c.mode;
     fs::remove(Target());
