@@ -105,6 +105,13 @@ class DownloadComponent::Transfer final : public CurlTransfer {
     return {};
   }
 
+  // Drops a complete file: resuming it could only earn a 416.
+  void Discard() noexcept {
+    Close();
+    std::error_code ignored;
+    std::filesystem::remove(task_->partial, ignored);
+  }
+
   void Close() noexcept {
     if (fd_ >= 0) {
       ::close(fd_);
@@ -201,7 +208,7 @@ class DownloadComponent::Transfer final : public CurlTransfer {
 DownloadComponent::DownloadComponent() : multi_(std::make_unique<CurlMulti>()) {}
 
 DownloadComponent::~DownloadComponent() {
-  RemoveAllDownloads();
+  StopTransfers();
   PlaceFinished(nullptr, true);
 }
 
@@ -257,15 +264,31 @@ bool DownloadComponent::RemoveDownload(int serialId) {
   const auto running = std::find_if(running_.begin(), running_.end(), [serialId](const auto& transfer) {
     return transfer->GetTask().serial_id == serialId;
   });
-  if (running == running_.end()) {
+  if (running != running_.end()) {
+    multi_->Remove(**running);
+    running_.erase(running);
+    return true;
+  }
+  const auto finishing = std::find_if(finishing_.begin(), finishing_.end(), [serialId](const auto& transfer) {
+    return transfer->GetTask().serial_id == serialId;
+  });
+  if (finishing == finishing_.end()) {
     return false;
   }
-  multi_->Remove(**running);
-  running_.erase(running);
+  (*finishing)->Discard();
+  finishing_.erase(finishing);
   return true;
 }
 
 void DownloadComponent::RemoveAllDownloads() {
+  StopTransfers();
+  for (auto& transfer : finishing_) {
+    transfer->Discard();
+  }
+  finishing_.clear();
+}
+
+void DownloadComponent::StopTransfers() {
   waiting_.clear();
   for (auto& transfer : running_) {
     multi_->Remove(*transfer);
@@ -483,7 +506,7 @@ void DownloadComponent::PlaceFinished(EventPool* events, bool at_once) {
 }
 
 void DownloadComponent::OnShutdown() {
-  RemoveAllDownloads();
+  StopTransfers();
   PlaceFinished(nullptr, true);
 }
 

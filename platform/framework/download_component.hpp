@@ -56,7 +56,8 @@ class DownloadComponent final : public FrameworkComponent {
   int AddDownload(const std::filesystem::path& folder, const std::string& relativePath,
                   const std::string& downloadUri, std::any userData = {});
   // Drops a waiting or running download without an event, keeping what it
-  // received in the partial file; false when none.
+  // received in the partial file, or a complete one waiting for its sync,
+  // removing its partial file; false when none.
   bool RemoveDownload(int serialId);
   void RemoveAllDownloads();
 
@@ -84,6 +85,8 @@ class DownloadComponent final : public FrameworkComponent {
   struct Task;
   class Transfer;
 
+  // Drops the waiting and running downloads; complete files stay to be placed.
+  void StopTransfers();
   void StartWaiting(EventPool& events);
   void Finish(EventPool& events, Transfer& transfer, int result);
   void Fail(EventPool& events, Transfer& done, std::string failure);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -344,6 +345,34 @@ TEST_F(DownloadTest, AtMostTheParallelTransfersRunAndARemovedDownloadKeepsItsPar
     EXPECT_EQ(entry.kind, "download start");
   }
   EXPECT_FALSE(fs::exists(folder_ / "1"));
+}
+
+TEST_F(DownloadTest, ACompleteDownloadWaitingForItsSyncCanBeRemoved) {
+  for (const bool all : {false, true}) {
+    // A transfer that stays running keeps the finished file waiting for its batch.
+    downloads_.AddDownload(folder_.Path(), "stalled.dat", server_.Url("/stall"));
+    const int id = downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl());
+    ASSERT_TRUE(StepUntil(root_.World(), [&] {
+      std::error_code error;
+      return fs::file_size(Partial(), error) == kSize;
+    }));
+    ASSERT_FALSE(fs::exists(Target()));
+    EXPECT_EQ(downloads_.WorkingTaskCount(), 2);
+    if (all) {
+      downloads_.RemoveAllDownloads();
+    } else {
+      EXPECT_TRUE(downloads_.RemoveDownload(id));
+      EXPECT_FALSE(downloads_.RemoveDownload(id));
+    }
+    EXPECT_EQ(downloads_.WorkingTaskCount(), all ? 0 : 1) << all;
+    // Past the batch's delay, when it would have been placed.
+    std::this_thread::sleep_for(DownloadComponent::kSyncBatchDelay * 2);
+    root_.World().Step(0.016f);
+    EXPECT_EQ(log_.Last("download success", id), nullptr) << all;
+    EXPECT_FALSE(fs::exists(Target())) << all;
+    EXPECT_FALSE(fs::exists(Partial())) << all;
+    downloads_.RemoveAllDownloads();
+  }
 }
 
 TEST_F(DownloadTest, PlainHttpIsRefusedUnlessAllowedAndHttpsNeedsATrustedCertificate) {
