@@ -52,22 +52,62 @@ struct DownloadComponent::Task {
 
 class DownloadComponent::Transfer final : public CurlTransfer {
  public:
+  // Opens the partial file when there is one; makes nothing on disk.
   Transfer(std::unique_ptr<Task> task, const WebTransferSettings& settings)
       : CurlTransfer(task->uri, settings, Deadline::Stalled), task_(std::move(task)) {
     // A symbolic link in the partial file's place could lead out of the folder.
-    fd_ = ::open(task_->partial.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    fd_ = ::open(task_->partial.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd_ < 0) {
+      if (errno == ENOENT) {
+        return;
+      }
       throw std::runtime_error(SystemError("cannot open", task_->partial));
     }
-    const off_t end = ::lseek(fd_, 0, SEEK_END);
-    if (end < 0) {
-      const std::string message = SystemError("cannot read", task_->partial);
-      ::close(fd_);
-      throw std::runtime_error(message);
+    try {
+      const off_t end = ::lseek(fd_, 0, SEEK_END);
+      if (end < 0) {
+        throw std::runtime_error(SystemError("cannot read", task_->partial));
+      }
+      offset_ = length_ = written_back_ = static_cast<std::int64_t>(end);
+      if (offset_ > 0) {
+        SetRangeFrom(static_cast<std::uint64_t>(offset_));
+      }
+    } catch (...) {
+      Close();
+      throw;
     }
-    offset_ = length_ = written_back_ = static_cast<std::int64_t>(end);
-    if (offset_ > 0) {
-      SetRangeFrom(static_cast<std::uint64_t>(offset_));
+  }
+
+  // Creates the partial file, and the folders it needs, when there was none;
+  // a failure removes the folders it made.
+  void CreateFileIfNew() {
+    if (fd_ >= 0) {
+      return;
+    }
+    const std::filesystem::path folder = task_->partial.parent_path();
+    std::filesystem::path outermost_made;
+    for (auto at = folder; !at.empty() && at != at.parent_path(); at = at.parent_path()) {
+      std::error_code error;
+      if (std::filesystem::symlink_status(at, error).type() != std::filesystem::file_type::not_found) {
+        break;
+      }
+      outermost_made = at;
+    }
+    try {
+      std::filesystem::create_directories(folder);
+      fd_ = ::open(task_->partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+      if (fd_ < 0) {
+        throw std::runtime_error(SystemError("cannot create", task_->partial));
+      }
+    } catch (...) {
+      for (auto at = folder; !outermost_made.empty(); at = at.parent_path()) {
+        std::error_code ignored;
+        std::filesystem::remove(at, ignored);
+        if (at == outermost_made) {
+          break;
+        }
+      }
+      throw;
     }
   }
 
@@ -376,11 +416,17 @@ void DownloadComponent::StartWaiting(EventPool& events) {
     std::any user_data = task->user_data;
     const bool restart = task->started_over;
     std::unique_ptr<Transfer> transfer;
+    bool added = false;
     try {
-      std::filesystem::create_directories(path.parent_path());
+      // The URI is checked and libcurl has taken the transfer before anything is made on disk.
       transfer = std::make_unique<Transfer>(std::move(task), settings_);
       multi_->Add(*transfer);
+      added = true;
+      transfer->CreateFileIfNew();
     } catch (const std::exception& error) {
+      if (added) {
+        multi_->Remove(*transfer);
+      }
       RaiseFailure(events, error.what(), serial_id, path, uri, SizeOf(PartialPathOf(path)),
                    std::move(user_data));
       continue;

@@ -375,6 +375,25 @@ TEST_F(DownloadTest, ACompleteDownloadWaitingForItsSyncCanBeRemoved) {
   }
 }
 
+TEST_F(DownloadTest, AStartThatFailsLeavesNoFolderOrFileBehind) {
+  struct Case {
+    std::string path;
+    std::string uri;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {"new/deeper/a.dat", "ftp://127.0.0.1/a.dat", "only http and https"},
+      // The target's name fits; its partial file's is too long to create.
+      {"new/deeper/" + std::string(250, 'x'), FileUrl(), "File name too long"},
+  };
+  for (const auto& c : cases) {
+    const auto& end = Finish(downloads_.AddDownload(folder_.Path(), c.path, c.uri));
+    EXPECT_EQ(end.kind, "download failure") << c.path;
+    EXPECT_NE(end.text.find(c.message), std::string::npos) << end.text;
+    EXPECT_FALSE(fs::exists(folder_ / "new")) << c.path;
+  }
+}
+
 TEST_F(DownloadTest, PlainHttpIsRefusedUnlessAllowedAndHttpsNeedsATrustedCertificate) {
   Configure(false);
   const auto& refused = Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl()));
