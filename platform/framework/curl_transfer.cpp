@@ -2,6 +2,7 @@
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,9 @@ CurlTransfer::CurlTransfer(const std::string& uri, const WebTransferSettings& se
       Set(handle_, CURLOPT_SSL_CTX_FUNCTION, &AddCaFile);
       Set(handle_, CURLOPT_SSL_CTX_DATA, static_cast<void*>(ca_file_.data()));
     }
+    // A chain that started on plain http may reach https; it never leaves it again.
+    Set(handle_, CURLOPT_PREREQFUNCTION, &BeforeRequest);
+    Set(handle_, CURLOPT_PREREQDATA, static_cast<void*>(this));
     Set(handle_, CURLOPT_NOSIGNAL, 1L);
     Set(handle_, CURLOPT_ERRORBUFFER, error_);
     Set(handle_, CURLOPT_WRITEFUNCTION, &WriteThunk);
@@ -133,7 +137,17 @@ void CurlTransfer::SetRangeFrom(std::uint64_t offset) {
 }
 
 std::string CurlTransfer::ErrorText(CURLcode code) const {
+  if (refused_down_ || (code == CURLE_UNSUPPORTED_PROTOCOL && went_secure_ && RedirectedToPlainHttp())) {
+    return "a redirect from https down to plain http was refused";
+  }
   return error_[0] != '\0' ? std::string(error_) : std::string(curl_easy_strerror(code));
+}
+
+bool CurlTransfer::RedirectedToPlainHttp() const {
+  // A redirect the protocol list refused leaves its target as the effective URL.
+  char* url = nullptr;
+  return curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url != nullptr &&
+         SchemeOf(url) == "http";
 }
 
 std::size_t CurlTransfer::WriteThunk(char* data, std::size_t size, std::size_t count, void* self) {
@@ -149,6 +163,20 @@ std::size_t CurlTransfer::HeaderThunk(char* data, std::size_t size, std::size_t 
   const std::size_t bytes = size * count;
   static_cast<CurlTransfer*>(self)->headers_.Add(std::string_view(data, bytes));
   return bytes;
+}
+
+int CurlTransfer::BeforeRequest(void* self, char*, char*, int, int) {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  char* scheme = nullptr;
+  const bool secure = curl_easy_getinfo(transfer->handle_, CURLINFO_SCHEME, &scheme) == CURLE_OK &&
+                      scheme != nullptr && ::strcasecmp(scheme, "https") == 0;
+  if (secure) {
+    transfer->went_secure_ = true;
+  } else if (transfer->went_secure_) {
+    transfer->refused_down_ = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
+  return CURL_PREREQFUNC_OK;
 }
 
 CurlMulti::CurlMulti() {

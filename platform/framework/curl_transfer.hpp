@@ -51,6 +51,8 @@ class CurlTransfer {
  private:
   static std::size_t WriteThunk(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t HeaderThunk(char* data, std::size_t size, std::size_t count, void* self);
+  bool RedirectedToPlainHttp() const;
+  static int BeforeRequest(void* self, char* primary_ip, char* local_ip, int primary_port, int local_port);
 
   CURL* handle_ = nullptr;
   std::string uri_;
@@ -58,6 +60,8 @@ class CurlTransfer {
   std::string post_body_;
   std::string range_;
   ReplyHeaders headers_;
+  bool went_secure_ = false;   // some request of the redirect chain used https
+  bool refused_down_ = false;  // a later one would have gone out on plain http
   char error_[CURL_ERROR_SIZE] = {};
 };
 

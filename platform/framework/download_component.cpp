@@ -26,6 +26,7 @@ namespace framework {
 namespace {
 
 constexpr std::int64_t kWriteBackStep = 256 * 1024;
+constexpr std::string_view kPartialSuffix = ".download";
 
 std::string SystemError(const std::string& what, const std::filesystem::path& path) {
   return what + " '" + path.string() + "': " + std::strerror(errno);
@@ -51,21 +52,62 @@ struct DownloadComponent::Task {
 
 class DownloadComponent::Transfer final : public CurlTransfer {
  public:
+  // Opens the partial file when there is one; makes nothing on disk.
   Transfer(std::unique_ptr<Task> task, const WebTransferSettings& settings)
       : CurlTransfer(task->uri, settings, Deadline::Stalled), task_(std::move(task)) {
-    fd_ = ::open(task_->partial.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    // A symbolic link in the partial file's place could lead out of the folder.
+    fd_ = ::open(task_->partial.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd_ < 0) {
+      if (errno == ENOENT) {
+        return;
+      }
       throw std::runtime_error(SystemError("cannot open", task_->partial));
     }
-    const off_t end = ::lseek(fd_, 0, SEEK_END);
-    if (end < 0) {
-      const std::string message = SystemError("cannot read", task_->partial);
-      ::close(fd_);
-      throw std::runtime_error(message);
+    try {
+      const off_t end = ::lseek(fd_, 0, SEEK_END);
+      if (end < 0) {
+        throw std::runtime_error(SystemError("cannot read", task_->partial));
+      }
+      offset_ = length_ = written_back_ = static_cast<std::int64_t>(end);
+      if (offset_ > 0) {
+        SetRangeFrom(static_cast<std::uint64_t>(offset_));
+      }
+    } catch (...) {
+      Close();
+      throw;
     }
-    offset_ = length_ = written_back_ = static_cast<std::int64_t>(end);
-    if (offset_ > 0) {
-      SetRangeFrom(static_cast<std::uint64_t>(offset_));
+  }
+
+  // Creates the partial file, and the folders it needs, when there was none;
+  // a failure removes the folders it made.
+  void CreateFileIfNew() {
+    if (fd_ >= 0) {
+      return;
+    }
+    const std::filesystem::path folder = task_->partial.parent_path();
+    std::filesystem::path outermost_made;
+    for (auto at = folder; !at.empty() && at != at.parent_path(); at = at.parent_path()) {
+      std::error_code error;
+      if (std::filesystem::symlink_status(at, error).type() != std::filesystem::file_type::not_found) {
+        break;
+      }
+      outermost_made = at;
+    }
+    try {
+      std::filesystem::create_directories(folder);
+      fd_ = ::open(task_->partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+      if (fd_ < 0) {
+        throw std::runtime_error(SystemError("cannot create", task_->partial));
+      }
+    } catch (...) {
+      for (auto at = folder; !outermost_made.empty(); at = at.parent_path()) {
+        std::error_code ignored;
+        std::filesystem::remove(at, ignored);
+        if (at == outermost_made) {
+          break;
+        }
+      }
+      throw;
     }
   }
 
@@ -76,7 +118,8 @@ class DownloadComponent::Transfer final : public CurlTransfer {
   std::int64_t Length() const noexcept { return length_; }
   const std::string& Refusal() const noexcept { return refusal_; }
   bool WantsStartOver() const noexcept { return start_over_; }
-  // The total a 206 reply announced, which the file must reach.
+  // Where a 206 reply said the file ends (its total, or the end of its range
+  // when the total is unknown), which the file must reach.
   const std::optional<std::uint64_t>& Total() const noexcept { return total_; }
   // Bytes received since the last call.
   std::int64_t TakeReceived() noexcept { return std::exchange(received_, 0); }
@@ -100,6 +143,13 @@ class DownloadComponent::Transfer final : public CurlTransfer {
       return SystemError("cannot rename into place", task_->path);
     }
     return {};
+  }
+
+  // Drops a complete file: resuming it could only earn a 416.
+  void Discard() noexcept {
+    Close();
+    std::error_code ignored;
+    std::filesystem::remove(task_->partial, ignored);
   }
 
   void Close() noexcept {
@@ -147,8 +197,11 @@ class DownloadComponent::Transfer final : public CurlTransfer {
       refusal_ = "the reply has no valid HTTP status line";
       return false;
     }
-    if (!IsSuccessStatus(*status)) {
+    if (*status != 200 && *status != 206) {
       refusal_ = "the server answered HTTP status " + std::to_string(*status);
+      if (IsSuccessStatus(*status)) {
+        refusal_ += ", which is neither the whole file (200) nor a part of it (206)";
+      }
       return false;
     }
     if (*status == 206) {
@@ -164,7 +217,7 @@ class DownloadComponent::Transfer final : public CurlTransfer {
                        : "the partial reply has no Content-Range";
         return false;
       }
-      total_ = range->total;
+      total_ = range->total ? *range->total : range->last + 1;
       return true;
     }
     if (offset_ > 0) {
@@ -195,13 +248,13 @@ class DownloadComponent::Transfer final : public CurlTransfer {
 DownloadComponent::DownloadComponent() : multi_(std::make_unique<CurlMulti>()) {}
 
 DownloadComponent::~DownloadComponent() {
-  RemoveAllDownloads();
+  StopTransfers();
   PlaceFinished(nullptr, true);
 }
 
 std::filesystem::path DownloadComponent::PartialPathOf(const std::filesystem::path& path) {
   std::filesystem::path partial = path;
-  partial += ".download";
+  partial += kPartialSuffix;
   return partial;
 }
 
@@ -225,6 +278,10 @@ int DownloadComponent::AddDownload(const std::filesystem::path& folder, const st
                                    const std::string& downloadUri, std::any userData) {
   auto task = std::make_unique<Task>();
   task->path = engine::JoinInside(folder, relativePath);
+  // Such a target would be another download's partial file, or be resumed as one.
+  if (task->path.filename().string().ends_with(kPartialSuffix)) {
+    throw std::invalid_argument("'" + task->path.string() + "' has the name of a partial download");
+  }
   if (Fills(task->path)) {
     throw std::invalid_argument("'" + task->path.string() + "' is already being downloaded");
   }
@@ -247,15 +304,31 @@ bool DownloadComponent::RemoveDownload(int serialId) {
   const auto running = std::find_if(running_.begin(), running_.end(), [serialId](const auto& transfer) {
     return transfer->GetTask().serial_id == serialId;
   });
-  if (running == running_.end()) {
+  if (running != running_.end()) {
+    multi_->Remove(**running);
+    running_.erase(running);
+    return true;
+  }
+  const auto finishing = std::find_if(finishing_.begin(), finishing_.end(), [serialId](const auto& transfer) {
+    return transfer->GetTask().serial_id == serialId;
+  });
+  if (finishing == finishing_.end()) {
     return false;
   }
-  multi_->Remove(**running);
-  running_.erase(running);
+  (*finishing)->Discard();
+  finishing_.erase(finishing);
   return true;
 }
 
 void DownloadComponent::RemoveAllDownloads() {
+  StopTransfers();
+  for (auto& transfer : finishing_) {
+    transfer->Discard();
+  }
+  finishing_.clear();
+}
+
+void DownloadComponent::StopTransfers() {
   waiting_.clear();
   for (auto& transfer : running_) {
     multi_->Remove(*transfer);
@@ -341,20 +414,33 @@ void DownloadComponent::StartWaiting(EventPool& events) {
     const std::filesystem::path path = task->path;
     const std::string uri = task->uri;
     std::any user_data = task->user_data;
+    const bool restart = task->started_over;
     std::unique_ptr<Transfer> transfer;
+    bool added = false;
     try {
-      std::filesystem::create_directories(path.parent_path());
+      // The URI is checked and libcurl has taken the transfer before anything is made on disk.
       transfer = std::make_unique<Transfer>(std::move(task), settings_);
       multi_->Add(*transfer);
+      added = true;
+      transfer->CreateFileIfNew();
     } catch (const std::exception& error) {
+      if (added) {
+        multi_->Remove(*transfer);
+      }
       RaiseFailure(events, error.what(), serial_id, path, uri, SizeOf(PartialPathOf(path)),
                    std::move(user_data));
       continue;
     }
     const std::int64_t offset = transfer->Offset();
     running_.push_back(std::move(transfer));
-    events.Fire(std::any(),
-                RecordOf<DownloadStartEventArgs>(serial_id, path, uri, offset, std::move(user_data)));
+    // A download starts once; starting over shows as its length dropping to 0.
+    if (restart) {
+      events.Fire(std::any(),
+                  RecordOf<DownloadUpdateEventArgs>(serial_id, path, uri, 0, std::move(user_data)));
+    } else {
+      events.Fire(std::any(),
+                  RecordOf<DownloadStartEventArgs>(serial_id, path, uri, offset, std::move(user_data)));
+    }
   }
 }
 
@@ -466,7 +552,7 @@ void DownloadComponent::PlaceFinished(EventPool* events, bool at_once) {
 }
 
 void DownloadComponent::OnShutdown() {
-  RemoveAllDownloads();
+  StopTransfers();
   PlaceFinished(nullptr, true);
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/framework/framework_component.hpp"
@@ -28,8 +29,10 @@ class EventPool;
 // is renamed to the target: a failed or removed download never leaves a file
 // under the final name. Complete files are synced and renamed in batches
 // (after kSyncBatchDelay, at kSyncBatchFiles, or when nothing else runs), so
-// that one disk commit serves many; their success events follow. A Range request answered with the whole file
-// (200) or with a Content-Range that does not start where the partial file ends starts the file over; a 416
+// that one disk commit serves many; their success events follow. Only 200
+// (the whole file) and 206 (a part) are taken; any other status fails. A
+// Range request answered with the whole file (200) or with a Content-Range
+// that does not start where the partial file ends starts the file over; a 416
 // discards the partial file.
 class DownloadComponent final : public FrameworkComponent {
  public:
@@ -47,12 +50,14 @@ class DownloadComponent final : public FrameworkComponent {
 
   // Fetches DOWNLOAD_URI to engine::JoinInside(FOLDER, RELATIVE_PATH) and
   // returns the download's serial id. Throws std::invalid_argument for a path
-  // that leaves FOLDER and for a target another download already fills. A
+  // that leaves FOLDER, for a target named like a partial file (".download")
+  // and for a target another download already fills. A
   // URI the settings refuse gets a failure event.
   int AddDownload(const std::filesystem::path& folder, const std::string& relativePath,
                   const std::string& downloadUri, std::any userData = {});
   // Drops a waiting or running download without an event, keeping what it
-  // received in the partial file; false when none.
+  // received in the partial file, or a complete one waiting for its sync,
+  // removing its partial file; false when none.
   bool RemoveDownload(int serialId);
   void RemoveAllDownloads();
 
@@ -80,6 +85,8 @@ class DownloadComponent final : public FrameworkComponent {
   struct Task;
   class Transfer;
 
+  // Drops the waiting and running downloads; complete files stay to be placed.
+  void StopTransfers();
   void StartWaiting(EventPool& events);
   void Finish(EventPool& events, Transfer& transfer, int result);
   void Fail(EventPool& events, Transfer& done, std::string failure);

@@ -30,6 +30,8 @@ class DownloadStartEventArgs final : public DownloadEventArgs {
 };
 
 // Bytes arrived since the last frame; at most one per download and frame.
+// One with CurrentLength 0 tells that the download started over (no second
+// start event comes).
 class DownloadUpdateEventArgs final : public DownloadEventArgs {
  public:
   static int EventId() { return EventIdOf<DownloadUpdateEventArgs>(); }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -125,27 +126,43 @@ TEST_F(DownloadTest, AFileArrivesWholeUnderItsPathWithStartUpdateAndSuccess) {
 }
 
 TEST_F(DownloadTest, PathsLeavingTheFolderAndASecondDownloadOfOneTargetAreRefused) {
-  for (const std::string path : {"../a.dat", "/etc/a.dat", "packs/../../a.dat"}) {
+  // A target named like a partial file would write into, or resume, another download's.
+  for (const std::string path : {"../a.dat", "/etc/a.dat", "packs/../../a.dat", "packs/a.dat.download"}) {
     EXPECT_THROW(downloads_.AddDownload(folder_.Path(), path, FileUrl()), std::invalid_argument) << path;
   }
   downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl());
   EXPECT_THROW(downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl()), std::invalid_argument);
 }
 
-TEST_F(DownloadTest, AnErrorStatusSavesNothingUnderAnyName) {
-  for (const std::string path : {"/status/404", "/status/500", "/status/204"}) {
-    const auto& end = Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", server_.Url(path)));
-    if (path == "/status/204") {
-      // An empty 2xx reply is an empty file.
-      EXPECT_EQ(end.kind, "download success");
-      EXPECT_EQ(fs::file_size(Target()), 0u);
-      fs::remove(Target());
-      continue;
+TEST_F(DownloadTest, APartialFileThatIsASymbolicLinkIsNotWrittenThrough) {
+  test_support::TempFolder outside;
+  const fs::path victim = outside / "victim";
+  outside.Write("victim", "kept");
+  fs::create_directories(Partial().parent_path());
+  fs::create_symlink(victim, Partial());
+  const auto& end = Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl()));
+  EXPECT_EQ(end.kind, "download failure");
+  EXPECT_TRUE(base::ReadFileText(victim) == "kept") << "the link was written through";
+  EXPECT_FALSE(fs::exists(Target()));
+}
+
+TEST_F(DownloadTest, AStatusOtherThan200Or206FailsSavingNothingUnderTheTargetAndKeepsThePartialFile) {
+  // A 2xx reply that is neither the whole file nor a part of it fails too.
+  for (const std::string status : {"404", "500", "204", "203"}) {
+    for (const bool resumed : {false, true}) {
+      if (resumed) {
+        folder_.Write(Partial().lexically_relative(folder_.Path()), Pattern(kCut));
+      }
+      const auto& end =
+          Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", server_.Url("/status/" + status)));
+      ASSERT_EQ(end.kind, "download failure") << status;
+      EXPECT_NE(end.text.find("HTTP status " + status), std::string::npos) << end.text;
+      EXPECT_FALSE(fs::exists(Target())) << status;
+      EXPECT_EQ(fs::exists(Partial()) ? base::ReadFileText(Partial()) : "", resumed ? Pattern(kCut) : "")
+          << status;
+      EXPECT_EQ(end.length, resumed ? static_cast<std::int64_t>(kCut) : 0) << status;
+      fs::remove(Partial());
     }
-    EXPECT_EQ(end.kind, "download failure") << path;
-    EXPECT_NE(end.text.find("HTTP status " + path.substr(8)), std::string::npos) << end.text;
-    EXPECT_FALSE(fs::exists(Target()));
-    EXPECT_FALSE(fs::exists(Partial()));
   }
 }
 
@@ -213,11 +230,12 @@ TEST_F(DownloadTest, ARangeAnsweredWithTheWholeFileOrAWrongRangeStartsTheFileOve
   struct Case {
     std::string mode;
     std::vector<std::string> ranges;  // what the server saw
+    bool restarted;                   // a second transfer fetched the whole file
   };
   const std::vector<Case> cases{
-      {"ignore-range", {"bytes=70000-"}},
-      {"bad-range", {"bytes=70000-", ""}},
-      {"garbled-range", {"bytes=70000-", ""}},
+      {"ignore-range", {"bytes=70000-"}, false},
+      {"bad-range", {"bytes=70000-", ""}, true},
+      {"garbled-range", {"bytes=70000-", ""}, true},
   };
   std::vector<std::string> seen;
   for (const auto& c : cases) {
@@ -227,6 +245,19 @@ TEST_F(DownloadTest, ARangeAnsweredWithTheWholeFileOrAWrongRangeStartsTheFileOve
     const auto& end = Finish(id);
     ASSERT_EQ(end.kind, "download success") << c.mode << ": " << end.text;
     EXPECT_EQ(base::ReadFileText(Target()), Pattern(kSize)) << c.mode;
+    // One start; a restart shows as an update with length 0 before any other.
+    int starts = 0;
+    std::vector<std::int64_t> updates;
+    for (const auto& entry : log_.Entries()) {
+      if (entry.serial_id == id && entry.kind == "download start") {
+        ++starts;
+      } else if (entry.serial_id == id && entry.kind == "download update") {
+        updates.push_back(entry.length);
+      }
+    }
+    EXPECT_EQ(starts, 1) << c.mode;
+    ASSERT_FALSE(updates.empty()) << c.mode;
+    EXPECT_EQ(updates.front() == 0, c.restarted) << c.mode;
     seen.insert(seen.end(), c.ranges.begin(), c.ranges.end());
     EXPECT_EQ(RangesSeen(server_), seen) << c.mode;
     fs::remove(Target());
@@ -242,11 +273,13 @@ TEST_F(DownloadTest, BadRepliesFailClearlyAndKeepWhatWasWrittenForAResume) {
   const std::vector<Case> cases{
       {"&mode=partial-always", "whole file with part of it", 0},
       {"&mode=long-total", "ended at 200000 of 200010 bytes", kSize},
+      // A range of unknown total, cut where a close-delimited body cannot tell.
+      {"&mode=unsized-cut&at=150000", "ended at 150000 of 200000 bytes", 150000},
       {"&mode=cut&at=150000", "", 150000},
   };
   for (const auto& c : cases) {
     fs::remove(Partial());
-    if (c.query == "&mode=long-total") {
+    if (c.query.starts_with("&mode=long-total") || c.query.starts_with("&mode=unsized-cut")) {
       folder_.Write(Partial().lexically_relative(folder_.Path()), Pattern(kCut));
     }
     const auto& end = Finish(downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl(c.query)));
@@ -312,6 +345,53 @@ TEST_F(DownloadTest, AtMostTheParallelTransfersRunAndARemovedDownloadKeepsItsPar
     EXPECT_EQ(entry.kind, "download start");
   }
   EXPECT_FALSE(fs::exists(folder_ / "1"));
+}
+
+TEST_F(DownloadTest, ACompleteDownloadWaitingForItsSyncCanBeRemoved) {
+  for (const bool all : {false, true}) {
+    // A transfer that stays running keeps the finished file waiting for its batch.
+    downloads_.AddDownload(folder_.Path(), "stalled.dat", server_.Url("/stall"));
+    const int id = downloads_.AddDownload(folder_.Path(), "packs/a.dat", FileUrl());
+    ASSERT_TRUE(StepUntil(root_.World(), [&] {
+      std::error_code error;
+      return fs::file_size(Partial(), error) == kSize;
+    }));
+    ASSERT_FALSE(fs::exists(Target()));
+    EXPECT_EQ(downloads_.WorkingTaskCount(), 2);
+    if (all) {
+      downloads_.RemoveAllDownloads();
+    } else {
+      EXPECT_TRUE(downloads_.RemoveDownload(id));
+      EXPECT_FALSE(downloads_.RemoveDownload(id));
+    }
+    EXPECT_EQ(downloads_.WorkingTaskCount(), all ? 0 : 1) << all;
+    // Past the batch's delay, when it would have been placed.
+    std::this_thread::sleep_for(DownloadComponent::kSyncBatchDelay * 2);
+    root_.World().Step(0.016f);
+    EXPECT_EQ(log_.Last("download success", id), nullptr) << all;
+    EXPECT_FALSE(fs::exists(Target())) << all;
+    EXPECT_FALSE(fs::exists(Partial())) << all;
+    downloads_.RemoveAllDownloads();
+  }
+}
+
+TEST_F(DownloadTest, AStartThatFailsLeavesNoFolderOrFileBehind) {
+  struct Case {
+    std::string path;
+    std::string uri;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {"new/deeper/a.dat", "ftp://127.0.0.1/a.dat", "only http and https"},
+      // The target's name fits; its partial file's is too long to create.
+      {"new/deeper/" + std::string(250, 'x'), FileUrl(), "File name too long"},
+  };
+  for (const auto& c : cases) {
+    const auto& end = Finish(downloads_.AddDownload(folder_.Path(), c.path, c.uri));
+    EXPECT_EQ(end.kind, "download failure") << c.path;
+    EXPECT_NE(end.text.find(c.message), std::string::npos) << end.text;
+    EXPECT_FALSE(fs::exists(folder_ / "new")) << c.path;
+  }
 }
 
 TEST_F(DownloadTest, PlainHttpIsRefusedUnlessAllowedAndHttpsNeedsATrustedCertificate) {

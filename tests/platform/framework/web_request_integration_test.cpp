@@ -193,18 +193,24 @@ TEST_F(WebRequestTest, ARedirectIsFollowedExceptFromHttpsDownToHttp) {
     std::string from;
     std::string to;
     bool followed;
+    std::string refusal;  // part of the failure's text
   };
   const std::vector<Case> cases{
-      {plain.Url(""), plain.Url("/echo"), true},
-      {plain.Url(""), secure.Url("/echo"), true},
-      {secure.Url(""), secure.Url("/echo"), true},
-      {secure.Url(""), plain.Url("/echo"), false},
+      {plain.Url(""), plain.Url("/echo"), true, ""},
+      {plain.Url(""), secure.Url("/echo"), true, ""},
+      {secure.Url(""), secure.Url("/echo"), true, ""},
+      {secure.Url(""), plain.Url("/echo"), false, "a redirect from https down to plain http was refused"},
+      // Down to http from an https hop that a plain start led to.
+      {plain.Url(""), secure.Url("/redirect?to=") + plain.Url("/echo"), false,
+       "a redirect from https down to plain http was refused"},
   };
   for (const auto& c : cases) {
     const auto& end = Finish(requests_.AddWebRequest(c.from + "/redirect?to=" + c.to));
     EXPECT_EQ(end.kind, c.followed ? "success" : "failure") << c.from << " -> " << c.to << ": " << end.text;
     if (c.followed) {
       EXPECT_EQ(nlohmann::json::parse(end.text)["method"], "GET");
+    } else {
+      EXPECT_NE(end.text.find(c.refusal), std::string::npos) << end.text;
     }
   }
 }

@@ -7,7 +7,7 @@ it is killed.
 Routes:
   /echo                 the method, the Content-Type and the body as received
   /form                 the body parsed as a form: JSON {"raw", "fields": [[name, value]...]}
-  /status/N             answers status N with a small page
+  /status/N             answers status N with a small page (none for 204 and 304)
   /stall                answers after 60 seconds
   /redirect?to=URL      302 to URL
   /big?size=N&cut=K     N bytes with a Content-Length; with cut, the connection
@@ -18,7 +18,9 @@ Routes:
                         Content-Range that starts elsewhere), garbled-range (206
                         with a malformed Content-Range), refuse-range (416 to any
                         Range), partial-always (206 even without a Range),
-                        long-total (a Content-Range total past the real end), cut (sends the headers of the whole reply, closes
+                        long-total (a Content-Range total past the real end),
+                        unsized-cut (206 "bytes A-L/*" without a Content-Length,
+                        the connection closed at byte K), cut (sends the headers of the whole reply, closes
                         the connection at byte K unless the request starts at or
                         after K)
   /ranges               JSON list of the Range headers /file requests carried, in order
@@ -85,7 +87,9 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(200, json.dumps({"raw": raw, "fields": fields}).encode(), "application/json")
         elif path.startswith("/status/"):
             status = int(path[len("/status/"):])
-            self.reply(status, ("page of status %d" % status).encode(), "text/html")
+            # 204 and 304 never have a body; one would be read as the next reply.
+            page = b"" if status in (204, 304) else ("page of status %d" % status).encode()
+            self.reply(status, page, "text/html")
         elif path == "/stall":
             time.sleep(60)
             self.reply(200, b"late")
@@ -140,6 +144,15 @@ class Handler(BaseHTTPRequestHandler):
             if mode == "garbled-range":
                 text = "bytes %d-oops" % start
             headers.append(("Content-Range", text))
+        if mode == "unsized-cut" and status == 206:
+            self.send_response(206)
+            self.send_header("Content-Range", "bytes %d-%d/*" % (start, len(data) - 1))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(data[start:int(query["at"])])
+            self.wfile.flush()
+            self.close_connection = True
+            return
         if mode == "cut":
             cut_at = int(query["at"])
             if start < cut_at:
