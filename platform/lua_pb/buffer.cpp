@@ -246,10 +246,7 @@ Buffer* ToBuffer(lua_State* L, int index) {
   return static_cast<Buffer*>(luaL_testudata(L, index, kBufferMeta));
 }
 
-void Reserve(lua_State* L, Buffer& buffer, std::size_t extra) {
-  if (buffer.capacity - buffer.size >= extra) {
-    return;
-  }
+void Grow(lua_State* L, Buffer& buffer, std::size_t extra) {
   if (extra > (static_cast<std::size_t>(1) << 31)) {
     luaL_error(L, "buffer too large");
   }
@@ -265,39 +262,8 @@ void Reserve(lua_State* L, Buffer& buffer, std::size_t extra) {
   buffer.capacity = capacity;
 }
 
-void Append(lua_State* L, Buffer& buffer, const void* bytes, std::size_t size) {
-  if (size == 0) {
-    return;  // an empty buffer has no memory to copy into
-  }
-  Reserve(L, buffer, size);
-  std::memcpy(buffer.data + buffer.size, bytes, size);
-  buffer.size += size;
-}
-
-void AppendVarint(lua_State* L, Buffer& buffer, std::uint64_t value) {
-  Reserve(L, buffer, 10);
-  unsigned char* p = buffer.data + buffer.size;
-  for (; value >= 0x80; value >>= 7) {
-    *p++ = static_cast<unsigned char>(value | 0x80);
-  }
-  *p++ = static_cast<unsigned char>(value);
-  buffer.size = static_cast<std::size_t>(p - buffer.data);
-}
-
-void AppendFixed(lua_State* L, Buffer& buffer, std::uint64_t value, std::size_t bytes) {
-  Reserve(L, buffer, bytes);
-  for (std::size_t i = 0; i < bytes; ++i) {
-    buffer.data[buffer.size + i] = static_cast<unsigned char>(value >> (8 * i));
-  }
-  buffer.size += bytes;
-}
-
-void CloseLength(lua_State* L, Buffer& buffer, std::size_t start) {
+void MoveForLength(lua_State* L, Buffer& buffer, std::size_t start) {
   std::uint64_t length = buffer.size - start - 1;
-  if (length < 0x80) {
-    buffer.data[start] = static_cast<unsigned char>(length);
-    return;
-  }
   std::size_t bytes = VarintSize(length);
   Reserve(L, buffer, bytes - 1);
   std::memmove(buffer.data + start + bytes, buffer.data + start + 1, static_cast<std::size_t>(length));

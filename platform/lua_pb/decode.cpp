@@ -62,7 +62,11 @@ std::uint32_t WireOf(FieldKind kind) {
 }
 
 void PushContainer(Decoder& d, const char* kind, int size) {
-  lua_createtable(d.L, kind[1] == 'a' ? size : 0, kind[1] == 'a' ? 0 : size);
+  bool array = kind[1] == 'a';
+  lua_createtable(d.L, array ? size : 0, array ? 0 : size);
+  if (!(array ? d.state.array_meta : d.state.map_meta)) {
+    return;
+  }
   lua_getiuservalue(d.L, d.state_index, kContainerMetaSlot);
   if (lua_getfield(d.L, -1, kind) == LUA_TTABLE) {
     lua_setmetatable(d.L, -3);
@@ -321,6 +325,20 @@ int PackedCount(std::uint32_t wire_type, const Byte* begin, std::size_t size) {
   return static_cast<int>(count < (1u << 20) ? count : (1u << 20));
 }
 
+// How many values of the field of TAG follow one another from P, the first
+// one's value (bounded as PackedCount is); a size hint, so bad bytes just end it.
+int RunCount(const Byte* p, const Byte* end, std::uint64_t tag, int depth) {
+  int count = 1;
+  while (count < (1 << 20) && wire::SkipValue(p, end, tag, depth) && p < end) {
+    std::uint64_t next = 0;
+    if (!wire::ReadVarint(p, end, next) || next != tag) {
+      break;
+    }
+    ++count;
+  }
+  return count;
+}
+
 void ClearOneof(Decoder& d, const Type& type, const Field& field, int table) {
   lua_State* L = d.L;
   for (const Field& other : type.fields) {
@@ -361,13 +379,14 @@ const Byte* DecodeFields(Decoder& d, const Type& type, const Byte* p, const Byte
       if (!wire::SkipValue(p, end, tag, wire::kMaxDepth - d.depth)) Malformed(L, type, "bad field");
       continue;
     }
-    int top = lua_gettop(L);
     if (field->repeated) {
+      const Byte* first = p;
       const Byte* begin = nullptr;
       std::size_t size = 0;
       if (packed && !wire::ReadLength(p, end, begin, size)) Malformed(L, type, "length beyond the end");
       if (field != last) {
-        Container(d, *field, table, packed ? PackedCount(expected, begin, size) : 4);
+        Container(d, *field, table,
+                  packed ? PackedCount(expected, begin, size) : RunCount(first, end, tag, wire::kMaxDepth - d.depth));
         lua_replace(L, container);
         last = field;
         next = field->map ? 0 : static_cast<lua_Integer>(lua_rawlen(L, container)) + 1;
@@ -388,20 +407,22 @@ const Byte* DecodeFields(Decoder& d, const Type& type, const Byte* p, const Byte
       if (field->oneof >= 0) {
         ClearOneof(d, type, *field, table);
       }
-      int target = 0;
       bool message = field->kind == FieldKind::Message || field->kind == FieldKind::Group;
       if (message && !(seen.Tracked(type, *field) && !seen.Has(type, *field))) {
         PushName(L, d.state_index, *field);
-        if (lua_rawget(L, table) == LUA_TTABLE) {
-          target = lua_gettop(L);
-        }
+        int old = lua_gettop(L);
+        int target = lua_rawget(L, table) == LUA_TTABLE ? old : 0;
+        PushName(L, d.state_index, *field);
+        PushValue(d, type, *field, p, end, target);
+        lua_rawset(L, table);
+        lua_settop(L, old - 1);
+      } else {
+        PushName(L, d.state_index, *field);
+        PushValue(d, type, *field, p, end, 0);
+        lua_rawset(L, table);
       }
-      PushName(L, d.state_index, *field);
-      PushValue(d, type, *field, p, end, target);
-      lua_rawset(L, table);
       seen.Set(type, *field);
     }
-    lua_settop(L, top);
   }
   lua_settop(L, container - 1);
   if (group >= 0) Malformed(L, type, "group without its end");

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/lua_pb/schema.hpp"
 #include "platform/scripting/lua_headers.hpp"
@@ -41,6 +42,10 @@ enum StateSlot : int {
 struct State {
   Options options;
   const Schema* schema = nullptr;
+  // A metatable is set for decoded lists / maps (saves the decoder a lookup
+  // per container when none is).
+  bool array_meta = false;
+  bool map_meta = false;
 };
 
 // Pushes the current state and, above it, its schema's userdata (which keeps
@@ -76,13 +81,48 @@ struct Buffer {
 };
 Buffer& PushBuffer(lua_State* L);
 Buffer* ToBuffer(lua_State* L, int index);
-void Reserve(lua_State* L, Buffer& buffer, std::size_t extra);
-void Append(lua_State* L, Buffer& buffer, const void* bytes, std::size_t size);
-void AppendVarint(lua_State* L, Buffer& buffer, std::uint64_t value);
-void AppendFixed(lua_State* L, Buffer& buffer, std::uint64_t value, std::size_t bytes);
+// Grows BUFFER to hold EXTRA more bytes; Reserve calls it only when needed.
+void Grow(lua_State* L, Buffer& buffer, std::size_t extra);
+inline void Reserve(lua_State* L, Buffer& buffer, std::size_t extra) {
+  if (buffer.capacity - buffer.size < extra) {
+    Grow(L, buffer, extra);
+  }
+}
+inline void Append(lua_State* L, Buffer& buffer, const void* bytes, std::size_t size) {
+  if (size == 0) {
+    return;  // an empty buffer has no memory to copy into
+  }
+  Reserve(L, buffer, size);
+  std::memcpy(buffer.data + buffer.size, bytes, size);
+  buffer.size += size;
+}
+inline void AppendVarint(lua_State* L, Buffer& buffer, std::uint64_t value) {
+  Reserve(L, buffer, 10);
+  unsigned char* p = buffer.data + buffer.size;
+  for (; value >= 0x80; value >>= 7) {
+    *p++ = static_cast<unsigned char>(value | 0x80);
+  }
+  *p++ = static_cast<unsigned char>(value);
+  buffer.size = static_cast<std::size_t>(p - buffer.data);
+}
+inline void AppendFixed(lua_State* L, Buffer& buffer, std::uint64_t value, std::size_t bytes) {
+  Reserve(L, buffer, bytes);
+  for (std::size_t i = 0; i < bytes; ++i) {
+    buffer.data[buffer.size + i] = static_cast<unsigned char>(value >> (8 * i));
+  }
+  buffer.size += bytes;
+}
 // Makes room for a length before the bytes written since START (which
 // reserved one byte for it) and writes it.
-void CloseLength(lua_State* L, Buffer& buffer, std::size_t start);
+void MoveForLength(lua_State* L, Buffer& buffer, std::size_t start);
+inline void CloseLength(lua_State* L, Buffer& buffer, std::size_t start) {
+  std::size_t length = buffer.size - start - 1;
+  if (length < 0x80) {
+    buffer.data[start] = static_cast<unsigned char>(length);
+  } else {
+    MoveForLength(L, buffer, start);
+  }
+}
 // Takes the state's scratch buffer (or a new one) and pushes it; give it
 // back with ReturnScratch. One lost to an error is collected.
 Buffer& TakeScratch(lua_State* L, int state_index);

@@ -434,6 +434,7 @@ int Defaults(lua_State* L) {
     if (set) {
       lua_pushvalue(L, 2);
       lua_setfield(L, -3, name);
+      (name[1] == 'a' ? call.state.array_meta : call.state.map_meta) = !lua_isnil(L, 2);
     }
     return 1;
   }
