@@ -106,6 +106,13 @@ TEST_F(CodecTest, RepeatedFieldsPackAsDeclaredAndDecodeEitherWay) {
     -- Either wire form decodes into one list, appended in order.
     same({ unpacked = { 1, 2, 3 } }, pb.decode("brem.test.Lists", "\8\1\10\1\2\8\3"))
     same({ packed = { -1, 1 } }, pb.decode("brem.test.Lists", "\16\1\16\2"))
+    -- Runs of values broken by other fields, a long run, and a run cut short.
+    same({ unpacked = { 1, 2, 3 }, names = { "x", "y" } }, pb.decode("brem.test.Lists", "\8\1\8\2\26\1x\8\3\26\1y"))
+    local many = {}
+    for i = 1, 1000 do many[i] = i end
+    same({ unpacked = many }, pb.decode("brem.test.Lists", pb.encode("brem.test.Lists", { unpacked = many })))
+    assert(not pcall(pb.decode, "brem.test.Lists", "\8\1\8\2\8"))
+    assert(not pcall(pb.decode, "brem.test.Lists", "\34\0\34\5\8"))
   )lua");
 }
 
@@ -197,6 +204,11 @@ TEST_F(CodecTest, DefaultsTablesCanBeReadAndReplaced) {
     local lists = pb.decode("brem.test.Lists", "\8\1")
     assert(getmetatable(lists.unpacked) == array_meta)
     assert(getmetatable(pb.decode("brem.test3.Maps", "\10\0").counts) == map_meta)
+    pb.defaults("*array", nil)
+    assert(getmetatable(pb.decode("brem.test.Lists", "\8\1").unpacked) == nil)
+    assert(getmetatable(pb.decode("brem.test3.Maps", "\10\0").counts) == map_meta, "the other one stays")
+    pb.defaults("*map", nil)
+    assert(getmetatable(pb.decode("brem.test3.Maps", "\10\0").counts) == nil)
   )lua");
 }
 
