@@ -72,6 +72,30 @@ std::int32_t EnumNumber(lua_State* L, const Field& field, int index) {
   return static_cast<std::int32_t>(CheckInt64(L, index, field.name.c_str()));
 }
 
+bool IsInteger(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Int64: case FieldKind::Uint64: case FieldKind::Int32: case FieldKind::Uint32:
+    case FieldKind::Sint32: case FieldKind::Sint64: case FieldKind::Fixed64: case FieldKind::Sfixed64:
+    case FieldKind::Fixed32: case FieldKind::Sfixed32: return true;
+    default: return false;
+  }
+}
+
+// Writes VALUE (as CheckInt64 read it) as an integer KIND.
+void AppendInteger(lua_State* L, FieldKind kind, Buffer& buffer, std::uint64_t value) {
+  switch (kind) {
+    case FieldKind::Int32:
+      AppendVarint(L, buffer, static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(value))));
+      break;
+    case FieldKind::Uint32: AppendVarint(L, buffer, static_cast<std::uint32_t>(value)); break;
+    case FieldKind::Sint32: AppendVarint(L, buffer, wire::ZigZag32(static_cast<std::int32_t>(value))); break;
+    case FieldKind::Sint64: AppendVarint(L, buffer, wire::ZigZag(static_cast<std::int64_t>(value))); break;
+    case FieldKind::Fixed64: case FieldKind::Sfixed64: AppendFixed(L, buffer, value, 8); break;
+    case FieldKind::Fixed32: case FieldKind::Sfixed32: AppendFixed(L, buffer, value, 4); break;
+    default: AppendVarint(L, buffer, value); break;
+  }
+}
+
 // Replaces the value at INDEX by what the encode hook of TYPE returns.
 void RunEncodeHook(Encoder& e, const Type& type, int index) {
   lua_getiuservalue(e.L, e.state_index, kEncodeHooksSlot);
@@ -86,7 +110,8 @@ bool Hooked(const Encoder& e, const Field& field) {
   return e.state.options.encode_hooks && field.type != nullptr && field.type->has_encode_hook;
 }
 
-// True when a proto3 implicit-presence value at INDEX is its default.
+// True when a proto3 implicit-presence value at INDEX, not an integer, is
+// its default.
 bool IsZero(lua_State* L, const Field& field, int index) {
   switch (field.kind) {
     case FieldKind::Bool: return !lua_toboolean(L, index);
@@ -96,8 +121,7 @@ bool IsZero(lua_State* L, const Field& field, int index) {
       return number == 0 && !std::signbit(number);
     }
     case FieldKind::Enum: return EnumNumber(L, field, index) == 0;
-    case FieldKind::Message: case FieldKind::Group: return false;
-    default: return CheckInt64(L, index, field.name.c_str()) == 0;
+    default: return false;
   }
 }
 
@@ -129,20 +153,11 @@ void EncodeValue(Encoder& e, const Field& field, int index, Buffer& buffer) {
     case FieldKind::Float:
       AppendFixed(L, buffer, wire::FloatBits(static_cast<float>(CheckNumber(L, field, index))), 4);
       break;
-    case FieldKind::Int64: case FieldKind::Uint64: AppendVarint(L, buffer, CheckInt64(L, index, what)); break;
-    case FieldKind::Int32:
-      AppendVarint(L, buffer, static_cast<std::uint64_t>(static_cast<std::int64_t>(
-                                  static_cast<std::int32_t>(CheckInt64(L, index, what)))));
+    case FieldKind::Int64: case FieldKind::Uint64: case FieldKind::Int32: case FieldKind::Uint32:
+    case FieldKind::Sint32: case FieldKind::Sint64: case FieldKind::Fixed64: case FieldKind::Sfixed64:
+    case FieldKind::Fixed32: case FieldKind::Sfixed32:
+      AppendInteger(L, field.kind, buffer, CheckInt64(L, index, what));
       break;
-    case FieldKind::Uint32: AppendVarint(L, buffer, static_cast<std::uint32_t>(CheckInt64(L, index, what))); break;
-    case FieldKind::Sint32:
-      AppendVarint(L, buffer, wire::ZigZag32(static_cast<std::int32_t>(CheckInt64(L, index, what))));
-      break;
-    case FieldKind::Sint64:
-      AppendVarint(L, buffer, wire::ZigZag(static_cast<std::int64_t>(CheckInt64(L, index, what))));
-      break;
-    case FieldKind::Fixed64: case FieldKind::Sfixed64: AppendFixed(L, buffer, CheckInt64(L, index, what), 8); break;
-    case FieldKind::Fixed32: case FieldKind::Sfixed32: AppendFixed(L, buffer, CheckInt64(L, index, what), 4); break;
     case FieldKind::Bool: AppendVarint(L, buffer, lua_toboolean(L, index) ? 1 : 0); break;
     case FieldKind::Enum:
       AppendVarint(L, buffer, static_cast<std::uint64_t>(static_cast<std::int64_t>(EnumNumber(L, field, index))));
@@ -267,8 +282,17 @@ void EncodeBody(Encoder& e, const Type& type, int table, Buffer& buffer) {
       EncodeMap(e, field, value, buffer);
     } else if (field.repeated) {
       EncodeList(e, field, value, buffer);
-    } else if (!proto3 || field.has_presence || e.state.options.encode_defaults || Hooked(e, field) ||
-               !IsZero(L, field, value)) {
+    } else if (!proto3 || field.has_presence || e.state.options.encode_defaults || Hooked(e, field)) {
+      PutTag(L, buffer, field.number, WireOf(field.kind));
+      EncodeValue(e, field, value, buffer);
+    } else if (IsInteger(field.kind)) {
+      // Read once for both the zero test and the write.
+      std::uint64_t integer = CheckInt64(L, value, field.name.c_str());
+      if (integer != 0) {
+        PutTag(L, buffer, field.number, WireOf(field.kind));
+        AppendInteger(L, field.kind, buffer, integer);
+      }
+    } else if (!IsZero(L, field, value)) {
       PutTag(L, buffer, field.number, WireOf(field.kind));
       EncodeValue(e, field, value, buffer);
     }

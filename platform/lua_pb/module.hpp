@@ -141,7 +141,13 @@ Bytes CheckBytes(lua_State* L, int arg);
 bool SliceBytes(lua_State* L, int index, Bytes& bytes);
 
 // 64-bit input: integers, integral floats, and "#"-prefixed decimal or hex strings.
-std::uint64_t CheckInt64(lua_State* L, int index, const char* what);
+std::uint64_t ConvertInt64(lua_State* L, int index, const char* what);
+inline std::uint64_t CheckInt64(lua_State* L, int index, const char* what) {
+  if (lua_isinteger(L, index)) {
+    return static_cast<std::uint64_t>(lua_tointegerx(L, index, nullptr));
+  }
+  return ConvertInt64(L, index, what);
+}
 void PushInt64(lua_State* L, std::uint64_t value, bool is_unsigned, Int64Mode mode);
 
 // Encodes the table at INDEX as a TYPE message into BUFFER.

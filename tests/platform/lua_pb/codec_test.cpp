@@ -53,6 +53,8 @@ TEST_F(CodecTest, Proto3ScalarsRoundTripAndDefaultsAreLeftOut) {
     same(value, pb.decode("brem.test3.Plain", pb.encode("brem.test3.Plain", value)))
     local zeros = { i32 = 0, i64 = 0, u32 = 0, s = "", b = false, f = 0.0, mode = "MODE_UNSPECIFIED", by = "" }
     assert(pb.encode("brem.test3.Plain", zeros) == "", "implicit-presence defaults are not written")
+    assert(pb.encode("brem.test3.Plain", { i64 = 0.0, u64 = "#0", fx64 = "0" }) == "", "zero in any integer form")
+    assert(hex(pb.encode("brem.test3.Plain", { i32 = 1 << 32 })) == "08 00", "zero only once narrowed is written")
     assert(hex(pb.encode("brem.test3.Plain", { maybe = 0 })) == "88 01 00", "explicit presence is written")
     assert(hex(pb.encode("brem.test3.Plain", { d = -0.0 })) == "61 00 00 00 00 00 00 00 80", "-0.0 is not the default")
     pb.option "encode_default_values"
