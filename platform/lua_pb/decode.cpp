@@ -182,9 +182,8 @@ void DecodeInto(Decoder& d, const Type& type, const Byte* p, const Byte* end, st
   Finish(d, type, table, true, seen);
 }
 
-// Reads one value of FIELD with wire type WIRE at P and pushes it. For
-// message fields TARGET (or 0) is an existing table to merge into.
-void PushValue(Decoder& d, const Type& owner, const Field& field, const Byte*& p, const Byte* end, int target) {
+// Reads one value of FIELD, not a message or group, at P and pushes it.
+void PushScalar(Decoder& d, const Type& owner, const Field& field, const Byte*& p, const Byte* end) {
   lua_State* L = d.L;
   const Options& options = d.state.options;
   std::uint64_t value = 0;
@@ -195,29 +194,11 @@ void PushValue(Decoder& d, const Type& owner, const Field& field, const Byte*& p
     case FieldKind::Float: case FieldKind::Fixed32: case FieldKind::Sfixed32:
       if (!wire::ReadFixed(p, end, 4, value)) Malformed(L, owner, "truncated fixed32");
       break;
-    case FieldKind::String: case FieldKind::Bytes: case FieldKind::Message: {
+    case FieldKind::String: case FieldKind::Bytes: {
       const Byte* begin = nullptr;
       std::size_t size = 0;
       if (!wire::ReadLength(p, end, begin, size)) Malformed(L, owner, "length beyond the end");
-      if (field.kind != FieldKind::Message) {
-        lua_pushlstring(L, reinterpret_cast<const char*>(begin), size);
-        return;
-      }
-      if (target != 0) {
-        lua_pushvalue(L, target);
-      } else {
-        lua_createtable(L, 0, static_cast<int>(field.type->fields.size()));
-      }
-      DecodeInto(d, *field.type, begin, begin + size, -1, nullptr, target == 0);
-      return;
-    }
-    case FieldKind::Group: {
-      if (target != 0) {
-        lua_pushvalue(L, target);
-      } else {
-        lua_newtable(L);
-      }
-      DecodeInto(d, *field.type, p, end, field.number, &p, target == 0);
+      lua_pushlstring(L, reinterpret_cast<const char*>(begin), size);
       return;
     }
     default:
@@ -245,19 +226,49 @@ void PushValue(Decoder& d, const Type& owner, const Field& field, const Byte*& p
   }
 }
 
-// Pushes the container of a repeated or map FIELD in TABLE, creating it
-// with room for SIZE values.
-int Container(Decoder& d, const Field& field, int table, int size) {
+// Reads one value of FIELD at P and pushes it. For message fields TARGET
+// (or 0) is an existing table to merge into.
+void PushValue(Decoder& d, const Type& owner, const Field& field, const Byte*& p, const Byte* end, int target) {
   lua_State* L = d.L;
-  PushName(L, d.state_index, field);
-  if (lua_rawget(L, table) != LUA_TTABLE) {
-    lua_pop(L, 1);
-    PushContainer(d, field.map ? "*map" : "*array", size);
-    PushName(L, d.state_index, field);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, table);
+  if (field.kind == FieldKind::Message) {
+    const Byte* begin = nullptr;
+    std::size_t size = 0;
+    if (!wire::ReadLength(p, end, begin, size)) Malformed(L, owner, "length beyond the end");
+    if (target != 0) {
+      lua_pushvalue(L, target);
+    } else {
+      lua_createtable(L, 0, static_cast<int>(field.type->fields.size()));
+    }
+    DecodeInto(d, *field.type, begin, begin + size, -1, nullptr, target == 0);
+  } else if (field.kind == FieldKind::Group) {
+    if (target != 0) {
+      lua_pushvalue(L, target);
+    } else {
+      lua_newtable(L);
+    }
+    DecodeInto(d, *field.type, p, end, field.number, &p, target == 0);
+  } else {
+    PushScalar(d, owner, field, p, end);
   }
-  return lua_gettop(L);
+}
+
+// Pushes the container of a repeated or map FIELD in TABLE, creating it
+// with room for SIZE values when TABLE has none (ABSENT: known to have
+// none); true when it made it.
+bool Container(Decoder& d, const Field& field, int table, int size, bool absent) {
+  lua_State* L = d.L;
+  if (!absent) {
+    PushName(L, d.state_index, field);
+    if (lua_rawget(L, table) == LUA_TTABLE) {
+      return false;
+    }
+    lua_pop(L, 1);
+  }
+  PushContainer(d, field.map ? "*map" : "*array", size);
+  PushName(L, d.state_index, field);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, table);
+  return true;
 }
 
 void DecodeMapEntry(Decoder& d, const Type& owner, const Field& field, const Byte*& p, const Byte* end, int map) {
@@ -385,18 +396,20 @@ const Byte* DecodeFields(Decoder& d, const Type& type, const Byte* p, const Byte
       std::size_t size = 0;
       if (packed && !wire::ReadLength(p, end, begin, size)) Malformed(L, type, "length beyond the end");
       if (field != last) {
-        Container(d, *field, table,
-                  packed ? PackedCount(expected, begin, size) : RunCount(first, end, tag, wire::kMaxDepth - d.depth));
+        bool made = Container(
+            d, *field, table,
+            packed ? PackedCount(expected, begin, size) : RunCount(first, end, tag, wire::kMaxDepth - d.depth),
+            seen.Tracked(type, *field) && !seen.Has(type, *field));
         lua_replace(L, container);
         last = field;
-        next = field->map ? 0 : static_cast<lua_Integer>(lua_rawlen(L, container)) + 1;
+        next = field->map || made ? 1 : static_cast<lua_Integer>(lua_rawlen(L, container)) + 1;
         seen.Set(type, *field);
       }
       if (field->map) {
         DecodeMapEntry(d, type, *field, p, end, container);
       } else if (packed) {
         for (const Byte* q = begin; q < begin + size;) {
-          PushValue(d, type, *field, q, begin + size, 0);
+          PushScalar(d, type, *field, q, begin + size);
           lua_rawseti(L, container, next++);
         }
       } else {
