@@ -51,8 +51,8 @@ lua_Number CheckNumber(lua_State* L, const Field& field, int index) {
   return number;
 }
 
-std::int32_t EnumNumber(lua_State* L, const Field& field, int index) {
-  if (lua_type(L, index) == LUA_TSTRING) {
+std::int32_t EnumNumber(lua_State* L, const Field& field, int index, int value_type) {
+  if (value_type == LUA_TSTRING) {
     std::size_t size = 0;
     const char* name = lua_tolstring(L, index, &size);
     const EnumValue* value = field.type->ValueByName({name, size});
@@ -66,10 +66,10 @@ std::int32_t EnumNumber(lua_State* L, const Field& field, int index) {
     }
     return value->number;
   }
-  if (lua_type(L, index) != LUA_TNUMBER) {
+  if (value_type != LUA_TNUMBER) {
     FieldError(L, field, "enum name or number", index);
   }
-  return static_cast<std::int32_t>(CheckInt64(L, index, field.name.c_str()));
+  return static_cast<std::int32_t>(CheckInt64(L, index, value_type, field.name.c_str()));
 }
 
 bool IsInteger(FieldKind kind) {
@@ -110,17 +110,17 @@ bool Hooked(const Encoder& e, const Field& field) {
   return e.state.options.encode_hooks && field.type != nullptr && field.type->has_encode_hook;
 }
 
-// True when a proto3 implicit-presence value at INDEX, not an integer, is
-// its default.
-bool IsZero(lua_State* L, const Field& field, int index) {
+// True when a proto3 implicit-presence value at INDEX, of Lua type
+// VALUE_TYPE and not an integer, is its default.
+bool IsZero(lua_State* L, const Field& field, int index, int value_type) {
   switch (field.kind) {
     case FieldKind::Bool: return !lua_toboolean(L, index);
-    case FieldKind::String: case FieldKind::Bytes: return lua_type(L, index) == LUA_TSTRING && lua_rawlen(L, index) == 0;
+    case FieldKind::String: case FieldKind::Bytes: return value_type == LUA_TSTRING && lua_rawlen(L, index) == 0;
     case FieldKind::Double: case FieldKind::Float: {
       lua_Number number = CheckNumber(L, field, index);
       return number == 0 && !std::signbit(number);
     }
-    case FieldKind::Enum: return EnumNumber(L, field, index) == 0;
+    case FieldKind::Enum: return EnumNumber(L, field, index, value_type) == 0;
     default: return false;
   }
 }
@@ -131,8 +131,8 @@ void CheckDepth(Encoder& e) {
   }
 }
 
-void EncodeNested(Encoder& e, const Type& type, int index, Buffer& buffer) {
-  if (lua_type(e.L, index) != LUA_TTABLE) {
+void EncodeNested(Encoder& e, const Type& type, int index, int value_type, Buffer& buffer) {
+  if (value_type != LUA_TTABLE) {
     luaL_error(e.L, "table expected for a %s message, got %s", type.name.c_str(), luaL_typename(e.L, index));
   }
   CheckDepth(e);
@@ -141,11 +141,12 @@ void EncodeNested(Encoder& e, const Type& type, int index, Buffer& buffer) {
   --e.depth;
 }
 
-// Writes the value at INDEX (absolute) without its tag.
-void EncodeValue(Encoder& e, const Field& field, int index, Buffer& buffer) {
+// Writes the value at INDEX (absolute), of Lua type VALUE_TYPE, without its tag.
+void EncodeValue(Encoder& e, const Field& field, int index, int value_type, Buffer& buffer) {
   lua_State* L = e.L;
   if (Hooked(e, field)) {
     RunEncodeHook(e, *field.type, index);
+    value_type = lua_type(L, index);
   }
   const char* what = field.name.c_str();
   switch (field.kind) {
@@ -156,16 +157,16 @@ void EncodeValue(Encoder& e, const Field& field, int index, Buffer& buffer) {
     case FieldKind::Int64: case FieldKind::Uint64: case FieldKind::Int32: case FieldKind::Uint32:
     case FieldKind::Sint32: case FieldKind::Sint64: case FieldKind::Fixed64: case FieldKind::Sfixed64:
     case FieldKind::Fixed32: case FieldKind::Sfixed32:
-      AppendInteger(L, field.kind, buffer, CheckInt64(L, index, what));
+      AppendInteger(L, field.kind, buffer, CheckInt64(L, index, value_type, what));
       break;
     case FieldKind::Bool: AppendVarint(L, buffer, lua_toboolean(L, index) ? 1 : 0); break;
     case FieldKind::Enum:
-      AppendVarint(L, buffer, static_cast<std::uint64_t>(static_cast<std::int64_t>(EnumNumber(L, field, index))));
+      AppendVarint(L, buffer,
+                   static_cast<std::uint64_t>(static_cast<std::int64_t>(EnumNumber(L, field, index, value_type))));
       break;
     case FieldKind::String:
     case FieldKind::Bytes: {
-      int type = lua_type(L, index);
-      if (type != LUA_TSTRING && type != LUA_TNUMBER) {
+      if (value_type != LUA_TSTRING && value_type != LUA_TNUMBER) {
         FieldError(L, field, "string", index);
       }
       std::size_t size = 0;
@@ -177,20 +178,20 @@ void EncodeValue(Encoder& e, const Field& field, int index, Buffer& buffer) {
     case FieldKind::Message: {
       std::size_t start = buffer.size;
       AppendVarint(L, buffer, 0);  // room for a short length
-      EncodeNested(e, *field.type, index, buffer);
+      EncodeNested(e, *field.type, index, value_type, buffer);
       CloseLength(L, buffer, start);
       break;
     }
     case FieldKind::Group:
-      EncodeNested(e, *field.type, index, buffer);
+      EncodeNested(e, *field.type, index, value_type, buffer);
       PutTag(L, buffer, field.number, wire::kEndGroup);
       break;
   }
 }
 
-void EncodeList(Encoder& e, const Field& field, int list, Buffer& buffer) {
+void EncodeList(Encoder& e, const Field& field, int list, int list_type, Buffer& buffer) {
   lua_State* L = e.L;
-  if (lua_type(L, list) != LUA_TTABLE) {
+  if (list_type != LUA_TTABLE) {
     FieldError(L, field, "table", list);
   }
   auto count = static_cast<lua_Integer>(lua_rawlen(L, list));
@@ -204,23 +205,25 @@ void EncodeList(Encoder& e, const Field& field, int list, Buffer& buffer) {
     start = buffer.size;
     AppendVarint(L, buffer, 0);
   }
+  int item = lua_gettop(L) + 1;
   for (lua_Integer i = 1; i <= count; ++i) {
-    if (lua_rawgeti(L, list, i) != LUA_TNIL) {
+    int item_type = lua_rawgeti(L, list, i);
+    if (item_type != LUA_TNIL) {
       if (!packed) {
         PutTag(L, buffer, field.number, WireOf(field.kind));
       }
-      EncodeValue(e, field, lua_gettop(L), buffer);
+      EncodeValue(e, field, item, item_type, buffer);
     }
-    lua_pop(L, 1);
+    lua_settop(L, item - 1);
   }
   if (packed) {
     CloseLength(L, buffer, start);
   }
 }
 
-void EncodeMap(Encoder& e, const Field& field, int map, Buffer& buffer) {
+void EncodeMap(Encoder& e, const Field& field, int map, int map_type, Buffer& buffer) {
   lua_State* L = e.L;
-  if (lua_type(L, map) != LUA_TTABLE) {
+  if (map_type != LUA_TTABLE) {
     FieldError(L, field, "table", map);
   }
   const Type& entry = *field.type;
@@ -239,9 +242,9 @@ void EncodeMap(Encoder& e, const Field& field, int map, Buffer& buffer) {
     std::size_t start = buffer.size;
     AppendVarint(L, buffer, 0);
     PutTag(L, buffer, 1, WireOf(key->kind));
-    EncodeValue(e, *key, top + 1, buffer);
+    EncodeValue(e, *key, top + 1, lua_type(L, top + 1), buffer);
     PutTag(L, buffer, 2, WireOf(value->kind));
-    EncodeValue(e, *value, top, buffer);
+    EncodeValue(e, *value, top, lua_type(L, top), buffer);
     if (value->kind == FieldKind::Group) {
       luaL_error(L, "map values cannot be groups");
     }
@@ -262,13 +265,14 @@ void EncodeBody(Encoder& e, const Type& type, int table, Buffer& buffer) {
   }
   std::uint64_t written[kTrackedOneofs / 64] = {};
   bool proto3 = type.proto3;
+  int value = lua_gettop(L) + 1;
   for (const Field& field : type.fields) {
     PushName(L, e.state_index, field);
-    if (lua_rawget(L, table) == LUA_TNIL) {
-      lua_pop(L, 1);
+    int value_type = lua_rawget(L, table);
+    if (value_type == LUA_TNIL) {
+      lua_settop(L, value - 1);
       continue;
     }
-    int value = lua_gettop(L);
     if (field.oneof >= 0 && field.oneof < kTrackedOneofs) {
       std::uint64_t bit = static_cast<std::uint64_t>(1) << (field.oneof % 64);
       std::uint64_t& word = written[field.oneof / 64];
@@ -279,22 +283,22 @@ void EncodeBody(Encoder& e, const Type& type, int table, Buffer& buffer) {
       word |= bit;
     }
     if (field.map) {
-      EncodeMap(e, field, value, buffer);
+      EncodeMap(e, field, value, value_type, buffer);
     } else if (field.repeated) {
-      EncodeList(e, field, value, buffer);
+      EncodeList(e, field, value, value_type, buffer);
     } else if (!proto3 || field.has_presence || e.state.options.encode_defaults || Hooked(e, field)) {
       PutTag(L, buffer, field.number, WireOf(field.kind));
-      EncodeValue(e, field, value, buffer);
+      EncodeValue(e, field, value, value_type, buffer);
     } else if (IsInteger(field.kind)) {
       // Read once for both the zero test and the write.
-      std::uint64_t integer = CheckInt64(L, value, field.name.c_str());
+      std::uint64_t integer = CheckInt64(L, value, value_type, field.name.c_str());
       if (integer != 0) {
         PutTag(L, buffer, field.number, WireOf(field.kind));
         AppendInteger(L, field.kind, buffer, integer);
       }
-    } else if (!IsZero(L, field, value)) {
+    } else if (!IsZero(L, field, value, value_type)) {
       PutTag(L, buffer, field.number, WireOf(field.kind));
-      EncodeValue(e, field, value, buffer);
+      EncodeValue(e, field, value, value_type, buffer);
     }
     lua_settop(L, value - 1);
   }

@@ -148,6 +148,17 @@ inline std::uint64_t CheckInt64(lua_State* L, int index, const char* what) {
   }
   return ConvertInt64(L, index, what);
 }
+// The same for a value whose Lua type is known to be TYPE.
+inline std::uint64_t CheckInt64(lua_State* L, int index, int type, const char* what) {
+  if (type == LUA_TNUMBER) {
+    int isnum = 0;
+    lua_Integer integer = lua_tointegerx(L, index, &isnum);
+    if (isnum != 0) {
+      return static_cast<std::uint64_t>(integer);
+    }
+  }
+  return ConvertInt64(L, index, what);
+}
 void PushInt64(lua_State* L, std::uint64_t value, bool is_unsigned, Int64Mode mode);
 
 // Encodes the table at INDEX as a TYPE message into BUFFER.
