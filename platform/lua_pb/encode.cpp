@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kMaxDepth = 100;
 constexpr int kTrackedOneofs = 256;
+// Values read from tables stay on the stack and are dropped this many at a
+// time, which saves a call per value.
+constexpr int kBatch = 32;
 
 struct Encoder {
   lua_State* L;
@@ -205,8 +208,15 @@ void EncodeList(Encoder& e, const Field& field, int list, int list_type, Buffer&
     start = buffer.size;
     AppendVarint(L, buffer, 0);
   }
-  int item = lua_gettop(L) + 1;
+  luaL_checkstack(L, kBatch + 8, "message nesting too deep");
+  int base = lua_gettop(L);
+  int item = base;
   for (lua_Integer i = 1; i <= count; ++i) {
+    if (item - base == kBatch) {
+      lua_settop(L, base);
+      item = base;
+    }
+    ++item;
     int item_type = lua_rawgeti(L, list, i);
     if (item_type != LUA_TNIL) {
       if (!packed) {
@@ -214,8 +224,8 @@ void EncodeList(Encoder& e, const Field& field, int list, int list_type, Buffer&
       }
       EncodeValue(e, field, item, item_type, buffer);
     }
-    lua_settop(L, item - 1);
   }
+  lua_settop(L, base);
   if (packed) {
     CloseLength(L, buffer, start);
   }
@@ -256,7 +266,7 @@ void EncodeMap(Encoder& e, const Field& field, int map, int map_type, Buffer& bu
 
 void EncodeBody(Encoder& e, const Type& type, int table, Buffer& buffer) {
   lua_State* L = e.L;
-  luaL_checkstack(L, 8, "message nesting too deep");
+  luaL_checkstack(L, kBatch + 8, "message nesting too deep");
   if (e.state.options.encode_hooks && type.has_encode_hook && e.depth == 0) {
     RunEncodeHook(e, type, table);
     if (lua_type(L, table) != LUA_TTABLE) {
@@ -265,19 +275,22 @@ void EncodeBody(Encoder& e, const Type& type, int table, Buffer& buffer) {
   }
   std::uint64_t written[kTrackedOneofs / 64] = {};
   bool proto3 = type.proto3;
-  int value = lua_gettop(L) + 1;
+  int base = lua_gettop(L);
+  int value = base;
   for (const Field& field : type.fields) {
+    if (value - base >= kBatch) {
+      lua_settop(L, base);
+    }
     PushName(L, e.state_index, field);
     int value_type = lua_rawget(L, table);
+    value = lua_gettop(L);
     if (value_type == LUA_TNIL) {
-      lua_settop(L, value - 1);
       continue;
     }
     if (field.oneof >= 0 && field.oneof < kTrackedOneofs) {
       std::uint64_t bit = static_cast<std::uint64_t>(1) << (field.oneof % 64);
       std::uint64_t& word = written[field.oneof / 64];
       if ((word & bit) != 0) {
-        lua_pop(L, 1);
         continue;
       }
       word |= bit;
@@ -300,8 +313,8 @@ void EncodeBody(Encoder& e, const Type& type, int table, Buffer& buffer) {
       PutTag(L, buffer, field.number, WireOf(field.kind));
       EncodeValue(e, field, value, value_type, buffer);
     }
-    lua_settop(L, value - 1);
   }
+  lua_settop(L, base);
 }
 
 }  // namespace

@@ -113,6 +113,10 @@ TEST_F(CodecTest, RepeatedFieldsPackAsDeclaredAndDecodeEitherWay) {
     local many = {}
     for i = 1, 1000 do many[i] = i end
     same({ unpacked = many }, pb.decode("brem.test.Lists", pb.encode("brem.test.Lists", { unpacked = many })))
+    local items, names = {}, {}
+    for i = 1, 70 do items[i], names[i] = { f_int32 = i, f_string = "n" .. i }, "s" .. i end
+    local long = { items = items, names = names, ratios = { 1.5 } }
+    same(long, pb.decode("brem.test.Lists", pb.encode("brem.test.Lists", long)))
     assert(not pcall(pb.decode, "brem.test.Lists", "\8\1\8\2\8"))
     assert(not pcall(pb.decode, "brem.test.Lists", "\34\0\34\5\8"))
   )lua");
