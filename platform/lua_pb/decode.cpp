@@ -271,6 +271,15 @@ bool Container(Decoder& d, const Field& field, int table, int size, bool absent)
   return true;
 }
 
+// True when a map entry's bytes P..STOP are its key and then its value,
+// once each, under the tags KEY_TAG and VALUE_TAG (one byte each).
+bool KeyThenValue(const Byte* p, const Byte* stop, std::uint64_t key_tag, std::uint64_t value_tag, int depth) {
+  if (p == stop || *p != key_tag || !wire::SkipValue(++p, stop, key_tag, depth)) {
+    return false;
+  }
+  return p != stop && *p == value_tag && wire::SkipValue(++p, stop, value_tag, depth) && p == stop;
+}
+
 void DecodeMapEntry(Decoder& d, const Type& owner, const Field& field, const Byte*& p, const Byte* end, int map) {
   lua_State* L = d.L;
   const Byte* begin = nullptr;
@@ -282,11 +291,29 @@ void DecodeMapEntry(Decoder& d, const Type& owner, const Field& field, const Byt
   if (key_field == nullptr || value_field == nullptr) Malformed(L, owner, "map entry without key or value");
   if (d.depth >= wire::kMaxDepth) Malformed(L, owner, "nesting too deep");
   ++d.depth;
+  const Byte* stop = begin + size;
+  std::uint64_t key_tag = (1u << 3) | WireOf(key_field->kind);
+  std::uint64_t value_tag = (2u << 3) | WireOf(value_field->kind);
+  bool scalar_key = key_field->kind != FieldKind::Message && key_field->kind != FieldKind::Group;
+  if (scalar_key && value_field->kind != FieldKind::Group &&
+      KeyThenValue(begin, stop, key_tag, value_tag, wire::kMaxDepth - d.depth)) {
+    // The usual entry: no placeholders to fill in.
+    const Byte* q = begin + 1;
+    PushScalar(d, entry, *key_field, q, stop);
+    ++q;
+    PushValue(d, entry, *value_field, q, stop, 0);
+    --d.depth;
+    bool real = key_field->kind == FieldKind::Double || key_field->kind == FieldKind::Float;
+    if (real && std::isnan(lua_tonumber(L, -2))) {
+      Malformed(L, entry, "bad map key");
+    }
+    lua_rawset(L, map);
+    return;
+  }
   int base = lua_gettop(L);
   lua_pushnil(L);  // key
   lua_pushnil(L);  // value
   const Byte* q = begin;
-  const Byte* stop = begin + size;
   while (q < stop) {
     std::uint64_t tag = 0;
     if (!wire::ReadVarint(q, stop, tag)) Malformed(L, entry, "truncated tag");

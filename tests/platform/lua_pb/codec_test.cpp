@@ -133,6 +133,19 @@ TEST_F(CodecTest, MapsRoundTripWithEveryKeyKind) {
     assert(got.flags[true].i32 == 1 and got.flags[false].i32 == 0)
     -- An entry without key or value gives the kind's default.
     same({ counts = { [""] = 0 } }, pb.decode("brem.test3.Maps", "\10\0"))
+    -- Entries in the usual order and in the others decode alike.
+    local entries = {
+      { "\10\5\10\1a\16\5", { a = 5 } },
+      { "\10\5\16\5\10\1a", { a = 5 } },
+      { "\10\8\10\1a\16\5\10\1b", { b = 5 } },
+      { "\10\3\10\1a", { a = 0 } },
+      { "\10\7\10\1a\16\5\16\6", { a = 6 } },
+      { "\10\5\10\1a\16\5\10\5\10\1a\16\7", { a = 7 } },
+    }
+    for _, case in ipairs(entries) do
+      same({ counts = case[2] }, pb.decode("brem.test3.Maps", case[1]))
+    end
+    assert(not pcall(pb.decode, "brem.test3.Maps", "\10\4\10\1a\16"), "a value tag without its value")
   )lua");
 }
 
