@@ -35,6 +35,20 @@ struct Seen {
     auto index = static_cast<std::size_t>(&field - type.fields.data());
     return (bits[index / 64] >> (index % 64) & 1) != 0;
   }
+  // Every field of TYPE is known to be in the table.
+  bool All(const Type& type) const noexcept {
+    std::size_t count = type.fields.size();
+    if (!fresh || count > kTracked) {
+      return false;
+    }
+    for (std::size_t word = 0; word < count / 64; ++word) {
+      if (bits[word] != ~static_cast<std::uint64_t>(0)) {
+        return false;
+      }
+    }
+    std::uint64_t rest = (static_cast<std::uint64_t>(1) << (count % 64)) - 1;
+    return count % 64 == 0 || (bits[count / 64] & rest) == rest;
+  }
   void Set(const Type& type, const Field& field) noexcept {
     auto index = static_cast<std::size_t>(&field - type.fields.data());
     if (index < kTracked) {
@@ -108,7 +122,7 @@ void Finish(Decoder& d, const Type& type, int index, bool nested_defaults, const
   lua_State* L = d.L;
   const Options& options = d.state.options;
   bool scalars = options.defaults == DefaultMode::Values || (options.defaults == DefaultMode::Auto && type.proto3);
-  if (scalars || options.default_array || (options.default_message && nested_defaults)) {
+  if ((scalars || options.default_array || (options.default_message && nested_defaults)) && !seen.All(type)) {
     for (const Field& field : type.fields) {
       bool message = field.kind == FieldKind::Message || field.kind == FieldKind::Group;
       bool wanted = field.repeated ? options.default_array
