@@ -75,6 +75,11 @@ std::int32_t EnumNumber(lua_State* L, const Field& field, int index, int value_t
   return static_cast<std::int32_t>(CheckInt64(L, index, value_type, field.name.c_str()));
 }
 
+void AppendLengthed(lua_State* L, Buffer& buffer, const char* text, std::size_t size) {
+  AppendVarint(L, buffer, size);
+  Append(L, buffer, text, size);
+}
+
 bool IsInteger(FieldKind kind) {
   switch (kind) {
     case FieldKind::Int64: case FieldKind::Uint64: case FieldKind::Int32: case FieldKind::Uint32:
@@ -174,8 +179,7 @@ void EncodeValue(Encoder& e, const Field& field, int index, int value_type, Buff
       }
       std::size_t size = 0;
       const char* text = lua_tolstring(L, index, &size);
-      AppendVarint(L, buffer, size);
-      Append(L, buffer, text, size);
+      AppendLengthed(L, buffer, text, size);
       break;
     }
     case FieldKind::Message: {
@@ -308,6 +312,13 @@ void EncodeBody(Encoder& e, const Type& type, int table, Buffer& buffer) {
       if (integer != 0) {
         PutTag(L, buffer, field.number, WireOf(field.kind));
         AppendInteger(L, field.kind, buffer, integer);
+      }
+    } else if ((field.kind == FieldKind::String || field.kind == FieldKind::Bytes) && value_type == LUA_TSTRING) {
+      std::size_t size = 0;
+      const char* text = lua_tolstring(L, value, &size);
+      if (size != 0) {
+        PutTag(L, buffer, field.number, wire::kLength);
+        AppendLengthed(L, buffer, text, size);
       }
     } else if (!IsZero(L, field, value, value_type)) {
       PutTag(L, buffer, field.number, WireOf(field.kind));
