@@ -113,7 +113,8 @@ inline void AppendFixed(lua_State* L, Buffer& buffer, std::uint64_t value, std::
   buffer.size += bytes;
 }
 // Makes room for a length before the bytes written since START (which
-// reserved one byte for it) and writes it.
+// reserved one byte for it) and writes it; MoveForLength does it for
+// lengths of more than one byte.
 void MoveForLength(lua_State* L, Buffer& buffer, std::size_t start);
 inline void CloseLength(lua_State* L, Buffer& buffer, std::size_t start) {
   std::size_t length = buffer.size - start - 1;
