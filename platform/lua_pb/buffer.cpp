@@ -25,18 +25,26 @@ Buffer& CheckBuffer(lua_State* L, int index) {
   return *static_cast<Buffer*>(luaL_checkudata(L, index, kBufferMeta));
 }
 
+// The bytes of the string or buffer at ARG. TARGET moves when it grows, so
+// when ARG is TARGET itself the argument is first replaced by a copy.
+const char* SourceBytes(lua_State* L, int arg, const Buffer& target, std::size_t& size) {
+  if (Buffer* other = ToBuffer(L, arg)) {
+    if (other != &target) {
+      size = other->size;
+      return reinterpret_cast<const char*>(other->data);
+    }
+    lua_pushlstring(L, reinterpret_cast<const char*>(other->data), other->size);
+    lua_replace(L, arg);
+  }
+  return luaL_checklstring(L, arg, &size);
+}
+
 // Appends every string or buffer at FIRST..LAST.
 void AppendAll(lua_State* L, Buffer& buffer, int first, int last) {
   for (int i = first; i <= last; ++i) {
-    if (Buffer* other = ToBuffer(L, i)) {
-      if (other->size > 0) {
-        Append(L, buffer, other->data, other->size);
-      }
-    } else {
-      std::size_t size = 0;
-      const char* text = luaL_checklstring(L, i, &size);
-      Append(L, buffer, text, size);
-    }
+    std::size_t size = 0;
+    const char* bytes = SourceBytes(L, i, buffer, size);
+    Append(L, buffer, bytes, size);
   }
 }
 
@@ -49,8 +57,13 @@ int New(lua_State* L) {
 
 int Reset(lua_State* L) {
   Buffer& buffer = CheckBuffer(L, 1);
+  int top = lua_gettop(L);
+  for (int i = 2; i <= top; ++i) {
+    std::size_t size = 0;
+    SourceBytes(L, i, buffer, size);  // copies the buffer's own bytes before they go
+  }
   buffer.size = 0;
-  AppendAll(L, buffer, 2, lua_gettop(L));
+  AppendAll(L, buffer, 2, top);
   lua_settop(L, 1);
   return 1;
 }
@@ -105,12 +118,12 @@ void InsertLength(lua_State* L, Buffer& buffer, std::size_t start) {
   *p = static_cast<unsigned char>(length);
 }
 
-// Moves the end of BUFFER to zero-based POSITION, filling with zeros.
+// Moves the end of BUFFER to 1-based POSITION, filling with zeros.
 void Seek(lua_State* L, Buffer& buffer, lua_Integer position) {
-  if (position < 0) {
-    luaL_error(L, "pack: position %d is before the buffer's start", static_cast<int>(position + 1));
+  if (position < 1) {
+    luaL_error(L, "pack: position %I is before the buffer's start", static_cast<LUAI_UACINT>(position));
   }
-  auto target = static_cast<std::size_t>(position);
+  auto target = static_cast<std::size_t>(position - 1);
   if (target > buffer.size) {
     Reserve(L, buffer, target - buffer.size);
     std::memset(buffer.data + buffer.size, 0, target - buffer.size);
@@ -174,33 +187,28 @@ int Pack(lua_State* L) {
       case 's':
       case 'c': {
         std::size_t size = 0;
-        const char* text = nullptr;
-        if (Buffer* other = ToBuffer(L, arg)) {
-          text = reinterpret_cast<const char*>(other->data);
-          size = other->size;
-        } else {
-          text = luaL_checklstring(L, arg, &size);
-        }
+        const char* text = SourceBytes(L, arg, buffer, size);
         if (c == 's') {
           AppendVarint(L, buffer, size);
         }
-        if (size > 0) {
-          Append(L, buffer, text, size);
-        }
+        Append(L, buffer, text, size);
         break;
       }
       case '#': {
         lua_Integer offset = luaL_checkinteger(L, arg);
         if (offset < 1 || static_cast<std::size_t>(offset) > buffer.size + 1) {
-          return luaL_error(L, "pack: offset %d is outside the buffer", static_cast<int>(offset));
+          return luaL_error(L, "pack: offset %I is outside the buffer", static_cast<LUAI_UACINT>(offset));
         }
         InsertLength(L, buffer, static_cast<std::size_t>(offset - 1));
         break;
       }
-      case '*': Seek(L, buffer, luaL_checkinteger(L, arg) - 1); break;
+      case '*': Seek(L, buffer, luaL_checkinteger(L, arg)); break;
       case '+': {
-        lua_Integer step = luaL_checkinteger(L, arg);
-        Seek(L, buffer, static_cast<lua_Integer>(buffer.size) + step);
+        lua_Integer position = 0;
+        if (__builtin_add_overflow(static_cast<lua_Integer>(buffer.size) + 1, luaL_checkinteger(L, arg), &position)) {
+          return luaL_error(L, "pack: offset out of range");
+        }
+        Seek(L, buffer, position);
         break;
       }
       default: return luaL_error(L, "pack: invalid format letter '%c'", c);
@@ -238,10 +246,7 @@ Buffer* ToBuffer(lua_State* L, int index) {
   return static_cast<Buffer*>(luaL_testudata(L, index, kBufferMeta));
 }
 
-void Reserve(lua_State* L, Buffer& buffer, std::size_t extra) {
-  if (buffer.capacity - buffer.size >= extra) {
-    return;
-  }
+void Grow(lua_State* L, Buffer& buffer, std::size_t extra) {
   if (extra > (static_cast<std::size_t>(1) << 31)) {
     luaL_error(L, "buffer too large");
   }
@@ -257,39 +262,8 @@ void Reserve(lua_State* L, Buffer& buffer, std::size_t extra) {
   buffer.capacity = capacity;
 }
 
-void Append(lua_State* L, Buffer& buffer, const void* bytes, std::size_t size) {
-  if (size == 0) {
-    return;  // an empty buffer has no memory to copy into
-  }
-  Reserve(L, buffer, size);
-  std::memcpy(buffer.data + buffer.size, bytes, size);
-  buffer.size += size;
-}
-
-void AppendVarint(lua_State* L, Buffer& buffer, std::uint64_t value) {
-  Reserve(L, buffer, 10);
-  unsigned char* p = buffer.data + buffer.size;
-  for (; value >= 0x80; value >>= 7) {
-    *p++ = static_cast<unsigned char>(value | 0x80);
-  }
-  *p++ = static_cast<unsigned char>(value);
-  buffer.size = static_cast<std::size_t>(p - buffer.data);
-}
-
-void AppendFixed(lua_State* L, Buffer& buffer, std::uint64_t value, std::size_t bytes) {
-  Reserve(L, buffer, bytes);
-  for (std::size_t i = 0; i < bytes; ++i) {
-    buffer.data[buffer.size + i] = static_cast<unsigned char>(value >> (8 * i));
-  }
-  buffer.size += bytes;
-}
-
-void CloseLength(lua_State* L, Buffer& buffer, std::size_t start) {
+void MoveForLength(lua_State* L, Buffer& buffer, std::size_t start) {
   std::uint64_t length = buffer.size - start - 1;
-  if (length < 0x80) {
-    buffer.data[start] = static_cast<unsigned char>(length);
-    return;
-  }
   std::size_t bytes = VarintSize(length);
   Reserve(L, buffer, bytes - 1);
   std::memmove(buffer.data + start + bytes, buffer.data + start + 1, static_cast<std::size_t>(length));

@@ -35,6 +35,20 @@ struct Seen {
     auto index = static_cast<std::size_t>(&field - type.fields.data());
     return (bits[index / 64] >> (index % 64) & 1) != 0;
   }
+  // Every field of TYPE is known to be in the table.
+  bool All(const Type& type) const noexcept {
+    std::size_t count = type.fields.size();
+    if (!fresh || count > kTracked) {
+      return false;
+    }
+    for (std::size_t word = 0; word < count / 64; ++word) {
+      if (bits[word] != ~static_cast<std::uint64_t>(0)) {
+        return false;
+      }
+    }
+    std::uint64_t rest = (static_cast<std::uint64_t>(1) << (count % 64)) - 1;
+    return count % 64 == 0 || (bits[count / 64] & rest) == rest;
+  }
   void Set(const Type& type, const Field& field) noexcept {
     auto index = static_cast<std::size_t>(&field - type.fields.data());
     if (index < kTracked) {
@@ -62,7 +76,11 @@ std::uint32_t WireOf(FieldKind kind) {
 }
 
 void PushContainer(Decoder& d, const char* kind, int size) {
-  lua_createtable(d.L, kind[1] == 'a' ? size : 0, kind[1] == 'a' ? 0 : size);
+  bool array = kind[1] == 'a';
+  lua_createtable(d.L, array ? size : 0, array ? 0 : size);
+  if (!(array ? d.state.array_meta : d.state.map_meta)) {
+    return;
+  }
   lua_getiuservalue(d.L, d.state_index, kContainerMetaSlot);
   if (lua_getfield(d.L, -1, kind) == LUA_TTABLE) {
     lua_setmetatable(d.L, -3);
@@ -104,7 +122,7 @@ void Finish(Decoder& d, const Type& type, int index, bool nested_defaults, const
   lua_State* L = d.L;
   const Options& options = d.state.options;
   bool scalars = options.defaults == DefaultMode::Values || (options.defaults == DefaultMode::Auto && type.proto3);
-  if (scalars || options.default_array || (options.default_message && nested_defaults)) {
+  if ((scalars || options.default_array || (options.default_message && nested_defaults)) && !seen.All(type)) {
     for (const Field& field : type.fields) {
       bool message = field.kind == FieldKind::Message || field.kind == FieldKind::Group;
       bool wanted = field.repeated ? options.default_array
@@ -178,9 +196,8 @@ void DecodeInto(Decoder& d, const Type& type, const Byte* p, const Byte* end, st
   Finish(d, type, table, true, seen);
 }
 
-// Reads one value of FIELD with wire type WIRE at P and pushes it. For
-// message fields TARGET (or 0) is an existing table to merge into.
-void PushValue(Decoder& d, const Type& owner, const Field& field, const Byte*& p, const Byte* end, int target) {
+// Reads one value of FIELD, not a message or group, at P and pushes it.
+void PushScalar(Decoder& d, const Type& owner, const Field& field, const Byte*& p, const Byte* end) {
   lua_State* L = d.L;
   const Options& options = d.state.options;
   std::uint64_t value = 0;
@@ -191,29 +208,11 @@ void PushValue(Decoder& d, const Type& owner, const Field& field, const Byte*& p
     case FieldKind::Float: case FieldKind::Fixed32: case FieldKind::Sfixed32:
       if (!wire::ReadFixed(p, end, 4, value)) Malformed(L, owner, "truncated fixed32");
       break;
-    case FieldKind::String: case FieldKind::Bytes: case FieldKind::Message: {
+    case FieldKind::String: case FieldKind::Bytes: {
       const Byte* begin = nullptr;
       std::size_t size = 0;
       if (!wire::ReadLength(p, end, begin, size)) Malformed(L, owner, "length beyond the end");
-      if (field.kind != FieldKind::Message) {
-        lua_pushlstring(L, reinterpret_cast<const char*>(begin), size);
-        return;
-      }
-      if (target != 0) {
-        lua_pushvalue(L, target);
-      } else {
-        lua_createtable(L, 0, static_cast<int>(field.type->fields.size()));
-      }
-      DecodeInto(d, *field.type, begin, begin + size, -1, nullptr, target == 0);
-      return;
-    }
-    case FieldKind::Group: {
-      if (target != 0) {
-        lua_pushvalue(L, target);
-      } else {
-        lua_newtable(L);
-      }
-      DecodeInto(d, *field.type, p, end, field.number, &p, target == 0);
+      lua_pushlstring(L, reinterpret_cast<const char*>(begin), size);
       return;
     }
     default:
@@ -241,19 +240,58 @@ void PushValue(Decoder& d, const Type& owner, const Field& field, const Byte*& p
   }
 }
 
-// Pushes the container of a repeated or map FIELD in TABLE, creating it
-// with room for SIZE values.
-int Container(Decoder& d, const Field& field, int table, int size) {
+// Reads one value of FIELD at P and pushes it. For message fields TARGET
+// (or 0) is an existing table to merge into.
+void PushValue(Decoder& d, const Type& owner, const Field& field, const Byte*& p, const Byte* end, int target) {
   lua_State* L = d.L;
-  PushName(L, d.state_index, field);
-  if (lua_rawget(L, table) != LUA_TTABLE) {
-    lua_pop(L, 1);
-    PushContainer(d, field.map ? "*map" : "*array", size);
-    PushName(L, d.state_index, field);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, table);
+  if (field.kind == FieldKind::Message) {
+    const Byte* begin = nullptr;
+    std::size_t size = 0;
+    if (!wire::ReadLength(p, end, begin, size)) Malformed(L, owner, "length beyond the end");
+    if (target != 0) {
+      lua_pushvalue(L, target);
+    } else {
+      lua_createtable(L, 0, static_cast<int>(field.type->fields.size()));
+    }
+    DecodeInto(d, *field.type, begin, begin + size, -1, nullptr, target == 0);
+  } else if (field.kind == FieldKind::Group) {
+    if (target != 0) {
+      lua_pushvalue(L, target);
+    } else {
+      lua_newtable(L);
+    }
+    DecodeInto(d, *field.type, p, end, field.number, &p, target == 0);
+  } else {
+    PushScalar(d, owner, field, p, end);
   }
-  return lua_gettop(L);
+}
+
+// Pushes the container of a repeated or map FIELD in TABLE, creating it
+// with room for SIZE values when TABLE has none (ABSENT: known to have
+// none); true when it made it.
+bool Container(Decoder& d, const Field& field, int table, int size, bool absent) {
+  lua_State* L = d.L;
+  if (!absent) {
+    PushName(L, d.state_index, field);
+    if (lua_rawget(L, table) == LUA_TTABLE) {
+      return false;
+    }
+    lua_pop(L, 1);
+  }
+  PushContainer(d, field.map ? "*map" : "*array", size);
+  PushName(L, d.state_index, field);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, table);
+  return true;
+}
+
+// True when a map entry's bytes P..STOP are its key and then its value,
+// once each, under the tags KEY_TAG and VALUE_TAG (one byte each).
+bool KeyThenValue(const Byte* p, const Byte* stop, std::uint64_t key_tag, std::uint64_t value_tag, int depth) {
+  if (p == stop || *p != key_tag || !wire::SkipValue(++p, stop, key_tag, depth)) {
+    return false;
+  }
+  return p != stop && *p == value_tag && wire::SkipValue(++p, stop, value_tag, depth) && p == stop;
 }
 
 void DecodeMapEntry(Decoder& d, const Type& owner, const Field& field, const Byte*& p, const Byte* end, int map) {
@@ -267,11 +305,29 @@ void DecodeMapEntry(Decoder& d, const Type& owner, const Field& field, const Byt
   if (key_field == nullptr || value_field == nullptr) Malformed(L, owner, "map entry without key or value");
   if (d.depth >= wire::kMaxDepth) Malformed(L, owner, "nesting too deep");
   ++d.depth;
+  const Byte* stop = begin + size;
+  std::uint64_t key_tag = (1u << 3) | WireOf(key_field->kind);
+  std::uint64_t value_tag = (2u << 3) | WireOf(value_field->kind);
+  bool scalar_key = key_field->kind != FieldKind::Message && key_field->kind != FieldKind::Group;
+  if (scalar_key && value_field->kind != FieldKind::Group &&
+      KeyThenValue(begin, stop, key_tag, value_tag, wire::kMaxDepth - d.depth)) {
+    // The usual entry: no placeholders to fill in.
+    const Byte* q = begin + 1;
+    PushScalar(d, entry, *key_field, q, stop);
+    ++q;
+    PushValue(d, entry, *value_field, q, stop, 0);
+    --d.depth;
+    bool real = key_field->kind == FieldKind::Double || key_field->kind == FieldKind::Float;
+    if (real && std::isnan(lua_tonumber(L, -2))) {
+      Malformed(L, entry, "bad map key");
+    }
+    lua_rawset(L, map);
+    return;
+  }
   int base = lua_gettop(L);
   lua_pushnil(L);  // key
   lua_pushnil(L);  // value
   const Byte* q = begin;
-  const Byte* stop = begin + size;
   while (q < stop) {
     std::uint64_t tag = 0;
     if (!wire::ReadVarint(q, stop, tag)) Malformed(L, entry, "truncated tag");
@@ -321,6 +377,20 @@ int PackedCount(std::uint32_t wire_type, const Byte* begin, std::size_t size) {
   return static_cast<int>(count < (1u << 20) ? count : (1u << 20));
 }
 
+// How many values of the field of TAG follow one another from P, the first
+// one's value (bounded as PackedCount is); a size hint, so bad bytes just end it.
+int RunCount(const Byte* p, const Byte* end, std::uint64_t tag, int depth) {
+  int count = 1;
+  while (count < (1 << 20) && wire::SkipValue(p, end, tag, depth) && p < end) {
+    std::uint64_t next = 0;
+    if (!wire::ReadVarint(p, end, next) || next != tag) {
+      break;
+    }
+    ++count;
+  }
+  return count;
+}
+
 void ClearOneof(Decoder& d, const Type& type, const Field& field, int table) {
   lua_State* L = d.L;
   for (const Field& other : type.fields) {
@@ -361,23 +431,26 @@ const Byte* DecodeFields(Decoder& d, const Type& type, const Byte* p, const Byte
       if (!wire::SkipValue(p, end, tag, wire::kMaxDepth - d.depth)) Malformed(L, type, "bad field");
       continue;
     }
-    int top = lua_gettop(L);
     if (field->repeated) {
+      const Byte* first = p;
       const Byte* begin = nullptr;
       std::size_t size = 0;
       if (packed && !wire::ReadLength(p, end, begin, size)) Malformed(L, type, "length beyond the end");
       if (field != last) {
-        Container(d, *field, table, packed ? PackedCount(expected, begin, size) : 4);
+        bool made = Container(
+            d, *field, table,
+            packed ? PackedCount(expected, begin, size) : RunCount(first, end, tag, wire::kMaxDepth - d.depth),
+            seen.Tracked(type, *field) && !seen.Has(type, *field));
         lua_replace(L, container);
         last = field;
-        next = field->map ? 0 : static_cast<lua_Integer>(lua_rawlen(L, container)) + 1;
+        next = field->map || made ? 1 : static_cast<lua_Integer>(lua_rawlen(L, container)) + 1;
         seen.Set(type, *field);
       }
       if (field->map) {
         DecodeMapEntry(d, type, *field, p, end, container);
       } else if (packed) {
         for (const Byte* q = begin; q < begin + size;) {
-          PushValue(d, type, *field, q, begin + size, 0);
+          PushScalar(d, type, *field, q, begin + size);
           lua_rawseti(L, container, next++);
         }
       } else {
@@ -388,20 +461,22 @@ const Byte* DecodeFields(Decoder& d, const Type& type, const Byte* p, const Byte
       if (field->oneof >= 0) {
         ClearOneof(d, type, *field, table);
       }
-      int target = 0;
       bool message = field->kind == FieldKind::Message || field->kind == FieldKind::Group;
       if (message && !(seen.Tracked(type, *field) && !seen.Has(type, *field))) {
         PushName(L, d.state_index, *field);
-        if (lua_rawget(L, table) == LUA_TTABLE) {
-          target = lua_gettop(L);
-        }
+        int old = lua_gettop(L);
+        int target = lua_rawget(L, table) == LUA_TTABLE ? old : 0;
+        PushName(L, d.state_index, *field);
+        PushValue(d, type, *field, p, end, target);
+        lua_rawset(L, table);
+        lua_settop(L, old - 1);
+      } else {
+        PushName(L, d.state_index, *field);
+        PushValue(d, type, *field, p, end, 0);
+        lua_rawset(L, table);
       }
-      PushName(L, d.state_index, *field);
-      PushValue(d, type, *field, p, end, target);
-      lua_rawset(L, table);
       seen.Set(type, *field);
     }
-    lua_settop(L, top);
   }
   lua_settop(L, container - 1);
   if (group >= 0) Malformed(L, type, "group without its end");

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/lua_pb/schema.hpp"
 #include "platform/scripting/lua_headers.hpp"
@@ -41,6 +42,10 @@ enum StateSlot : int {
 struct State {
   Options options;
   const Schema* schema = nullptr;
+  // A metatable is set for decoded lists / maps (saves the decoder a lookup
+  // per container when none is).
+  bool array_meta = false;
+  bool map_meta = false;
 };
 
 // Pushes the current state and, above it, its schema's userdata (which keeps
@@ -76,13 +81,49 @@ struct Buffer {
 };
 Buffer& PushBuffer(lua_State* L);
 Buffer* ToBuffer(lua_State* L, int index);
-void Reserve(lua_State* L, Buffer& buffer, std::size_t extra);
-void Append(lua_State* L, Buffer& buffer, const void* bytes, std::size_t size);
-void AppendVarint(lua_State* L, Buffer& buffer, std::uint64_t value);
-void AppendFixed(lua_State* L, Buffer& buffer, std::uint64_t value, std::size_t bytes);
+// Grows BUFFER to hold EXTRA more bytes; Reserve calls it only when needed.
+void Grow(lua_State* L, Buffer& buffer, std::size_t extra);
+inline void Reserve(lua_State* L, Buffer& buffer, std::size_t extra) {
+  if (buffer.capacity - buffer.size < extra) {
+    Grow(L, buffer, extra);
+  }
+}
+inline void Append(lua_State* L, Buffer& buffer, const void* bytes, std::size_t size) {
+  if (size == 0) {
+    return;  // an empty buffer has no memory to copy into
+  }
+  Reserve(L, buffer, size);
+  std::memcpy(buffer.data + buffer.size, bytes, size);
+  buffer.size += size;
+}
+inline void AppendVarint(lua_State* L, Buffer& buffer, std::uint64_t value) {
+  Reserve(L, buffer, 10);
+  unsigned char* p = buffer.data + buffer.size;
+  for (; value >= 0x80; value >>= 7) {
+    *p++ = static_cast<unsigned char>(value | 0x80);
+  }
+  *p++ = static_cast<unsigned char>(value);
+  buffer.size = static_cast<std::size_t>(p - buffer.data);
+}
+inline void AppendFixed(lua_State* L, Buffer& buffer, std::uint64_t value, std::size_t bytes) {
+  Reserve(L, buffer, bytes);
+  for (std::size_t i = 0; i < bytes; ++i) {
+    buffer.data[buffer.size + i] = static_cast<unsigned char>(value >> (8 * i));
+  }
+  buffer.size += bytes;
+}
 // Makes room for a length before the bytes written since START (which
-// reserved one byte for it) and writes it.
-void CloseLength(lua_State* L, Buffer& buffer, std::size_t start);
+// reserved one byte for it) and writes it; MoveForLength does it for
+// lengths of more than one byte.
+void MoveForLength(lua_State* L, Buffer& buffer, std::size_t start);
+inline void CloseLength(lua_State* L, Buffer& buffer, std::size_t start) {
+  std::size_t length = buffer.size - start - 1;
+  if (length < 0x80) {
+    buffer.data[start] = static_cast<unsigned char>(length);
+  } else {
+    MoveForLength(L, buffer, start);
+  }
+}
 // Takes the state's scratch buffer (or a new one) and pushes it; give it
 // back with ReturnScratch. One lost to an error is collected.
 Buffer& TakeScratch(lua_State* L, int state_index);
@@ -101,7 +142,24 @@ Bytes CheckBytes(lua_State* L, int arg);
 bool SliceBytes(lua_State* L, int index, Bytes& bytes);
 
 // 64-bit input: integers, integral floats, and "#"-prefixed decimal or hex strings.
-std::uint64_t CheckInt64(lua_State* L, int index, const char* what);
+std::uint64_t ConvertInt64(lua_State* L, int index, const char* what);
+inline std::uint64_t CheckInt64(lua_State* L, int index, const char* what) {
+  if (lua_isinteger(L, index)) {
+    return static_cast<std::uint64_t>(lua_tointegerx(L, index, nullptr));
+  }
+  return ConvertInt64(L, index, what);
+}
+// The same for a value whose Lua type is known to be TYPE.
+inline std::uint64_t CheckInt64(lua_State* L, int index, int type, const char* what) {
+  if (type == LUA_TNUMBER) {
+    int isnum = 0;
+    lua_Integer integer = lua_tointegerx(L, index, &isnum);
+    if (isnum != 0) {
+      return static_cast<std::uint64_t>(integer);
+    }
+  }
+  return ConvertInt64(L, index, what);
+}
 void PushInt64(lua_State* L, std::uint64_t value, bool is_unsigned, Int64Mode mode);
 
 // Encodes the table at INDEX as a TYPE message into BUFFER.

@@ -1,6 +1,7 @@
 // The "pb" module: schema loading, type queries, options, hooks and the codec
 // entry points. Only pb.load reports failure by its result.
 
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -58,6 +59,16 @@ struct Call {
 };
 
 constexpr int kVariadic = -1;
+
+// The field or enum number at ARG; false when no int32 could match it.
+bool NumberArg(lua_State* L, int arg, std::int32_t& number) {
+  lua_Integer value = luaL_checkinteger(L, arg);
+  if (value < INT32_MIN || value > INT32_MAX) {
+    return false;
+  }
+  number = static_cast<std::int32_t>(value);
+  return true;
+}
 
 Call Enter(lua_State* L, int arity) {
   int args = lua_gettop(L);
@@ -206,7 +217,8 @@ int Unpack(lua_State* L) {
     int arg = 3 + i;
     const Field* field = nullptr;
     if (lua_type(L, arg) == LUA_TNUMBER) {
-      field = type.FieldByNumber(static_cast<std::int32_t>(luaL_checkinteger(L, arg)));
+      std::int32_t number = 0;
+      field = NumberArg(L, arg, number) ? type.FieldByNumber(number) : nullptr;
     } else {
       std::size_t size = 0;
       const char* name = luaL_checklstring(L, arg, &size);
@@ -318,7 +330,8 @@ int FieldInfo(lua_State* L) {
   const Type& type = CheckType(L, call.state, 1);
   const Field* field = nullptr;
   if (lua_type(L, 2) == LUA_TNUMBER) {
-    field = type.FieldByNumber(static_cast<std::int32_t>(luaL_checkinteger(L, 2)));
+    std::int32_t number = 0;
+    field = NumberArg(L, 2, number) ? type.FieldByNumber(number) : nullptr;
   } else {
     std::size_t size = 0;
     const char* name = luaL_checklstring(L, 2, &size);
@@ -390,7 +403,8 @@ int EnumInfo(lua_State* L) {
     return luaL_error(L, "%s is not an enum", type.name.c_str());
   }
   if (lua_type(L, 2) == LUA_TNUMBER) {
-    const EnumValue* value = type.ValueByNumber(static_cast<std::int32_t>(luaL_checkinteger(L, 2)));
+    std::int32_t number = 0;
+    const EnumValue* value = NumberArg(L, 2, number) ? type.ValueByNumber(number) : nullptr;
     if (value == nullptr) {
       return 0;
     }
@@ -420,6 +434,7 @@ int Defaults(lua_State* L) {
     if (set) {
       lua_pushvalue(L, 2);
       lua_setfield(L, -3, name);
+      (name[1] == 'a' ? call.state.array_meta : call.state.map_meta) = !lua_isnil(L, 2);
     }
     return 1;
   }

@@ -18,11 +18,7 @@ const Field* Type::FieldByName(std::string_view field_name) const noexcept {
   return found == by_name.end() || kind == TypeKind::Enum ? nullptr : &fields[found->second];
 }
 
-const Field* Type::FieldByNumber(std::int32_t number) const noexcept {
-  if (number >= 0 && static_cast<std::size_t>(number) < dense.size()) {
-    std::int32_t index = dense[static_cast<std::size_t>(number)];
-    return index == 0 ? nullptr : &fields[static_cast<std::size_t>(index - 1)];
-  }
+const Field* Type::SparseFieldByNumber(std::int32_t number) const noexcept {
   auto found = by_number.find(number);
   return found == by_number.end() ? nullptr : &fields[found->second];
 }

@@ -65,7 +65,14 @@ struct Type {
   bool has_encode_hook = false;
 
   const Field* FieldByName(std::string_view field_name) const noexcept;
-  const Field* FieldByNumber(std::int32_t number) const noexcept;
+  const Field* FieldByNumber(std::int32_t number) const noexcept {
+    if (number >= 0 && static_cast<std::size_t>(number) < dense.size()) {
+      std::int32_t index = dense[static_cast<std::size_t>(number)];
+      return index == 0 ? nullptr : &fields[static_cast<std::size_t>(index - 1)];
+    }
+    return SparseFieldByNumber(number);
+  }
+  const Field* SparseFieldByNumber(std::int32_t number) const noexcept;
   const EnumValue* ValueByName(std::string_view value_name) const noexcept;
   const EnumValue* ValueByNumber(std::int32_t number) const noexcept;
 

@@ -114,8 +114,8 @@ int Enter(lua_State* L) {
     const unsigned char* begin = nullptr;
     std::size_t size = 0;
     if (!wire::ReadLength(p, data + top.end, begin, size)) {
-      return luaL_error(L, "slice: no length-delimited value at position %d",
-                        static_cast<int>(top.pos - top.begin + 1));
+      return luaL_error(L, "slice: no length-delimited value at position %I",
+                        static_cast<LUAI_UACINT>(top.pos - top.begin + 1));
     }
     inner.begin = inner.pos = static_cast<std::size_t>(begin - data);
     inner.end = inner.begin + size;
@@ -176,8 +176,8 @@ int Result(lua_State* L) {
 }
 
 [[noreturn]] void Short(lua_State* L, char letter, const Level& top) {
-  luaL_error(L, "unpack: malformed or missing value for '%c' at position %d", letter,
-             static_cast<int>(top.pos - top.begin + 1));
+  luaL_error(L, "unpack: malformed or missing value for '%c' at position %I", letter,
+             static_cast<LUAI_UACINT>(top.pos - top.begin + 1));
   __builtin_unreachable();
 }
 
@@ -201,13 +201,12 @@ int Unpack(lua_State* L) {
       case '*':
       case '+': {
         lua_Integer n = luaL_checkinteger(L, arg++);
-        lua_Integer base = c == '*' ? 1 : static_cast<lua_Integer>(top.pos - top.begin) + 1;
-        lua_Integer target = base + n;  // 1-based
-        if (c == '*') {
-          target = n < 0 ? static_cast<lua_Integer>(top.end - top.begin) + n + 2 : n;
-        }
-        if (target < 1 || target > static_cast<lua_Integer>(top.end - top.begin) + 1) {
-          return luaL_error(L, "unpack: position %d is outside the slice", static_cast<int>(target));
+        auto length = static_cast<lua_Integer>(top.end - top.begin);
+        // 1-based; as in string.sub, -1 is the last byte. Past the last byte is the end.
+        lua_Integer base = c == '+' ? static_cast<lua_Integer>(top.pos - top.begin) + 1 : n < 0 ? length + 1 : 0;
+        lua_Integer target = 0;
+        if (__builtin_add_overflow(base, n, &target) || target < 1 || target > length + 1) {
+          return luaL_error(L, "unpack: position %I is outside the slice", static_cast<LUAI_UACINT>(target));
         }
         top.pos = top.begin + static_cast<std::size_t>(target - 1);
         continue;

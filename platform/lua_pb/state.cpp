@@ -239,7 +239,7 @@ Bytes CheckBytes(lua_State* L, int arg) {
   return bytes;
 }
 
-std::uint64_t CheckInt64(lua_State* L, int index, const char* what) {
+std::uint64_t ConvertInt64(lua_State* L, int index, const char* what) {
   int isnum = 0;
   lua_Integer integer = lua_tointegerx(L, index, &isnum);
   if (isnum != 0 && lua_type(L, index) == LUA_TNUMBER) {

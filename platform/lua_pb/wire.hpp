@@ -14,14 +14,21 @@ enum WireType : std::uint32_t { kVarint = 0, kFixed64 = 1, kLength = 2, kStartGr
 inline constexpr int kMaxDepth = 100;
 
 // Reads a varint of at most ten bytes at P, advancing P; false when the bytes
-// end first or the tenth byte continues.
+// end first or the tenth byte continues (P is then left anywhere).
 inline bool ReadVarint(const unsigned char*& p, const unsigned char* end, std::uint64_t& value) noexcept {
+  const unsigned char* q = p;  // a local cursor stays in a register
+  if (q < end && *q < 0x80) {
+    value = *q;
+    p = q + 1;
+    return true;
+  }
   std::uint64_t result = 0;
-  for (int shift = 0; shift < 70 && p < end; shift += 7) {
-    unsigned char byte = *p++;
+  for (int shift = 0; shift < 70 && q < end; shift += 7) {
+    unsigned char byte = *q++;
     result |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
     if ((byte & 0x80) == 0) {
       value = result;
+      p = q;
       return true;
     }
   }

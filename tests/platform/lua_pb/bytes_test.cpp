@@ -60,10 +60,19 @@ TEST_F(BytesTest, BufferResultsRangesResetsAndPositions) {
     assert(#b == 0 and b:result() == "")
     b:pack("v", 1)
     assert(b:result() == "\1", "a deleted buffer can be used again")
+    -- A buffer packed into itself is copied before it grows.
+    local own = buffer.new(string.rep("y", 64))
+    own:pack("c", own)
+    assert(own:result() == string.rep("y", 128))
+    own:reset("ab"):pack("s", own)
+    assert(own:result() == "ab\2ab")
+    own:reset(own, own)
+    assert(own:result() == "ab\2abab\2ab")
   )lua");
   for (const char* code : {"buffer.new():pack('(v', 1)", "buffer.new():pack(')')", "buffer.new():pack('v')",
                            "buffer.new():pack('z', 1)", "buffer.new():pack('#', 5)", "buffer.new():pack('*', 0)",
-                           "buffer.new():pack('+', -1)", "buffer.new():pack('v', 'x')"}) {
+                           "buffer.new():pack('+', -1)", "buffer.new():pack('v', 'x')",
+                           "buffer.new():pack('*', math.mininteger)", "buffer.new('a'):pack('+', math.maxinteger)"}) {
     EXPECT_NE(ErrorOf(code), "") << code;
   }
   EXPECT_NE(ErrorOf("buffer.new():pack(string.rep('(', 101))").find("nest too deeply"), std::string::npos);
@@ -112,7 +121,8 @@ TEST_F(BytesTest, SliceCursorControlsAndNestedViews) {
     -- Seeks are 1-based inside the current view.
     assert(s:unpack("*v", 1) == 1)
     assert(s:unpack("+v", 1) == 2, "skips the length of the outer value")
-    assert(s:unpack("*@", -1) == #message + 1 - 0, "negative positions count from the end")
+    assert(s:unpack("*@", -1) == #message, "negative positions count from the end, -1 the last byte")
+    assert(s:unpack("*@", #message + 1) == #message + 1 and #s == 0, "one past the last byte is the end")
     -- enter(i, j) enters a range of the current view.
     s:reset("0123456789")
     s:enter(3, 6)
@@ -137,6 +147,10 @@ TEST_F(BytesTest, SliceCursorControlsAndNestedViews) {
       {"slice.new('abc'):unpack('c', -1)", "for 'c'"},
       {"slice.new('abc'):unpack('*', 5)", "position 5 is outside the slice"},
       {"slice.new('abc'):unpack('+', -1)", "outside the slice"},
+      {"slice.new('abc'):unpack('*', -4)", "position 0 is outside the slice"},
+      {"slice.new('abc'):unpack('+', math.maxinteger)", "outside the slice"},
+      {"slice.new('abc'):unpack('+', math.mininteger)", "outside the slice"},
+      {"slice.new('abc'):unpack('*', math.mininteger)", "outside the slice"},
       {"slice.new('abc'):unpack('?')", "invalid format letter"},
       {"slice.new('\\9'):enter()", "no length-delimited value"},
       {"local s = slice.new(string.rep('\\0', 200)) for i = 1, 100 do s:enter(1, 1) end", "nest too deeply"},

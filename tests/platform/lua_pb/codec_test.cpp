@@ -53,6 +53,8 @@ TEST_F(CodecTest, Proto3ScalarsRoundTripAndDefaultsAreLeftOut) {
     same(value, pb.decode("brem.test3.Plain", pb.encode("brem.test3.Plain", value)))
     local zeros = { i32 = 0, i64 = 0, u32 = 0, s = "", b = false, f = 0.0, mode = "MODE_UNSPECIFIED", by = "" }
     assert(pb.encode("brem.test3.Plain", zeros) == "", "implicit-presence defaults are not written")
+    assert(pb.encode("brem.test3.Plain", { i64 = 0.0, u64 = "#0", fx64 = "0" }) == "", "zero in any integer form")
+    assert(hex(pb.encode("brem.test3.Plain", { i32 = 1 << 32 })) == "08 00", "zero only once narrowed is written")
     assert(hex(pb.encode("brem.test3.Plain", { maybe = 0 })) == "88 01 00", "explicit presence is written")
     assert(hex(pb.encode("brem.test3.Plain", { d = -0.0 })) == "61 00 00 00 00 00 00 00 80", "-0.0 is not the default")
     pb.option "encode_default_values"
@@ -106,6 +108,17 @@ TEST_F(CodecTest, RepeatedFieldsPackAsDeclaredAndDecodeEitherWay) {
     -- Either wire form decodes into one list, appended in order.
     same({ unpacked = { 1, 2, 3 } }, pb.decode("brem.test.Lists", "\8\1\10\1\2\8\3"))
     same({ packed = { -1, 1 } }, pb.decode("brem.test.Lists", "\16\1\16\2"))
+    -- Runs of values broken by other fields, a long run, and a run cut short.
+    same({ unpacked = { 1, 2, 3 }, names = { "x", "y" } }, pb.decode("brem.test.Lists", "\8\1\8\2\26\1x\8\3\26\1y"))
+    local many = {}
+    for i = 1, 1000 do many[i] = i end
+    same({ unpacked = many }, pb.decode("brem.test.Lists", pb.encode("brem.test.Lists", { unpacked = many })))
+    local items, names = {}, {}
+    for i = 1, 70 do items[i], names[i] = { f_int32 = i, f_string = "n" .. i }, "s" .. i end
+    local long = { items = items, names = names, ratios = { 1.5 } }
+    same(long, pb.decode("brem.test.Lists", pb.encode("brem.test.Lists", long)))
+    assert(not pcall(pb.decode, "brem.test.Lists", "\8\1\8\2\8"))
+    assert(not pcall(pb.decode, "brem.test.Lists", "\34\0\34\5\8"))
   )lua");
 }
 
@@ -120,6 +133,19 @@ TEST_F(CodecTest, MapsRoundTripWithEveryKeyKind) {
     assert(got.flags[true].i32 == 1 and got.flags[false].i32 == 0)
     -- An entry without key or value gives the kind's default.
     same({ counts = { [""] = 0 } }, pb.decode("brem.test3.Maps", "\10\0"))
+    -- Entries in the usual order and in the others decode alike.
+    local entries = {
+      { "\10\5\10\1a\16\5", { a = 5 } },
+      { "\10\5\16\5\10\1a", { a = 5 } },
+      { "\10\8\10\1a\16\5\10\1b", { b = 5 } },
+      { "\10\3\10\1a", { a = 0 } },
+      { "\10\7\10\1a\16\5\16\6", { a = 6 } },
+      { "\10\5\10\1a\16\5\10\5\10\1a\16\7", { a = 7 } },
+    }
+    for _, case in ipairs(entries) do
+      same({ counts = case[2] }, pb.decode("brem.test3.Maps", case[1]))
+    end
+    assert(not pcall(pb.decode, "brem.test3.Maps", "\10\4\10\1a\16"), "a value tag without its value")
   )lua");
 }
 
@@ -197,6 +223,11 @@ TEST_F(CodecTest, DefaultsTablesCanBeReadAndReplaced) {
     local lists = pb.decode("brem.test.Lists", "\8\1")
     assert(getmetatable(lists.unpacked) == array_meta)
     assert(getmetatable(pb.decode("brem.test3.Maps", "\10\0").counts) == map_meta)
+    pb.defaults("*array", nil)
+    assert(getmetatable(pb.decode("brem.test.Lists", "\8\1").unpacked) == nil)
+    assert(getmetatable(pb.decode("brem.test3.Maps", "\10\0").counts) == map_meta, "the other one stays")
+    pb.defaults("*map", nil)
+    assert(getmetatable(pb.decode("brem.test3.Maps", "\10\0").counts) == nil)
   )lua");
 }
 

@@ -71,6 +71,7 @@ TEST_F(SchemaTest, FieldGivesNumberTypeDefaultLabelAndOneof) {
       { "brem.test3.Choice", "text", { "text", 2, "string", nil, "optional", "pick", 1 } },
       { "brem.test3.Choice", "flag", { "flag", 4, "bool", nil, "optional", "other", 2 } },
       { "brem.test.Scalars", "pair", { "pair", 10, ".brem.test.Scalars.Pair", nil, "optional" } },
+      { "brem.test.Scalars", (1 << 32) + 1, {} },  -- no int32 wraps to field 1
     }
     for _, case in ipairs(cases) do
       local got = table.pack(pb.field(case[1], case[2]))
@@ -88,6 +89,7 @@ TEST_F(SchemaTest, EnumMapsNamesAndNumbersBothWays) {
     assert(pb.enum(".brem.test.Color", 1) == "GREEN")
     assert(pb.enum("brem.test.Color", "PURPLE") == nil)
     assert(pb.enum("brem.test.Color", 7) == nil)
+    assert(pb.enum("brem.test.Color", (1 << 32) + 1) == nil, "no int32 wraps to GREEN")
   )lua");
 }
 
