@@ -162,6 +162,46 @@ TEST_F(UiTest, AddingARectangleKeepsPlacementAndHierarchyAndClonesCopyIt) {
   ExpectNear(copied->SizeDelta(), {7, 8});
 }
 
+// The item pool clones a row from one list into another of a different size:
+// every rectangle of the copy sits where its anchors say in the new parent.
+TEST_F(UiTest, AClonedRectangleKeepsTheAnchoredPlacementOfItsTreeUnderAnotherParent) {
+  RectTransform& source_list = MakeRect("SourceList");
+  source_list.SetSizeDelta({200, 100});
+  RectTransform& other_list = MakeRect("OtherList");
+  other_list.SetSizeDelta({600, 300});
+  RectTransform& anchored = MakeRect("Anchored", &source_list);
+  anchored.SetAnchorMin({0, 1});
+  anchored.SetAnchorMax({0, 1});
+  anchored.SetPivot({0, 1});
+  anchored.SetSizeDelta({50, 20});
+  anchored.SetAnchoredPosition({10, -5});
+  RectTransform& stretched = MakeRect("Stretched", &source_list);
+  stretched.Stretch();
+  stretched.SetOffsetMin({4, 4});
+  stretched.SetOffsetMax({-4, -4});
+  RectTransform& corner = MakeRect("Corner", &stretched);
+  corner.SetAnchorMin({1, 0});
+  corner.SetAnchorMax({1, 0});
+  corner.SetPivot({1, 0});
+  corner.SetSizeDelta({8, 8});
+  corner.SetAnchoredPosition({-2, 3});
+
+  auto clone = [&](RectTransform& source) -> RectTransform& {
+    return dynamic_cast<RectTransform&>(world.Instantiate(source.GetGameObject(), &other_list, false).GetTransform());
+  };
+  RectTransform& anchored_copy = clone(anchored);
+  ExpectNear(anchored_copy.AnchoredPosition(), {10, -5});
+  ExpectNear(anchored_copy.GetRect().Size(), {50, 20});
+  ExpectNear(anchored_copy.LocalPosition().ToVector2(), {-290, 145});
+  RectTransform& stretched_copy = clone(stretched);
+  ExpectNear(stretched_copy.OffsetMin(), {4, 4});
+  ExpectNear(stretched_copy.OffsetMax(), {-4, -4});
+  ExpectNear(stretched_copy.GetRect().Size(), {592, 292});
+  auto& corner_copy = dynamic_cast<RectTransform&>(stretched_copy.GetChild(0));
+  ExpectNear(corner_copy.AnchoredPosition(), {-2, 3});
+  ExpectNear(corner_copy.LocalPosition().ToVector2(), {294, -143});
+}
+
 struct ProjectionCase {
   const char* name;
   bool orthographic;
