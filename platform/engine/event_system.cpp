@@ -275,7 +275,6 @@ void EventSystem::Process() {
       }
     }
   }
-  Input::NextFrame();
 }
 
 void EventSystem::ProcessPointer(PointerEventData& data, Vector2 position, bool pressed, bool released,

@@ -75,13 +75,16 @@ class UiEventsTest : public UiTest {
     }
     return names;
   }
+  // One frame of the system by hand: the frame would age the input after it.
   void Touch(int finger, Vector2 position) {
     Input::SetTouch(finger, position);
     system->Process();
+    Input::NextFrame();
   }
   void Lift(int finger) {
     Input::EndTouch(finger);
     system->Process();
+    Input::NextFrame();
   }
 
   EventSystem* system;
