@@ -285,6 +285,21 @@ TEST_F(UiEventsTest, TheSystemRunsEveryFrameAndTheCameraOfThePressIsKept) {
   EXPECT_EQ(EventSystem::Current(), system);
 }
 
+TEST_F(UiEventsTest, DisablingTheCurrentSystemHandsOverToAnotherEnabledOne) {
+  auto& second = world.CreateGameObject("Second").AddComponent<EventSystem>();
+  auto& third = world.CreateGameObject("Third").AddComponent<EventSystem>();
+  EXPECT_EQ(EventSystem::Current(), &third);
+  second.SetEnabled(false);
+  EXPECT_EQ(EventSystem::Current(), &third);
+  third.SetEnabled(false);
+  EXPECT_EQ(EventSystem::Current(), system);
+  second.SetEnabled(true);
+  EXPECT_EQ(EventSystem::Current(), &second);
+  second.SetEnabled(false);
+  system->SetEnabled(false);
+  EXPECT_EQ(EventSystem::Current(), nullptr);
+}
+
 TEST_F(UiEventsTest, AHandlerThatThrowsIsReportedAndTheOthersStillHearIt) {
   ReportCapture reports;
   class Thrower : public Component, public PointerDownHandler {
