@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -295,6 +297,38 @@ TEST_F(UiTest, CameraCanvasFacesItsCameraAtThePlaneDistance) {
   ExpectNear(camera.WorldToScreenPoint(box.TransformPoint({30, 40, 0})), {430, 340, 10});
   EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(box, {440, 260}, &camera));
   EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(box, {460, 300}, &camera));
+}
+
+// Values that reach a division: a NaN or an infinity is refused and the
+// setting stays as it was.
+TEST_F(UiTest, CameraAndCanvasRefuseNumbersThatAreNotFinite) {
+  Camera& camera = MakeCamera("Camera");
+  Canvas& canvas = MakeCanvas("Canvas", RenderMode::ScreenSpaceCamera, &camera, 10);
+  struct Case {
+    const char* name;
+    std::function<void(float)> set;
+    std::function<float()> get;
+  } cases[] = {
+      {"fieldOfView", [&](float v) { camera.SetFieldOfView(v); }, [&] { return camera.FieldOfView(); }},
+      {"orthographicSize", [&](float v) { camera.SetOrthographicSize(v); }, [&] { return camera.OrthographicSize(); }},
+      {"nearClipPlane", [&](float v) { camera.SetNearClipPlane(v); }, [&] { return camera.NearClipPlane(); }},
+      {"farClipPlane", [&](float v) { camera.SetFarClipPlane(v); }, [&] { return camera.FarClipPlane(); }},
+      {"depth", [&](float v) { camera.SetDepth(v); }, [&] { return camera.Depth(); }},
+      {"rect.width", [&](float v) { camera.SetViewportRect({0, 0, v, 1}); }, [&] { return camera.ViewportRect().width; }},
+      {"rect.y", [&](float v) { camera.SetViewportRect({0, v, 1, 1}); }, [&] { return camera.ViewportRect().y; }},
+      {"planeDistance", [&](float v) { canvas.SetPlaneDistance(v); }, [&] { return canvas.PlaneDistance(); }},
+      {"scaleFactor", [&](float v) { canvas.SetScaleFactor(v); }, [&] { return canvas.ScaleFactor(); }},
+  };
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set(0.5f);
+    for (float value : bad) {
+      EXPECT_THROW(c.set(value), std::invalid_argument) << value;
+      EXPECT_EQ(c.get(), 0.5f);
+    }
+  }
 }
 
 TEST_F(UiTest, ScreenToRectangleFailsWhenTheRayMissesThePlane) {
