@@ -88,7 +88,7 @@ int RunFrames(engine::World& world, const engine::GameObject& root, const HostOp
       snapshot = engine::UISnapshotSvg(world);
     }
     try {
-      base::WriteFileAtomically(*options.snapshot, snapshot);
+      base::WriteFileAtomically(*options.snapshot, snapshot, base::Permissions::Shareable);
     } catch (const std::exception& error) {
       framework::Log::Error("bremhost: cannot write the snapshot " + options.snapshot->string() + ": " +
                             error.what());

@@ -180,6 +180,29 @@ void KeepPermissions(int fd, const std::filesystem::path& path) {
   }
 }
 
+// The process's umask from /proc: reading it with umask() would change it for
+// a moment under every other thread.
+std::optional<mode_t> ProcessUmask() {
+  std::string status;
+  try {
+    status = ReadWhole<std::string>("/proc/self/status");
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
+  constexpr std::string_view kField = "\nUmask:\t";
+  const std::size_t start = status.find(kField);
+  if (start == std::string::npos) {
+    return std::nullopt;
+  }
+  const char* digits = status.data() + start + kField.size();
+  unsigned mask = 0;
+  const auto [end, error] = std::from_chars(digits, status.data() + status.size(), mask, 8);
+  if (error != std::errc() || end == digits || mask > 0777) {
+    return std::nullopt;
+  }
+  return static_cast<mode_t>(mask);
+}
+
 }  // namespace
 
 Bytes ReadFileBytes(const std::filesystem::path& path) {
@@ -223,13 +246,18 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, Permissions permi
     Fail(errno, "cannot create a temporary file for", path_);
   }
   temporary_ = std::move(name);
-  if (permissions == Permissions::KeepExisting) {
-    try {
+  try {
+    if (permissions == Permissions::KeepExisting) {
       KeepPermissions(fd_, path_);
-    } catch (...) {
-      Discard();
-      throw;
+    } else if (permissions == Permissions::Shareable) {
+      if (const std::optional<mode_t> mask = ProcessUmask();
+          mask && ::fchmod(fd_, static_cast<mode_t>(0644 & ~*mask)) != 0) {
+        Fail(errno, "cannot set the mode of", path_);
+      }
     }
+  } catch (...) {
+    Discard();
+    throw;
   }
 }
 

@@ -24,8 +24,10 @@ std::optional<Bytes> ReadFileIfPresent(const std::filesystem::path& path);
 
 // PERMISSIONS of a file written atomically: Private gives the new file mode
 // 0600; KeepExisting gives it the mode, and where permitted the owner and
-// group, of the file it replaces (0600 when there is none).
-enum class Permissions { Private, KeepExisting };
+// group, of the file it replaces (0600 when there is none); Shareable gives
+// it 0644 less the process's umask, as a file made for people to read (0600
+// where the umask cannot be read).
+enum class Permissions { Private, KeepExisting, Shareable };
 
 // Writes the file at PATH in pieces so that readers, and other processes
 // writing the same file, only ever see a complete old or new content: the

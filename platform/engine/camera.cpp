@@ -72,8 +72,13 @@ Camera* Camera::Main() {
   return cameras.empty() ? nullptr : cameras.front();
 }
 
-void Camera::SetFieldOfView(float degrees) noexcept {
-  field_of_view_ = std::isfinite(degrees) ? std::clamp(degrees, 1e-3f, 179.0f) : 60.0f;
+void Camera::SetFieldOfView(float degrees) {
+  field_of_view_ = std::clamp(RequireFinite(degrees, "fieldOfView"), 1e-3f, 179.0f);
+}
+
+void Camera::SetViewportRect(Rect rect) {
+  rect_ = Rect(RequireFinite(rect.x, "rect.x"), RequireFinite(rect.y, "rect.y"),
+               RequireFinite(rect.width, "rect.width"), RequireFinite(rect.height, "rect.height"));
 }
 
 Rect Camera::PixelRect() const {

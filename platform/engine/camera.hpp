@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/component.hpp"
+#include "platform/engine/finite.hpp"
 #include "platform/engine/rect.hpp"
 #include "platform/engine/vector3.hpp"
 
@@ -49,25 +50,27 @@ class Camera : public Cloneable<Camera> {
 
   bool Orthographic() const noexcept { return orthographic_; }
   void SetOrthographic(bool orthographic) noexcept { orthographic_ = orthographic; }
+  // The float setters below throw std::invalid_argument for a NaN or an
+  // infinity.
   // Vertical field of view in degrees, 1e-3 to 179.
   float FieldOfView() const noexcept { return field_of_view_; }
-  void SetFieldOfView(float degrees) noexcept;
+  void SetFieldOfView(float degrees);
   // Half the view's height in world units (orthographic).
   float OrthographicSize() const noexcept { return orthographic_size_; }
-  void SetOrthographicSize(float size) noexcept { orthographic_size_ = size; }
+  void SetOrthographicSize(float size) { orthographic_size_ = RequireFinite(size, "orthographicSize"); }
   float NearClipPlane() const noexcept { return near_clip_plane_; }
-  void SetNearClipPlane(float distance) noexcept { near_clip_plane_ = distance; }
+  void SetNearClipPlane(float distance) { near_clip_plane_ = RequireFinite(distance, "nearClipPlane"); }
   float FarClipPlane() const noexcept { return far_clip_plane_; }
-  void SetFarClipPlane(float distance) noexcept { far_clip_plane_ = distance; }
+  void SetFarClipPlane(float distance) { far_clip_plane_ = RequireFinite(distance, "farClipPlane"); }
   // Cameras draw in increasing depth, a later one over an earlier one.
   float Depth() const noexcept { return depth_; }
-  void SetDepth(float depth) noexcept { depth_ = depth; }
+  void SetDepth(float depth) { depth_ = RequireFinite(depth, "depth"); }
   // The render layers (bit per layer) the camera draws.
   int CullingMask() const noexcept { return culling_mask_; }
   void SetCullingMask(int mask) noexcept { culling_mask_ = mask; }
   // The camera's part of the screen, in viewport units.
   Rect ViewportRect() const noexcept { return rect_; }
-  void SetViewportRect(Rect rect) noexcept { rect_ = rect; }
+  void SetViewportRect(Rect rect);
 
   Rect PixelRect() const;
   int PixelWidth() const { return static_cast<int>(PixelRect().width); }

@@ -60,8 +60,8 @@ const std::vector<Canvas*>& Canvas::AllCanvases() noexcept {
   return Enabled();
 }
 
-void Canvas::SetScaleFactor(float factor) noexcept {
-  scale_factor_ = std::isfinite(factor) && factor > 0.0f ? factor : 1.0f;
+void Canvas::SetScaleFactor(float factor) {
+  scale_factor_ = RequireFinite(factor, "scaleFactor") > 0.0f ? factor : 1.0f;
 }
 
 bool Canvas::IsRootCanvas() const noexcept {

@@ -6,6 +6,7 @@
 
 #include "platform/engine/camera.hpp"
 #include "platform/engine/component.hpp"
+#include "platform/engine/finite.hpp"
 #include "platform/engine/object.hpp"
 
 namespace engine {
@@ -54,7 +55,8 @@ class Canvas : public Cloneable<Canvas> {
   Camera* WorldCamera() const noexcept { return world_camera_.Get(); }
   void SetWorldCamera(Camera* camera) { world_camera_ = MakeHandle(camera); }
   float PlaneDistance() const noexcept { return plane_distance_; }
-  void SetPlaneDistance(float distance) noexcept { plane_distance_ = distance; }
+  // Throws std::invalid_argument for a NaN or an infinity, as SetScaleFactor.
+  void SetPlaneDistance(float distance) { plane_distance_ = RequireFinite(distance, "planeDistance"); }
   int SortingOrder() const noexcept { return sorting_order_; }
   void SetSortingOrder(int order) noexcept { sorting_order_ = order; }
   bool OverrideSorting() const noexcept { return override_sorting_; }
@@ -65,7 +67,8 @@ class Canvas : public Cloneable<Canvas> {
   void SetAdditionalShaderChannels(int channels) noexcept { shader_channels_ = channels; }
   // Canvas pixels per screen pixel of a screen canvas.
   float ScaleFactor() const noexcept { return scale_factor_; }
-  void SetScaleFactor(float factor) noexcept;
+  // Not above 0 falls back to 1.
+  void SetScaleFactor(float factor);
 
   bool IsRootCanvas() const noexcept;
   // The outermost canvas above (or this one).

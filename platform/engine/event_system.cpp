@@ -22,9 +22,12 @@ std::vector<GraphicRaycaster*>& Raycasters() {
   return *raycasters;
 }
 
-EventSystem*& CurrentSystem() {
-  static EventSystem* current = nullptr;
-  return current;
+// The enabled systems in the order they were enabled; the last is current,
+// so disabling it hands over to the one enabled before. Never destroyed, as
+// the raycasters.
+std::vector<EventSystem*>& EnabledSystems() {
+  static auto* systems = new std::vector<EventSystem*>();
+  return *systems;
 }
 
 // The place of every object in the scene, depth first from the roots.
@@ -177,23 +180,20 @@ void GraphicRaycaster::Raycast(Vector2 screen_point, const std::map<const GameOb
 }
 
 EventSystem::~EventSystem() {
-  if (CurrentSystem() == this) {
-    CurrentSystem() = nullptr;
-  }
+  std::erase(EnabledSystems(), this);
 }
 
 EventSystem* EventSystem::Current() noexcept {
-  return CurrentSystem();
+  return EnabledSystems().empty() ? nullptr : EnabledSystems().back();
 }
 
 void EventSystem::OnEnable() {
-  CurrentSystem() = this;
+  std::erase(EnabledSystems(), this);
+  EnabledSystems().push_back(this);
 }
 
 void EventSystem::OnDisable() {
-  if (CurrentSystem() == this) {
-    CurrentSystem() = nullptr;
-  }
+  std::erase(EnabledSystems(), this);
   pointers_.clear();
   mouse_down_ = {};
 }
@@ -275,7 +275,6 @@ void EventSystem::Process() {
       }
     }
   }
-  Input::NextFrame();
 }
 
 void EventSystem::ProcessPointer(PointerEventData& data, Vector2 position, bool pressed, bool released,

@@ -55,7 +55,7 @@ class EventSystem : public Cloneable<EventSystem> {
   ~EventSystem() override;
   std::string_view TypeName() const noexcept override { return "EventSystem"; }
 
-  // The enabled event system, or null.
+  // The enabled event system enabled last, or null.
   static EventSystem* Current() noexcept;
 
   // Pixels a pressed pointer must move from the press before a drag begins.

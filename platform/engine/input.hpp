@@ -38,7 +38,7 @@ class Input {
   static void EndTouch(int finger_id);
 
   // Ages the touches by a frame: ended ones go, the rest read as Stationary
-  // until they move. The event system calls it after reading them.
+  // until they move. World::Step calls it at the end of every frame.
   static void NextFrame();
   // No buttons, no touches, the mouse at the origin and present.
   static void Reset();

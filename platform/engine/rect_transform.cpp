@@ -21,14 +21,20 @@ void CollectRects(RectTransform& rect, std::vector<std::pair<RectTransform*, Vec
 }  // namespace
 
 template <class Change>
-void RectTransform::ChangeLayout(Change&& change) {
+void RectTransform::ChangeLayout(Change&& change, bool keep_own) {
   std::vector<std::pair<RectTransform*, Vector3>> kept;
   CollectRects(*this, kept);
   change();
   // Parents first: a child's reference point depends on its parent's rectangle.
   for (auto& [rect, anchored] : kept) {
-    rect->SetLocalPosition(Vector3(rect->AnchorReference() + anchored.ToVector2(), anchored.z));
+    if (rect != this || keep_own) {
+      rect->SetLocalPosition(Vector3(rect->AnchorReference() + anchored.ToVector2(), anchored.z));
+    }
   }
+}
+
+void RectTransform::MoveUnder(Transform* parent, bool world_position_stays) {
+  ChangeLayout([&] { Transform::MoveUnder(parent, world_position_stays); }, !world_position_stays);
 }
 
 std::shared_ptr<Transform> RectTransform::CloneTransform() const {

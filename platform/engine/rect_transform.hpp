@@ -67,14 +67,17 @@ class RectTransform : public Transform {
   RectTransform(const RectTransform& other) = default;
   std::shared_ptr<Transform> CloneTransform() const override;
   void TakePlacement(const Transform& previous) override;
+  // Under a new parent the rectangles below keep their anchored positions,
+  // and so does this one unless its world placement stays.
+  void MoveUnder(Transform* parent, bool world_position_stays) override;
 
  private:
   // Where the anchored position is measured from, in the parent's space.
   Vector2 AnchorReference() const noexcept;
-  // Runs change and keeps the anchored positions of this rectangle and every
-  // rectangle below it.
+  // Runs change and keeps the anchored positions of every rectangle below
+  // this one, and of this one when keep_own.
   template <class Change>
-  void ChangeLayout(Change&& change);
+  void ChangeLayout(Change&& change, bool keep_own = true);
 
   Vector2 anchor_min_{0.5f, 0.5f};
   Vector2 anchor_max_{0.5f, 0.5f};

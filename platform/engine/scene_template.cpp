@@ -29,8 +29,8 @@ struct Copy {
   }
 };
 
-void SetUp(const TemplateComponent& spec, Component& component, const Copy& copy) {
-  for (const TemplateAssignment& assignment : spec.assignments) {
+void SetUp(const TemplateComponent& described, Component& component, const Copy& copy) {
+  for (const TemplateAssignment& assignment : described.assignments) {
     switch (assignment.property->kind) {
       case PropertyKind::Reference:
         assignment.property->set(component, copy.Resolve(assignment.targets.front()));
@@ -49,7 +49,7 @@ void SetUp(const TemplateComponent& spec, Component& component, const Copy& copy
         break;
     }
   }
-  for (const TemplateBinding& binding : spec.bindings) {
+  for (const TemplateBinding& binding : described.bindings) {
     Handle<Component> target(MakeHandle(static_cast<Component*>(copy.Resolve(binding.target))));
     const MethodDescription* method = binding.method;
     binding.event->add_listener(component, [target, method] {
@@ -58,7 +58,7 @@ void SetUp(const TemplateComponent& spec, Component& component, const Copy& copy
       }
     });
   }
-  if (!spec.enabled) {
+  if (!described.enabled) {
     component.SetEnabled(false);
   }
 }
@@ -101,14 +101,14 @@ GameObject& SceneTemplate::Instantiate(World& world, Transform* parent) const {
       copy.objects[i] = &object;
       auto& components = copy.components[i];
       components.reserve(node.components.size());
-      for (const TemplateComponent& spec : node.components) {
-        components.push_back(&spec.type->AddTo(object));
+      for (const TemplateComponent& described : node.components) {
+        components.push_back(&described.type->AddTo(object));
       }
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-      const auto& specs = nodes[i].components;
-      for (std::size_t c = 0; c < specs.size(); ++c) {
-        SetUp(specs[c], *copy.components[i][c], copy);
+      const auto& described_components = nodes[i].components;
+      for (std::size_t c = 0; c < described_components.size(); ++c) {
+        SetUp(described_components[c], *copy.components[i][c], copy);
       }
     }
     root.GetTransform().SetParent(parent, false);

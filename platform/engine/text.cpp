@@ -136,9 +136,10 @@ Text::Parsed Text::Parse() const {
   };
   while (!rest.empty()) {
     if (rich_text_ && rest.front() == U'<') {
-      std::size_t end = rest.find(U'>');
-      std::size_t next_open = rest.find(U'<', 1);
-      if (end != std::u32string_view::npos && (next_open == std::u32string_view::npos || next_open > end)) {
+      // A tag ends at the next '>' when no '<' comes first. The search stops at
+      // either, so a text full of unclosed '<' is read once, not once per '<'.
+      std::size_t end = rest.find_first_of(U"<>", 1);
+      if (end != std::u32string_view::npos && rest[end] == U'>') {
         std::u32string_view inside = rest.substr(1, end - 1);
         bool known = true;
         if (inside == U"/link") {

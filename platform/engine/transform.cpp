@@ -160,11 +160,16 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
       throw std::invalid_argument("the new parent of \"" + self.GetName() + "\" is not in its scene");
     }
   }
+  MoveUnder(parent, world_position_stays);
+  self.UpdateActivity();
+}
+
+void Transform::MoveUnder(Transform* parent, bool world_position_stays) {
   Vector3 position = Position();
   Quaternion rotation = Rotation();
   Vector3 scale = LossyScale();
 
-  std::shared_ptr<GameObject> keep = std::static_pointer_cast<GameObject>(self.shared_from_this());
+  std::shared_ptr<GameObject> keep = std::static_pointer_cast<GameObject>(GetGameObject().shared_from_this());
   RemoveFromParent();
   parent_ = parent;
   SiblingList().push_back(keep);
@@ -174,7 +179,6 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
     SetPosition(position);
     local_scale_ = parent_ != nullptr ? DivideByScale(scale, parent_->LossyScale()) : scale;
   }
-  self.UpdateActivity();
 }
 
 Transform& Transform::Root() noexcept {

@@ -86,7 +86,8 @@ class Transform : public Component {
 
   // Hierarchy. SetParent(nullptr) moves the object to the scene root. With
   // world_position_stays the world placement is kept (the local values change);
-  // otherwise the local values are kept. Throws std::invalid_argument when the
+  // otherwise the local values are kept (a rectangle's anchored position
+  // among them). Throws std::invalid_argument when the
   // parent is the object itself or one of its descendants.
   Transform* Parent() const noexcept { return parent_; }
   void SetParent(Transform* parent, bool world_position_stays = true);
@@ -114,6 +115,9 @@ class Transform : public Component {
   // Takes the placement of the transform being replaced (AddComponent of a
   // transform type).
   virtual void TakePlacement(const Transform& previous);
+  // The move of SetParent once the new parent is checked; a rectangle
+  // overrides it to keep its layout.
+  virtual void MoveUnder(Transform* parent, bool world_position_stays);
 
  private:
   friend class GameObject;

@@ -78,8 +78,8 @@ class World {
   // Clones the hierarchy of original: every object with its name (the copy's
   // root named "<name>(Clone)"), active state, layer, placement and clones of
   // its components; Awake and OnEnable follow once the whole copy exists.
-  // References between components are not remapped to the copy. Under parent the local placement is copied,
-  // or the world one with world_position_stays; without parent the world placement is copied. Throws
+  // References between components are not remapped to the copy. Under parent the local placement is copied
+  // (for rectangles the anchored positions of the tree), or the world one with world_position_stays; without parent the world placement is copied. Throws
   // std::invalid_argument when a component cannot be cloned.
   GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr,
                           bool world_position_stays = false);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/engine/input.hpp"
 #include "platform/engine/notify.hpp"
 #include "platform/engine/render_frame.hpp"
 #include "platform/engine/repeated_failures.hpp"
@@ -70,6 +71,8 @@ bool World::Step(float delta_seconds) {
   routines_->ResumeEndOfFramePass();
   RunHooks(FramePhase::EndOfFrame);
   RunEndOfFrameCalls();
+  // Once a frame, whether or not an event system read the input.
+  Input::NextFrame();
   phase_ = FramePhase::Destruction;
   DestroyPending();
   CompactUpdateList();

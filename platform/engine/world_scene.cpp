@@ -9,16 +9,6 @@
 
 namespace engine {
 
-namespace {
-
-// 1/scale per axis; an axis scaled to zero has no inverse and maps to zero.
-Vector3 InverseScale(Vector3 scale) noexcept {
-  return {scale.x != 0.0f ? 1.0f / scale.x : 0.0f, scale.y != 0.0f ? 1.0f / scale.y : 0.0f,
-          scale.z != 0.0f ? 1.0f / scale.z : 0.0f};
-}
-
-}  // namespace
-
 void World::Register(Component& component) {
   component.update_slot_ = updates_.size();
   updates_.push_back(&component);
@@ -105,22 +95,12 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent, bo
     object->Attach(std::move(component));
   }
   copy->SetName(original.GetName() + "(Clone)");
+  // The copy starts out measured from the source's parent, which it is in no
+  // list of, so the move below keeps what the source shows: its world
+  // placement, or for rectangles the anchored positions of the tree.
   Transform& transform = *copy->transform_;
-  transform.parent_ = parent;
-  if (parent != nullptr) {
-    parent->children_.push_back(copy);
-  } else {
-    roots_.push_back(copy);
-  }
-  const Transform& source = *original.transform_;
-  if (parent == nullptr || world_position_stays) {
-    Vector3 scale = source.LossyScale();
-    transform.SetRotation(source.Rotation());
-    transform.SetPosition(source.Position());
-    if (parent != nullptr) {
-      transform.local_scale_ = Vector3::Scale(scale, InverseScale(parent->LossyScale()));
-    }
-  }
+  transform.parent_ = original.transform_->parent_;
+  transform.MoveUnder(parent, parent == nullptr || world_position_stays);
   copy->UpdateActivity();
   return *copy;
 }

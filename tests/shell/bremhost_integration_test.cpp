@@ -1,5 +1,6 @@
 // Runs the real bremhost and brempack programs of this build.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,12 +39,16 @@ TEST_F(BremhostTest, WritesTheUISnapshotAfterTheLastFrameAndFailsWhenItCannot) {
   Write("Product/Lua/game_lua/brem_lua/main.lua", "function ClientInit() end\n");
   Write("project.json", "{}");
   const fs::path picture = folder_ / "ui.svg";
+  const mode_t previous_umask = ::umask(027);  // the program inherits it
   const Outcome outcome =
       RunProgram("bremhost " + folder_.string() + " --step 0.02 --frames 5 --snapshot " + picture.string());
+  ::umask(previous_umask);
   EXPECT_EQ(outcome.status, 0) << outcome.output;
   const std::string svg = base::ReadFileText(picture);
   EXPECT_TRUE(svg.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\"")) << svg;
   EXPECT_TRUE(svg.ends_with("</svg>\n")) << svg;
+  // A picture for people, not a private file.
+  EXPECT_EQ(static_cast<unsigned>(fs::status(picture).permissions()), 0640u);
 
   const fs::path nowhere = folder_ / "project.json" / "ui.svg";  // under a file
   const Outcome refused =

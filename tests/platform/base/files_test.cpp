@@ -293,5 +293,24 @@ TEST(AtomicFileTest, ReplacingCanKeepTheModeAndOwnerOfTheFileReplaced) {
   EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
+// A file for people (a snapshot) gets the mode any new file of the user gets.
+TEST(AtomicFileTest, AShareableFileGetsTheUsualModeLessTheUmask) {
+  TempFolder folder;
+  const mode_t previous = ::umask(022);
+  struct Case {
+    mode_t umask;
+    unsigned mode;
+  } cases[] = {{022, 0644}, {027, 0640}, {077, 0600}, {0, 0644}};
+  for (const Case& c : cases) {
+    ::umask(c.umask);
+    const auto file = folder.Path() / "picture.svg";
+    WriteFileAtomically(file, "<svg/>", Permissions::Shareable);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode) << std::oct << c.umask;
+  }
+  ::umask(previous);
+}
+
 }  // namespace
 }  // namespace base_test

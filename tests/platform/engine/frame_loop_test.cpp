@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/input.hpp"
 #include "platform/engine/world.hpp"
 #include "tests/platform/engine/engine_test_support.hpp"
 
@@ -71,6 +72,33 @@ TEST(FrameLoopTest, HooksRunAtTheirPhasesAndCanBeRemoved) {
   world.Step(0.1f);
 
   EXPECT_THAT(journal, ElementsAre("drain", "Update", "LateUpdate", "end", "drain", "Update", "LateUpdate"));
+}
+
+// Touch phases age once a frame even in a scene without an event system.
+TEST(FrameLoopTest, EveryFrameAgesTheTouches) {
+  Input::Reset();
+  World world;
+  std::vector<std::string> seen;
+  struct Reader : Component {
+    std::vector<std::string>* seen;
+    void LateUpdate() override {
+      constexpr const char* kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+      seen->push_back(Input::TouchCount() == 0 ? "none" : kPhases[static_cast<int>(Input::GetTouch(0).phase)]);
+    }
+  };
+  world.CreateGameObject("Reader").AddComponent<Reader>().seen = &seen;
+
+  Input::SetTouch(3, {10, 10});
+  world.Step(0.1f);
+  world.Step(0.1f);
+  Input::SetTouch(3, {20, 10});
+  world.Step(0.1f);
+  Input::EndTouch(3);
+  world.Step(0.1f);
+  world.Step(0.1f);
+  Input::Reset();
+
+  EXPECT_THAT(seen, ElementsAre("Began", "Stationary", "Moved", "Ended", "none"));
 }
 
 TEST(FrameLoopTest, FailingHookIsReportedAndTheFrameGoesOn) {

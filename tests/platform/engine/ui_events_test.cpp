@@ -75,13 +75,16 @@ class UiEventsTest : public UiTest {
     }
     return names;
   }
+  // One frame of the system by hand: the frame would age the input after it.
   void Touch(int finger, Vector2 position) {
     Input::SetTouch(finger, position);
     system->Process();
+    Input::NextFrame();
   }
   void Lift(int finger) {
     Input::EndTouch(finger);
     system->Process();
+    Input::NextFrame();
   }
 
   EventSystem* system;
@@ -280,6 +283,21 @@ TEST_F(UiEventsTest, TheSystemRunsEveryFrameAndTheCameraOfThePressIsKept) {
   world.Step(0.1f);
   EXPECT_EQ(log.back(), "Pad:Exit(0)");
   EXPECT_EQ(EventSystem::Current(), system);
+}
+
+TEST_F(UiEventsTest, DisablingTheCurrentSystemHandsOverToAnotherEnabledOne) {
+  auto& second = world.CreateGameObject("Second").AddComponent<EventSystem>();
+  auto& third = world.CreateGameObject("Third").AddComponent<EventSystem>();
+  EXPECT_EQ(EventSystem::Current(), &third);
+  second.SetEnabled(false);
+  EXPECT_EQ(EventSystem::Current(), &third);
+  third.SetEnabled(false);
+  EXPECT_EQ(EventSystem::Current(), system);
+  second.SetEnabled(true);
+  EXPECT_EQ(EventSystem::Current(), &second);
+  second.SetEnabled(false);
+  system->SetEnabled(false);
+  EXPECT_EQ(EventSystem::Current(), nullptr);
 }
 
 TEST_F(UiEventsTest, AHandlerThatThrowsIsReportedAndTheOthersStillHearIt) {

@@ -261,6 +261,26 @@ TEST_F(UiTest, RichTextLinksAreParsedAndHitByScreenPoints) {
   EXPECT_EQ(text.Links()[0].text, "open <unknown> x");
 }
 
+TEST_F(UiTest, RichTextTagsEndAtTheNextCloseWithNoOpenBetween) {
+  std::string unclosed;
+  for (int i = 0; i < 50000; ++i) {
+    unclosed += "<a";
+  }
+  struct Case {
+    std::string text, shown;
+  } cases[] = {{"a<b>c", "ac"},
+               {"<<b>x", "<x"},
+               {"<b<i>>y", "<b>y"},
+               {"x<unknown>y", "x<unknown>y"},
+               {"a>b<", "a>b<"},
+               {unclosed + "<b>end<", unclosed + "end<"}};
+  auto& text = MakeRect("Box").GetGameObject().AddComponent<Text>();
+  for (const Case& c : cases) {
+    text.SetText(c.text);
+    EXPECT_EQ(text.ShownText(), c.shown) << c.text.substr(0, 20);
+  }
+}
+
 TEST_F(UiTest, SelectablesTintSwapAndKeepTriggerNamesPerState) {
   Canvas& canvas = MakeCanvas("Canvas");
   RectTransform& box = Box("Button", canvas.GetTransform(), {0, 0}, {20, 10});

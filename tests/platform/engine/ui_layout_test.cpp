@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -162,6 +164,46 @@ TEST_F(UiTest, AddingARectangleKeepsPlacementAndHierarchyAndClonesCopyIt) {
   ExpectNear(copied->SizeDelta(), {7, 8});
 }
 
+// The item pool clones a row from one list into another of a different size:
+// every rectangle of the copy sits where its anchors say in the new parent.
+TEST_F(UiTest, AClonedRectangleKeepsTheAnchoredPlacementOfItsTreeUnderAnotherParent) {
+  RectTransform& source_list = MakeRect("SourceList");
+  source_list.SetSizeDelta({200, 100});
+  RectTransform& other_list = MakeRect("OtherList");
+  other_list.SetSizeDelta({600, 300});
+  RectTransform& anchored = MakeRect("Anchored", &source_list);
+  anchored.SetAnchorMin({0, 1});
+  anchored.SetAnchorMax({0, 1});
+  anchored.SetPivot({0, 1});
+  anchored.SetSizeDelta({50, 20});
+  anchored.SetAnchoredPosition({10, -5});
+  RectTransform& stretched = MakeRect("Stretched", &source_list);
+  stretched.Stretch();
+  stretched.SetOffsetMin({4, 4});
+  stretched.SetOffsetMax({-4, -4});
+  RectTransform& corner = MakeRect("Corner", &stretched);
+  corner.SetAnchorMin({1, 0});
+  corner.SetAnchorMax({1, 0});
+  corner.SetPivot({1, 0});
+  corner.SetSizeDelta({8, 8});
+  corner.SetAnchoredPosition({-2, 3});
+
+  auto clone = [&](RectTransform& source) -> RectTransform& {
+    return dynamic_cast<RectTransform&>(world.Instantiate(source.GetGameObject(), &other_list, false).GetTransform());
+  };
+  RectTransform& anchored_copy = clone(anchored);
+  ExpectNear(anchored_copy.AnchoredPosition(), {10, -5});
+  ExpectNear(anchored_copy.GetRect().Size(), {50, 20});
+  ExpectNear(anchored_copy.LocalPosition().ToVector2(), {-290, 145});
+  RectTransform& stretched_copy = clone(stretched);
+  ExpectNear(stretched_copy.OffsetMin(), {4, 4});
+  ExpectNear(stretched_copy.OffsetMax(), {-4, -4});
+  ExpectNear(stretched_copy.GetRect().Size(), {592, 292});
+  auto& corner_copy = dynamic_cast<RectTransform&>(stretched_copy.GetChild(0));
+  ExpectNear(corner_copy.AnchoredPosition(), {-2, 3});
+  ExpectNear(corner_copy.LocalPosition().ToVector2(), {294, -143});
+}
+
 struct ProjectionCase {
   const char* name;
   bool orthographic;
@@ -255,6 +297,38 @@ TEST_F(UiTest, CameraCanvasFacesItsCameraAtThePlaneDistance) {
   ExpectNear(camera.WorldToScreenPoint(box.TransformPoint({30, 40, 0})), {430, 340, 10});
   EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(box, {440, 260}, &camera));
   EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(box, {460, 300}, &camera));
+}
+
+// Values that reach a division: a NaN or an infinity is refused and the
+// setting stays as it was.
+TEST_F(UiTest, CameraAndCanvasRefuseNumbersThatAreNotFinite) {
+  Camera& camera = MakeCamera("Camera");
+  Canvas& canvas = MakeCanvas("Canvas", RenderMode::ScreenSpaceCamera, &camera, 10);
+  struct Case {
+    const char* name;
+    std::function<void(float)> set;
+    std::function<float()> get;
+  } cases[] = {
+      {"fieldOfView", [&](float v) { camera.SetFieldOfView(v); }, [&] { return camera.FieldOfView(); }},
+      {"orthographicSize", [&](float v) { camera.SetOrthographicSize(v); }, [&] { return camera.OrthographicSize(); }},
+      {"nearClipPlane", [&](float v) { camera.SetNearClipPlane(v); }, [&] { return camera.NearClipPlane(); }},
+      {"farClipPlane", [&](float v) { camera.SetFarClipPlane(v); }, [&] { return camera.FarClipPlane(); }},
+      {"depth", [&](float v) { camera.SetDepth(v); }, [&] { return camera.Depth(); }},
+      {"rect.width", [&](float v) { camera.SetViewportRect({0, 0, v, 1}); }, [&] { return camera.ViewportRect().width; }},
+      {"rect.y", [&](float v) { camera.SetViewportRect({0, v, 1, 1}); }, [&] { return camera.ViewportRect().y; }},
+      {"planeDistance", [&](float v) { canvas.SetPlaneDistance(v); }, [&] { return canvas.PlaneDistance(); }},
+      {"scaleFactor", [&](float v) { canvas.SetScaleFactor(v); }, [&] { return canvas.ScaleFactor(); }},
+  };
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set(0.5f);
+    for (float value : bad) {
+      EXPECT_THROW(c.set(value), std::invalid_argument) << value;
+      EXPECT_EQ(c.get(), 0.5f);
+    }
+  }
 }
 
 TEST_F(UiTest, ScreenToRectangleFailsWhenTheRayMissesThePlane) {

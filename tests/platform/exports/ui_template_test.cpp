@@ -198,3 +198,27 @@ TEST_F(UiTemplateTest, TheDocumentedExampleLoads) {
 
 }  // namespace
 }  // namespace exports_test
+
+namespace exports_test {
+namespace {
+
+// A copy placed under a rectangle keeps the anchored position and size the
+// template gives it, measured from the new parent's anchors.
+TEST_F(UiTemplateTest, ACopyUnderARectangleKeepsItsAnchoredPlacement) {
+  const SceneTemplate item = SceneTemplate::Load("item", R"({"version": 1, "root": {"name": "Item",
+    "components": [{"type": "Engine.RectTransform", "properties": {"anchorMin": [0, 1], "anchorMax": [0, 1],
+      "pivot": [0, 1], "anchoredPosition": [10, -20], "sizeDelta": [50, 30]}}]}})");
+  GameObject& list = host.World().CreateGameObject("List");
+  auto& list_rect = list.AddComponent<RectTransform>();
+  list_rect.SetSizeDelta({400, 200});
+
+  GameObject& copy = item.Instantiate(host.World(), &list_rect);
+
+  auto& rect = dynamic_cast<RectTransform&>(copy.GetTransform());
+  EXPECT_EQ(rect.AnchoredPosition(), Vector2(10, -20));
+  EXPECT_EQ(rect.SizeDelta(), Vector2(50, 30));
+  EXPECT_EQ(rect.LocalPosition(), Vector3(-190, 80, 0));
+}
+
+}  // namespace
+}  // namespace exports_test

@@ -187,6 +187,8 @@ TEST(UiExportsTest, BadArgumentsRaiseLuaErrors) {
   EXPECT_THAT(host.ErrorOf("Engine.Texture2D(-1, 4)"), HasSubstr("negative size"));
   EXPECT_THAT(host.ErrorOf("local m = Engine.Mesh() m:SetTriangles({0, 1, 2})"), HasSubstr("no vertex"));
   EXPECT_THAT(host.ErrorOf("local m = Engine.Mesh() m:GetUVs(9)"), HasSubstr("channels are 0 to 3"));
+  EXPECT_THAT(host.ErrorOf("Engine.GameObject.Find('Canvas'):GetComponent(Engine.Canvas).planeDistance = 0/0"),
+              HasSubstr("planeDistance must be a finite number"));
 }
 
 }  // namespace
