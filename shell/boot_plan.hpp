@@ -46,6 +46,8 @@ struct BootPlan {
   // An extra certificate authority (PEM) trusted beside the system's store by
   // https and wss; empty for none.
   std::filesystem::path tls_ca_file;
+  // wss channels verify the server's certificate; false for local development.
+  bool wss_verify = true;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).
