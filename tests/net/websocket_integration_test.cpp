@@ -8,6 +8,7 @@
 #include "net/network_channel_helper.hpp"
 #include "net/wss_network_channel.hpp"
 #include "platform/framework/network_component.hpp"
+#include "tests/net/bremecho_support.hpp"
 #include "tests/net/crypt_support.hpp"
 #include "tests/net/websocket_support.hpp"
 #include "tests/support/framework_root.hpp"
@@ -350,6 +351,38 @@ TEST_F(SecureWebSocketTest, VerificationTurnedOffConnectsAndWarnsOnEachConnect) 
     warnings += record.message.find("not verified") != std::string::npos ? 1 : 0;
   }
   EXPECT_EQ(warnings, 2);
+}
+
+TEST_F(SecureWebSocketTest, BremechoAnswersEveryPacketOfAMessageInOrderPlainAndSecure) {
+  tls_options_.ca_file = good_.cert;
+  struct Case {
+    int type;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {4, {"--websocket"}},
+      {5, {"--websocket", "--tls-cert", good_.cert.string(), "--tls-key", good_.key.string()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    BremEcho echo(c.arguments);
+    auto channel = ConnectTo(echo.Port(), c.type);
+    constexpr int kMessages = 2000;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kMessages; ++i) {
+      Send(kEcho, "m" + std::to_string(i), static_cast<std::uint16_t>(i));
+      expected.push_back(std::to_string(i) + "/2/7 m" + std::to_string(i));
+      if (i % 50 == 0) {
+        World().Step(0.016f);
+      }
+    }
+    ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= kMessages; })) << recorder_.lines.size();
+    EXPECT_EQ(recorder_.lines, expected);
+    EXPECT_LT(channel->SentPacketCount(), kMessages);  // several packets went in one message
+    EXPECT_EQ(channel->ReceivedPacketCount(), kMessages);
+    recorder_.lines.clear();
+    Network().DestroyNetworkChannel("game");
+  }
 }
 
 }  // namespace
