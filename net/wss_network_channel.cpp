@@ -372,9 +372,12 @@ void WssNetworkChannel::OnOpen(const Session& session) {
 }
 
 void WssNetworkChannel::OnMessage(const Session& session, bool binary, const std::vector<std::uint8_t>& bytes) {
-  if (&session != session_.get()) {
-    return;
+  if (&session == session_.get()) {
+    ReceiveMessage(binary, base::ByteSpan(bytes));
   }
+}
+
+void WssNetworkChannel::ReceiveMessage(bool binary, base::ByteSpan bytes) {
   if (!binary) {
     RaiseError(NetworkErrorCode::SendError, -1, "receive text message");
     return;
@@ -383,7 +386,7 @@ void WssNetworkChannel::OnMessage(const Session& session, bool binary, const std
     Close();
     return;
   }
-  DecodeDatagram(base::ByteSpan(bytes), "ws");
+  DecodeDatagram(bytes, "ws");
 }
 
 void WssNetworkChannel::OnError(const Session& session, const std::string& message) {

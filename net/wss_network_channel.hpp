@@ -32,6 +32,10 @@ class WssNetworkChannel final : public framework::NetworkChannel {
   void Connect(const std::string& ipAddress, int port, std::any userData = {}) override;
   // As Connect, with a host name or address text and no user data.
   void ConnectByDomain(const std::string& domain, int port);
+  // One message of the server, as the client hands it over (main thread):
+  // a text message is an error, an empty binary one closes the channel, any
+  // other must hold exactly one framed packet.
+  void ReceiveMessage(bool binary, base::ByteSpan message);
   // The URL of the last connect; empty when its host was refused.
   const std::string& Address() const noexcept { return address_; }
 
