@@ -1,0 +1,57 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/boot_fixture.hpp"
+
+namespace brem_test {
+namespace {
+
+using test_support::BootFixture;
+
+// Creates a channel of TYPE from the scripts and reports its service type.
+constexpr const char* kCreate = R"lua(
+  local helper = Brem.NetworkChannelHelper()
+  local channel = Brem.Game.Network:CreateNetworkChannel("ws" .. %d, %d, helper)
+  return channel.ServiceType)lua";
+
+std::string CreateCode(int type) {
+  char code[512];
+  std::snprintf(code, sizeof code, kCreate, type, type);
+  return code;
+}
+
+TEST(WebSocketBootTest, ScriptsCreateWebSocketChannelsOfBothTypesReportingTheSecureOne) {
+  BootFixture host(BootFixture::ScriptsOnly());
+  host.Step();  // the Game registry fills on the first frame
+  for (const int type : {4, 5}) {
+    EXPECT_EQ(host.Eval<int>(CreateCode(type)), 5) << type;
+  }
+}
+
+// The project's network.wssVerify reaches the secure channels: turned off,
+// each connect warns.
+TEST(WebSocketBootTest, TheProjectsWssVerifySwitchReachesTheChannels) {
+  struct Case {
+    std::string project;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"{}", false},
+      {R"({"network": {"wssVerify": false}})", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project);
+    BootFixture host(BootFixture::ScriptsOnly(true, c.project));
+    host.Step();
+    host.Eval<bool>(R"lua(
+      local helper = Brem.NetworkChannelHelper()
+      helper.OnNetError = function() end
+      local channel = Brem.Game.Network:CreateNetworkChannel("wss", Framework.ServiceType.WebSocketSecure, helper)
+      channel:Connect("127.0.0.1", 1)
+      return true)lua");
+    EXPECT_EQ(host.Log().Contains(framework::LogLevel::Warning, "certificate is not verified"), c.warned);
+  }
+}
+
+}  // namespace
+}  // namespace brem_test
