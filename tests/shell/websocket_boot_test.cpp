@@ -28,6 +28,21 @@ TEST(WebSocketBootTest, ScriptsCreateWebSocketChannelsOfBothTypesReportingTheSec
   }
 }
 
+TEST(WebSocketBootTest, ScriptsConnectByDomainAndARefusedDomainIsTheCreationFailure) {
+  BootFixture host(BootFixture::ScriptsOnly());
+  host.Step();
+  host.Eval<bool>(R"lua(
+    local helper = Brem.NetworkChannelHelper()
+    helper.OnNetError = function(e) failure = e.ErrorCode .. " " .. e.SocketErrorCode .. " " .. e.ErrorMessage end
+    channel = Brem.Game.Network:CreateNetworkChannel("ws", Framework.ServiceType.WebSocket, helper)
+    channel:ConnectByDomain("game.example/path", 8080)
+    return true)lua");
+  host.Step();
+  EXPECT_EQ(host.Eval<std::string>("return failure"), "2 0 Initialize network channel failure.");
+  EXPECT_EQ(host.Eval<std::string>("return channel.Address"), "");
+  EXPECT_TRUE(host.Log().Contains(framework::LogLevel::Warning, "websocket ws:game.example/path:8080"));
+}
+
 // The project's network.wssVerify reaches the secure channels: turned off,
 // each connect warns.
 TEST(WebSocketBootTest, TheProjectsWssVerifySwitchReachesTheChannels) {
