@@ -28,6 +28,7 @@ constexpr std::int16_t kSendRaw = 1;
 constexpr std::int16_t kSendText = 2;
 constexpr std::int16_t kEchoThenClose = 3;
 constexpr std::int16_t kCountMessages = 4;
+constexpr std::int16_t kServerName = 5;
 constexpr std::int16_t kEcho = 7;
 
 std::string Text(const base::Bytes& bytes) {
@@ -283,8 +284,9 @@ TEST_F(SecureWebSocketTest, ACertificateTrustedThroughTheCaFileCarriesTheGamePac
   struct Case {
     bool by_domain;
     std::string host;
+    std::string server_name;  // sent in SNI: none for an address
   };
-  for (const Case& c : {Case{false, "127.0.0.1"}, Case{true, "localhost"}}) {
+  for (const Case& c : {Case{false, "127.0.0.1", "none"}, Case{true, "localhost", "localhost"}}) {
     SCOPED_TRACE(c.host);
     auto channel = Create(5);
     EXPECT_EQ(channel->GetServiceType(), framework::ServiceType::WebSocketSecure);
@@ -298,6 +300,9 @@ TEST_F(SecureWebSocketTest, ACertificateTrustedThroughTheCaFileCarriesTheGamePac
     Send(kEcho, "secret");
     ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 2; }));
     EXPECT_EQ(recorder_.lines[1], "1/2/7 secret");
+    Send(kServerName, "");
+    ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 3; }));
+    EXPECT_EQ(recorder_.lines[2], "1/2/5 " + c.server_name);
     recorder_.lines.clear();
     Network().DestroyNetworkChannel("game");
   }

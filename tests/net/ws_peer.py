@@ -8,6 +8,8 @@ type id, payload); each packet is answered by its message type id:
   2  send the payload as one text message
   3  echo the packet, then close the connection
   4  answer with a packet whose payload is the number of messages received
+  5  answer with a packet whose payload is the TLS server name the client
+     sent (SNI), or "none"
   other: echo the packet as one binary message
 """
 
@@ -17,6 +19,14 @@ import ssl
 import sys
 
 import websockets
+
+
+last_server_name = None
+
+
+def remember_server_name(ssl_object, server_name, context):
+    global last_server_name
+    last_server_name = server_name
 
 
 def frame(head, payload):
@@ -48,6 +58,8 @@ async def serve_client(ws, path=None):
                     return
                 elif kind == 4:
                     await ws.send(frame(body[:6], str(received).encode()))
+                elif kind == 5:
+                    await ws.send(frame(body[:6], (last_server_name or "none").encode()))
                 else:
                     await ws.send(frame(body[:6], payload))
     except websockets.ConnectionClosed:
@@ -63,6 +75,7 @@ async def main():
     if options.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(options.cert, options.key)
+        context.sni_callback = remember_server_name
     async with websockets.serve(serve_client, "127.0.0.1", 0, ssl=context, max_size=None) as server:
         port = next(iter(server.sockets)).getsockname()[1]
         print("listening", port, flush=True)
