@@ -303,6 +303,10 @@ TEST_F(SecureWebSocketTest, ACertificateTrustedThroughTheCaFileCarriesTheGamePac
     Send(kServerName, "");
     ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 3; }));
     EXPECT_EQ(recorder_.lines[2], "1/2/5 " + c.server_name);
+    Send(kEchoThenClose, "bye");
+    ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 5; }));
+    EXPECT_THAT(recorder_.lines, testing::ElementsAre(testing::_, testing::_, testing::_, "1/2/3 bye", "closed"));
+    EXPECT_FALSE(channel->Connected());
     recorder_.lines.clear();
     Network().DestroyNetworkChannel("game");
   }
