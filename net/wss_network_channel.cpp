@@ -364,6 +364,7 @@ void WssNetworkChannel::OnOpen(const Session& session) {
     return;
   }
   ResetForConnection();
+  ClearReceivedPackets();
   writing_ = false;
   sending_stream_ = nullptr;
   RaiseConnected();
