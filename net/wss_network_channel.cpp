@@ -67,6 +67,14 @@ bool IsAddressText(const std::string& host) {
   return !error;
 }
 
+// The operating system's error number of a socket failure; 0 for a failure
+// of any other kind (TLS, WebSocket).
+int SocketErrorNumber(const boost::system::error_code& error) {
+  const auto& category = error.category();
+  const bool socket = category == boost::system::system_category() || category == boost::system::generic_category();
+  return socket ? error.value() : 0;
+}
+
 std::unique_ptr<ssl::context> MakeTlsContext(const WssTlsOptions& options) {
   auto context = std::make_unique<ssl::context>(ssl::context::tls_client);
   if (SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION) != 1) {
@@ -114,6 +122,12 @@ class WssNetworkChannel::SessionOf final : public WssNetworkChannel::Session {
   }
 
   void Start(const tcp::endpoint& endpoint) override {
+    // The stream is the caller's until the first post, so what can fail at
+    // once fails here, to the caller: the socket and the TLS settings.
+    beast::get_lowest_layer(ws_).socket().open(endpoint.protocol());
+    if constexpr (kTls) {
+      PrepareTls();
+    }
     boost::asio::post(ws_.get_executor(), [self = Me(), endpoint] {
       if (self->closing_) {
         return;
@@ -140,9 +154,8 @@ class WssNetworkChannel::SessionOf final : public WssNetworkChannel::Session {
                               if (self->closing_) {
                                 return;
                               }
-                              std::string failure = error ? error.message() : std::string();
-                              self->Post([failure](WssNetworkChannel& channel, const Session& session) {
-                                channel.OnWritten(session, failure);
+                              self->Post([error](WssNetworkChannel& channel, const Session& session) {
+                                channel.OnWritten(session, error);
                               });
                             });
     });
@@ -203,26 +216,33 @@ class WssNetworkChannel::SessionOf final : public WssNetworkChannel::Session {
     return true;
   }
 
+  // No name goes in SNI for an address; the certificate must name the
+  // address itself. Throws on failure.
+  void PrepareTls() {
+    SSL* handle = ws_.next_layer().native_handle();
+    const bool address = IsAddressText(host_);
+    if (!address && SSL_ctrl(handle, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                             const_cast<char*>(host_.c_str())) != 1) {
+      ThrowTlsError("the server name cannot be set");
+    }
+    if (verify_) {
+      X509_VERIFY_PARAM* param = SSL_get0_param(handle);
+      X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+      const int set = address ? X509_VERIFY_PARAM_set1_ip_asc(param, host_.c_str())
+                              : X509_VERIFY_PARAM_set1_host(param, host_.c_str(), host_.size());
+      if (set != 1) {
+        ThrowTlsError("the name to verify cannot be set");
+      }
+    }
+  }
+
+  static void ThrowTlsError(const char* what) {
+    throw boost::system::system_error(
+        boost::system::error_code(static_cast<int>(::ERR_get_error()), boost::asio::error::get_ssl_category()), what);
+  }
+
   void SecureThenHandshake() {
     if constexpr (kTls) {
-      SSL* handle = ws_.next_layer().native_handle();
-      const bool address = IsAddressText(host_);
-      // No name goes in SNI for an address; the certificate must name the
-      // address itself.
-      if (!address && SSL_ctrl(handle, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(host_.c_str())) != 1) {
-        Failed(boost::system::error_code(static_cast<int>(::ERR_get_error()), boost::asio::error::get_ssl_category()));
-        return;
-      }
-      if (verify_) {
-        X509_VERIFY_PARAM* param = SSL_get0_param(handle);
-        X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-        const int set = address ? X509_VERIFY_PARAM_set1_ip_asc(param, host_.c_str())
-                                : X509_VERIFY_PARAM_set1_host(param, host_.c_str(), host_.size());
-        if (set != 1) {
-          Failed(boost::system::error_code(static_cast<int>(::ERR_get_error()), boost::asio::error::get_ssl_category()));
-          return;
-        }
-      }
       ws_.next_layer().async_handshake(ssl::stream_base::client, [self = Me()](const boost::system::error_code& error) {
         if (!self->Failed(error)) {
           self->Handshake();
@@ -356,7 +376,17 @@ void WssNetworkChannel::ConnectAddress(const boost::asio::ip::address& address, 
     return;
   }
   Helper().PrepareForConnecting();
-  session_->Start(tcp::endpoint(address, static_cast<unsigned short>(port)));
+  try {
+    session_->Start(tcp::endpoint(address, static_cast<unsigned short>(port)));
+  } catch (const boost::system::system_error& error) {
+    session_.reset();
+    const int socket_error = SocketErrorNumber(error.code());
+    RaiseError(NetworkErrorCode::ConnectError, socket_error,
+               socket_error != 0 ? error.code().message() : std::string(error.what()));
+  } catch (const std::exception& error) {
+    session_.reset();
+    RaiseError(NetworkErrorCode::ConnectError, 0, error.what());
+  }
 }
 
 void WssNetworkChannel::OnOpen(const Session& session) {
@@ -410,15 +440,15 @@ void WssNetworkChannel::OnServerClose(const Session& session) {
   }
 }
 
-void WssNetworkChannel::OnWritten(const Session& session, const std::string& failure) {
+void WssNetworkChannel::OnWritten(const Session& session, const boost::system::error_code& failure) {
   if (&session != session_.get() || !writing_) {
     return;
   }
   writing_ = false;
-  if (!failure.empty()) {
+  if (failure) {
     sending_stream_ = nullptr;
     SetActive(false);
-    RaiseError(NetworkErrorCode::SendError, -1, failure);
+    RaiseError(NetworkErrorCode::SendError, SocketErrorNumber(failure), failure.message());
     return;
   }
   framework::MemoryStream& stream = *sending_stream_;

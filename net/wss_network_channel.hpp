@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <boost/system/error_code.hpp>
+
 #include "platform/framework/network_channel.hpp"
 
 namespace Brem {
@@ -63,7 +65,7 @@ class WssNetworkChannel final : public framework::NetworkChannel {
   void OnMessage(const Session& session, bool binary, const std::vector<std::uint8_t>& bytes);
   void OnError(const Session& session, const std::string& message);
   void OnServerClose(const Session& session);
-  void OnWritten(const Session& session, const std::string& failure);
+  void OnWritten(const Session& session, const boost::system::error_code& failure);
 
   const bool tls_;
   const WssTlsOptions tls_options_;

@@ -1,12 +1,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <functional>
+#include <system_error>
 #include <thread>
 
 #include "net/network_channel_helper.hpp"
 #include "net/wss_network_channel.hpp"
+#include "platform/framework/io_service.hpp"
 #include "platform/framework/network_component.hpp"
 #include "tests/net/bremecho_support.hpp"
 #include "tests/net/crypt_support.hpp"
@@ -269,6 +278,45 @@ TEST_F(WebSocketTest, AConnectionRefusedIsTheClientsErrorEvent) {
   channel->Connect("127.0.0.1", port);
   ASSERT_TRUE(StepUntil([&] { return !recorder_.lines.empty(); }));
   EXPECT_TRUE(recorder_.HasPrefix("error 4 -1 ")) << recorder_.lines[0];
+  EXPECT_FALSE(channel->Connected());
+}
+
+// Lowers the process's descriptor limit to the lowest free descriptor, so the
+// next socket cannot be made; restores it when it ends.
+class NoFreeDescriptor {
+ public:
+  NoFreeDescriptor() {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    const int lowest_free = ::dup(0);
+    ::close(lowest_free);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = static_cast<rlim_t>(lowest_free);
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~NoFreeDescriptor() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+  NoFreeDescriptor(const NoFreeDescriptor&) = delete;
+  NoFreeDescriptor& operator=(const NoFreeDescriptor&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
+TEST_F(WebSocketTest, ASocketThatCannotBeMadeIsAnImmediateConnectErrorWithItsNumber) {
+  auto channel = Create(4);
+  {
+    // The I/O service makes its own descriptors with its first socket and
+    // timer; those must not be what fails.
+    auto& io = framework::IoService::Instance().Context();
+    boost::asio::ip::tcp::socket socket(io);
+    boost::asio::steady_timer timer(io);
+  }
+  {
+    NoFreeDescriptor limit;
+    channel->Connect("127.0.0.1", 9);
+  }
+  ASSERT_TRUE(StepUntil([&] { return !recorder_.lines.empty(); }));
+  EXPECT_THAT(recorder_.lines, testing::ElementsAre("error 3 " + std::to_string(EMFILE) + " " +
+                                                    std::generic_category().message(EMFILE)));
   EXPECT_FALSE(channel->Connected());
 }
 
