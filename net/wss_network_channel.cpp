@@ -446,7 +446,10 @@ void WssNetworkChannel::OnWritten(const Session& session, const boost::system::e
   }
   writing_ = false;
   if (failure) {
+    // A stream whose write failed cannot be written again: end the connection
+    // so the bytes are not resent, and the error raised, every frame.
     sending_stream_ = nullptr;
+    DoClose();
     SetActive(false);
     RaiseError(NetworkErrorCode::SendError, SocketErrorNumber(failure), failure.message());
     return;
