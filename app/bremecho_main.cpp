@@ -34,6 +34,7 @@
 #include <boost/asio/write.hpp>
 
 #include "app/bremecho_kcp.hpp"
+#include "app/bremecho_websocket.hpp"
 #include "net/crypt.hpp"
 #include "net/crypt_settings.hpp"
 #include "platform/base/files.hpp"
@@ -66,13 +67,16 @@ struct Options {
   bool close_mid_packet = false;
   bool bad_length = false;
   bool kcp = false;
+  bool websocket = false;
+  std::optional<std::filesystem::path> tls_cert;
+  std::optional<std::filesystem::path> tls_key;
 };
 
 const char* const kUsage =
     "usage: bremecho [--help] [--port N] [--bind ADDRESS] [--mode None|HASH] [--login-id N] [--relogin-id N]\n"
     "                [--project PATH | --key-file FILE] [--session-key-file FILE]\n"
     "                [--heartbeat-id N [--late-ms T] [--hold]] [--greet TEXT [--close-after-greet]]\n"
-    "                [--close-mid-packet] [--bad-length] [--kcp]\n"
+    "                [--close-mid-packet] [--bad-length] [--kcp] [--websocket [--tls-cert FILE --tls-key FILE]]\n"
     "With --kcp the datagram port speaks KCP (one link per client address and conversation id).\n"
     "Keys come from the project's \"crypt\" section, a key file or the environment, never the command line.\n"
     "With --hold, answers to the heartbeat id wait until a line \"release\" on standard input\n"
@@ -141,6 +145,12 @@ Options ParseOptions(int argc, char** argv) {
       options.close_after_greet = true;
     } else if (arg == "--close-mid-packet") {
       options.close_mid_packet = true;
+    } else if (arg == "--websocket") {
+      options.websocket = true;
+    } else if (arg == "--tls-cert") {
+      options.tls_cert = std::filesystem::path(value());
+    } else if (arg == "--tls-key") {
+      options.tls_key = std::filesystem::path(value());
     } else if (arg == "--bad-length") {
       options.bad_length = true;
     } else if (arg == "--kcp") {
@@ -154,6 +164,9 @@ Options ParseOptions(int argc, char** argv) {
   }
   if (options.project && options.key_file) {
     throw std::invalid_argument("give --project or --key-file, not both");
+  }
+  if (options.tls_cert.has_value() != options.tls_key.has_value() || (options.tls_cert && !options.websocket)) {
+    throw std::invalid_argument("--tls-cert and --tls-key go together, with --websocket");
   }
   return options;
 }
@@ -207,7 +220,8 @@ class Echo {
         session_key_(std::move(session_key)),
         acceptor_(Listen(io, options_)),
         udp_(io, udp::endpoint(acceptor_.local_endpoint().address(), acceptor_.local_endpoint().port())),
-        holding_(options_.hold) {}
+        holding_(options_.hold),
+        tls_(options_.tls_cert ? bremecho::MakeServerTls(*options_.tls_cert, *options_.tls_key) : nullptr) {}
 
   int Port() const { return acceptor_.local_endpoint().port(); }
 
@@ -298,6 +312,23 @@ class Echo {
     HoldOrSend(std::move(send));
   }
 
+  // One WebSocket message may hold several frames; each answer leaves as a
+  // message of its own.
+  void AnswerMessage(const Bytes& message, const std::function<void(Bytes)>& send) {
+    std::size_t offset = 0;
+    while (message.size() - offset >= 4) {
+      const std::uint32_t length = ReadBigEndian32(message.data() + offset);
+      if (length > message.size() - offset - 4) {
+        std::cerr << "bremecho: a WebSocket message cut inside a frame; the rest is dropped\n";
+        return;
+      }
+      if (auto opened = Open(message.data() + offset + 4, length)) {
+        Schedule(*opened, [send, answer = Answer(*opened)] { send(answer); });
+      }
+      offset += 4 + length;
+    }
+  }
+
   const Options& Settings() const { return options_; }
   boost::asio::io_context& Io() { return io_; }
 
@@ -324,6 +355,7 @@ class Echo {
   bool holding_;
   std::vector<std::function<void()>> held_;
   std::unique_ptr<bremecho::KcpEcho> kcp_;
+  std::shared_ptr<boost::asio::ssl::context> tls_;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -441,7 +473,13 @@ void Echo::Accept() {
       return;
     }
     socket.set_option(tcp::no_delay(true));
-    std::make_shared<Session>(*this, std::move(socket))->Start();
+    if (options_.websocket) {
+      bremecho::ServeWebSocket(std::move(socket), tls_, [this](const Bytes& message, std::function<void(Bytes)> send) {
+        AnswerMessage(message, send);
+      });
+    } else {
+      std::make_shared<Session>(*this, std::move(socket))->Start();
+    }
     Accept();
   });
 }

@@ -10,6 +10,7 @@
 #include "net/network_channel_helper.hpp"
 #include "net/proto_packet_handler.hpp"
 #include "net/web_utility.hpp"
+#include "net/wss_network_channel.hpp"
 #include "platform/scripting/class_builder.hpp"
 #include "platform/scripting/out.hpp"
 
@@ -192,6 +193,14 @@ void RegisterChannelHelper() {
       .Method("Handle", &Helper::Handle);
 }
 
+// The WebSocket channel's own members beside those of every channel.
+void RegisterWebSocketChannel() {
+  scripting::Class<WssNetworkChannel>("Brem.WssNetworkChannel")
+      .Base<framework::NetworkChannel>()
+      .Method("ConnectByDomain", &WssNetworkChannel::ConnectByDomain)
+      .Property("Address", [](const WssNetworkChannel& channel) { return channel.Address(); });
+}
+
 }  // namespace
 
 void RegisterNetExports() {
@@ -199,6 +208,7 @@ void RegisterNetExports() {
     RegisterCrypt();
     RegisterHttp();
     RegisterChannelHelper();
+    RegisterWebSocketChannel();
   });
 }
 

@@ -217,6 +217,7 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
   if (plan.max_packet_length < 6 || plan.max_packet_length > std::numeric_limits<std::int32_t>::max()) {
     throw std::runtime_error(Member("network", "maxPacketLength") + " must be from 6 to 2147483647");
   }
+  plan.wss_verify = project.GetBool("network", "wssVerify", plan.wss_verify);
   plan.tls_ca_file = project.GetPath("tls", "caFile", "");
   if (!plan.tls_ca_file.empty()) {
     plan.tls_ca_file = Absolute(plan.tls_ca_file);

@@ -53,6 +53,8 @@ struct BootPlan {
   // Timeout, parallel transfers and plain http of web requests and downloads
   // (the `webRequest` section); its CA file is tls_ca_file.
   framework::WebTransferSettings web_transfers;
+  // wss channels verify the server's certificate; false for local development.
+  bool wss_verify = true;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).

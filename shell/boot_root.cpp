@@ -4,6 +4,7 @@
 
 #include "lua_host/lua_component.hpp"
 #include "net/kcp_network_channel.hpp"
+#include "net/wss_network_channel.hpp"
 #include "platform/framework/base_component.hpp"
 #include "platform/framework/download_component.hpp"
 #include "platform/framework/framework_root.hpp"
@@ -55,6 +56,16 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   Brem::RegisterKcpChannelKind(Manager<framework::NetworkComponent>(root));
   Manager<framework::WebRequestComponent>(root).SetSettings(plan.web_transfers);
   Manager<framework::DownloadComponent>(root).SetSettings(plan.web_transfers);
+  // WebSocket channels: 4 plain, 5 secure.
+  for (const int type : {4, 5}) {
+    Manager<framework::NetworkComponent>(root).RegisterChannelKind(
+        type, [tls = type == 5, options = WssTlsOptions{plan.tls_ca_file, plan.wss_verify}](
+                  std::string name, std::shared_ptr<framework::INetworkChannelHelper> helper,
+                  framework::NetworkChannelContext context) -> std::shared_ptr<framework::NetworkChannel> {
+          return std::make_shared<WssNetworkChannel>(std::move(name), std::move(helper), std::move(context), tls,
+                                                     options);
+        });
+  }
   AddProcedures(Manager<framework::ProcedureComponent>(root), plan);
   auto& lua = root.AddComponent<LuaComponent>(plan.scripts, plan.lua_environment);
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;

@@ -160,6 +160,20 @@ void EventPool::Update() {
   updating_ = false;
 }
 
+void EventPool::Clear() {
+  std::vector<Pending> dropped;
+  {
+    std::lock_guard lock(foreign_mutex_);
+    dropped.swap(foreign_queue_);
+    foreign_pending_.store(false, std::memory_order_relaxed);
+  }
+  std::move(queue_.begin(), queue_.end(), std::back_inserter(dropped));
+  queue_.clear();
+  for (auto& pending : dropped) {
+    ReleaseRecord(std::move(pending.e));
+  }
+}
+
 void EventPool::Shutdown() {
   std::vector<Pending> dropped;
   {

@@ -73,6 +73,8 @@ class EventPool {
 
   // Delivers the events fired before the call.
   void Update();
+  // Releases the queued records undelivered; the subscriptions stay.
+  void Clear();
   // Drops every subscription and releases queued records undelivered.
   void Shutdown();
 

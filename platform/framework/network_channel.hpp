@@ -154,6 +154,9 @@ class NetworkChannel : public engine::Object {
   void SetActive(bool active) noexcept { active_ = active; }
   // Resets the counters, the send queue and the heartbeat for a new connection.
   void ResetForConnection();
+  // Drops the packets handed to the dispatcher and not yet delivered, so none
+  // of an earlier connection reaches the handlers after a new one opens.
+  void ClearReceivedPackets() { dispatcher_.Clear(); }
   bool OnMainThread() const noexcept { return std::this_thread::get_id() == main_thread_; }
   INetworkChannelHelper& Helper() const noexcept { return *helper_; }
 

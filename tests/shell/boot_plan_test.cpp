@@ -101,6 +101,16 @@ TEST(BootPlanTest, WebTransfersTakeTheWebRequestSectionAndTheCaFile) {
   EXPECT_THROW(PlanOf(folder, R"({"webRequest": {"allowPlainHttp": "yes"}})"), std::runtime_error);
 }
 
+TEST(BootPlanTest, WssVerificationIsOnUnlessTheProjectTurnsItOff) {
+  TempFolder folder;
+  EXPECT_TRUE(PlanOf(folder, "{}").wss_verify);
+  EXPECT_TRUE(PlanOf(folder, R"({"network": {"wssVerify": true}})").wss_verify);
+  EXPECT_FALSE(PlanOf(folder, R"({"network": {"wssVerify": false}})").wss_verify);
+  EXPECT_THAT(test_support::MessageOf<std::runtime_error>(
+                  [&] { PlanOf(folder, R"({"network": {"wssVerify": "no"}})"); }),
+              testing::HasSubstr("network.wssVerify"));
+}
+
 TEST(BootPlanTest, ProjectsTheHostCannotRunAreRefused) {
   TempFolder folder;
   EXPECT_THAT(test_support::MessageOf<std::runtime_error>(

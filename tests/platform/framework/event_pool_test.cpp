@@ -253,6 +253,22 @@ TEST(EventPool, ShutdownReleasesQueuedRecordsUndelivered) {
   EXPECT_EQ(pool.Count(kId), 0u);
 }
 
+TEST(EventPool, ClearReleasesQueuedRecordsAndKeepsTheSubscriptions) {
+  ReferencePool::ClearAll();
+  EventPool pool;
+  Recorder recorder;
+  pool.Subscribe(kId, recorder.Handler("a"));
+  pool.Fire({}, TestEventArgs::Create(1));
+  std::thread([&] { pool.Fire({}, TestEventArgs::Create(2)); }).join();
+  pool.Clear();
+  EXPECT_EQ(ReferencePool::UnusedCount<TestEventArgs>(), 2u);
+  pool.Update();
+  EXPECT_TRUE(recorder.calls.empty());
+  pool.Fire({}, TestEventArgs::Create(3));
+  pool.Update();
+  EXPECT_EQ(recorder.calls, std::vector<std::string>{"a:3"});
+}
+
 TEST(EventPool, RecordsFiredFromAnotherThreadAfterShutdownAreReleased) {
   ReferencePool::ClearAll();
   EventPool pool;

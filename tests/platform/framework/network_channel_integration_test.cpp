@@ -347,6 +347,37 @@ TEST_F(NetworkChannelTest, ChannelKindsComeFromTheirServiceType) {
   EXPECT_THROW(Network().SetMaxPacketLength(5), std::invalid_argument);
 }
 
+// A kind whose "connection" is driven by the test on the main thread: a
+// received datagram, and an open that drops the packets still waiting.
+class StubChannel final : public framework::NetworkChannel {
+ public:
+  using NetworkChannel::NetworkChannel;
+  framework::ServiceType GetServiceType() const override { return framework::ServiceType::Udp; }
+  bool Connected() const override { return false; }
+  void Receive(std::string_view body) { DecodeDatagram(Frame(body), "stub"); }
+  void OpenInOrder() {
+    PostToMainThread([this] { ClearReceivedPackets(); });
+  }
+
+ protected:
+  void ConnectAddress(const boost::asio::ip::address&, int) override {}
+  bool DoClose() override { return false; }
+  void WriteSendStream(framework::MemoryStream&, int) override {}
+};
+
+TEST_F(NetworkChannelTest, ClearingReceivedPacketsDropsThoseHandedToTheDispatcherBeforeIt) {
+  Network().RegisterChannelKind(8, [](std::string name, std::shared_ptr<framework::INetworkChannelHelper> helper,
+                                      framework::NetworkChannelContext context) {
+    return std::make_shared<StubChannel>(std::move(name), std::move(helper), std::move(context));
+  });
+  auto channel = std::static_pointer_cast<StubChannel>(Create(8, "stub"));
+  channel->Receive("old");
+  channel->OpenInOrder();
+  channel->Receive("new");
+  World().Step(0.016f);
+  EXPECT_EQ(Seen(), Lines{"new"});
+}
+
 class UdpPeer {
  public:
   UdpPeer() : socket_(io_, udp::endpoint(boost::asio::ip::address_v4::loopback(), 0)) {}

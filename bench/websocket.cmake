@@ -1,0 +1,1 @@
+brem_bench(websocket_echo_bench ${CMAKE_CURRENT_LIST_DIR}/websocket_echo_bench.cpp DEPS brem_net brem_platform_framework)
