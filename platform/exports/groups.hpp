@@ -28,5 +28,6 @@ void RegisterManagers();
 // The component types of the engine and the framework (engine::ComponentTypes).
 void RegisterComponentTypes();
 void RegisterUIComponentTypes();
+void RegisterRenderComponentTypes();
 
 }  // namespace exports
