@@ -1,5 +1,5 @@
 // The rendering types in the registry of component types: what templates set
-// on line renderers, particle systems and their renderers. Members of a
+// on line renderers, particle systems and their renderers, and scroll views. Members of a
 // particle system's modules are named "<module>.<member>".
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include "platform/engine/material.hpp"
 #include "platform/engine/mesh.hpp"
 #include "platform/engine/particle_system.hpp"
+#include "platform/engine/scroll_view.hpp"
 #include "platform/exports/groups.hpp"
 
 namespace exports {
@@ -94,11 +95,28 @@ void RegisterParticleTypes() {
       .Asset<Material>("sharedMaterial", "Material", &ParticleSystemRenderer::SetSharedMaterial, kNullable);
 }
 
+void RegisterScrollViewTypes() {
+  ComponentTypes::Register<ScrollItem>("Engine.ScrollItem").Base<Component>();
+  ComponentTypes::Describe<ScrollView>("Engine.ScrollView")
+      .Base<Component>()
+      .Property<float>("viewportLength", &ScrollView::SetViewportLength);
+  ComponentTypes::Register<ListView>("Engine.ListView")
+      .Base<ScrollView>()
+      .Property<float>("itemLength", &ListView::SetItemLength)
+      .Property<float>("spacing", &ListView::SetSpacing);
+  ComponentTypes::Register<GridView>("Engine.GridView")
+      .Base<ScrollView>()
+      .Property<int>("columnCount", &GridView::SetColumnCount)
+      .Property<Vector2>("cellSize", [](GridView& grid, Vector2 size) { grid.SetCellSize(size.x, size.y); })
+      .Property<float>("spacing", &GridView::SetSpacing);
+}
+
 }  // namespace
 
 void RegisterRenderComponentTypes() {
   RegisterLineRenderer();
   RegisterParticleTypes();
+  RegisterScrollViewTypes();
 }
 
 }  // namespace exports
