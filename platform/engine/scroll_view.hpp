@@ -121,12 +121,12 @@ class ListView : public ScrollView {
   void Initialize(int item_count, ItemProvider provider);
   float ItemLength() const noexcept { return item_length_; }
   void SetItemLength(float length);
+  float Spacing() const noexcept override { return spacing_; }
   void SetSpacing(float spacing);
 
  protected:
   int RowCount() const noexcept override { return ItemCount(); }
   float RowLength() const noexcept override { return item_length_; }
-  float Spacing() const noexcept override { return spacing_; }
   int RowOf(int index) const noexcept override { return index; }
   int ColumnOf(int /*index*/) const noexcept override { return 0; }
   int FirstIndexOfRow(int row) const noexcept override { return row; }
@@ -153,12 +153,14 @@ class GridView : public ScrollView {
   // Cell width and height; a cell's place is its column times the width plus
   // the spacing.
   void SetCellSize(float width, float height);
+  float CellWidth() const noexcept { return cell_width_; }
+  float CellHeight() const noexcept { return cell_height_; }
+  float Spacing() const noexcept override { return spacing_; }
   void SetSpacing(float spacing);
 
  protected:
   int RowCount() const noexcept override { return (ItemCount() + columns_ - 1) / columns_; }
   float RowLength() const noexcept override { return cell_height_; }
-  float Spacing() const noexcept override { return spacing_; }
   int RowOf(int index) const noexcept override { return index / columns_; }
   int ColumnOf(int index) const noexcept override { return index % columns_; }
   int FirstIndexOfRow(int row) const noexcept override { return row * columns_; }

@@ -16,7 +16,7 @@ class World;
 // A value moved from where its getter reads it at creation to an end value
 // over a duration, through its setter (docs/engine.md, "Tweens"). Handles are
 // shared: a tween that completed or was killed reads as dead.
-class Tween {
+class Tween : public std::enable_shared_from_this<Tween> {
  public:
   using Callback = std::function<void()>;
 
