@@ -173,5 +173,20 @@ TEST_F(RenderLuaTest, ListAndGridViewsAreFilledFromTemplatesByScripts) {
               testing::HasSubstr("ScrollItem"));
 }
 
+// The host ends with a tween and a provider still holding script functions.
+TEST(RenderLuaTeardownTest, ScriptFunctionsHeldByLiveTweensAndViewsOutliveTheirHostSafely) {
+  ExportsHost host;
+  host.Run(R"(
+    x = 0
+    Tweening.Tween.To(function() return x end, function(v) x = v end, 1, 100):OnComplete(function() end)
+    local list = Engine.GameObject("List"):AddComponent(Engine.ListView)
+    list:AddItemTemplate("Row", Engine.GameObject("Row"))
+    list.viewportLength = 100
+    list:Initialize(10, function(view) return view:NewItem("Row") end)
+  )");
+  host.World().Step(0.1f);
+  EXPECT_EQ(Tweens::ActiveCount(), 1);
+}
+
 }  // namespace
 }  // namespace exports_test
