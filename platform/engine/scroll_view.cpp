@@ -158,6 +158,9 @@ bool ScrollView::IsOwn(const ScrollItem* item) const noexcept {
 }
 
 void ScrollView::Recycle(ScrollItem& item) {
+  if (item.FindGameObject() == nullptr) {
+    return;  // destroyed with its object
+  }
   item.index_ = item.row_ = item.column_ = -1;
   item.GetGameObject().SetActive(false);
   pools_[item.template_name_].push_back(MakeHandle(&item));
@@ -190,7 +193,7 @@ void ScrollView::Refresh(bool ask_again) {
 
   for (auto it = shown_.begin(); it != shown_.end();) {
     ScrollItem* item = it->second.Get();
-    bool keep = item != nullptr && !ask_again && it->first >= first && it->first < end;
+    bool keep = item != nullptr && item->FindGameObject() != nullptr && !ask_again && it->first >= first && it->first < end;
     if (!keep) {
       if (item != nullptr) {
         Recycle(*item);

@@ -18,6 +18,9 @@ namespace engine {
 // made from.
 class ScrollItem : public Cloneable<ScrollItem> {
  public:
+  ScrollItem() = default;
+  // A clone belongs to no view and fills no place.
+  ScrollItem(const ScrollItem& other) : Cloneable(other) {}
   std::string_view TypeName() const noexcept override { return "ScrollItem"; }
   int ItemIndex() const noexcept { return index_; }
   int Row() const noexcept { return row_; }

@@ -122,6 +122,22 @@ TEST_F(ListViewTest, ThePositionIsKeptWhenTheCountChangesWhileScrolled) {
   EXPECT_FLOAT_EQ(view.ScrollPosition(), 0);
 }
 
+TEST_F(ListViewTest, AShownItemDestroyedElsewhereIsAskedForAgainAndACloneIsNotTheViews) {
+  Fill(10);
+  world.Destroy(view.ShownItem(1)->GetGameObject());
+  world.Step(0.0f);
+  asked.clear();
+  view.SetItemCount(10);
+  EXPECT_EQ(asked, (std::vector<int>{1}));
+  EXPECT_EQ(Indices(view), (std::vector<int>{0, 1, 2}));
+  GameObject& copy = world.Instantiate(view.ShownItem(0)->GetGameObject());
+  ScrollItem* clone = copy.GetComponent<ScrollItem>();
+  EXPECT_EQ(clone->ItemIndex(), -1);
+  ReportCapture reports;
+  view.Initialize(1, [clone](ListView&, int) { return clone; });
+  EXPECT_TRUE(view.ShownItems().empty()) << "a clone was not made by the view";
+}
+
 TEST_F(ListViewTest, ScrollToItemPutsItsRowAtTheTop) {
   Fill(30);
   view.ScrollToItem(7);
