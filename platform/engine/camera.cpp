@@ -6,6 +6,7 @@
 #include "platform/engine/application.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/mathf.hpp"
+#include "platform/engine/render_texture.hpp"
 
 namespace engine {
 
@@ -44,6 +45,7 @@ void Camera::CopySettings(const Camera& other) noexcept {
   depth_ = other.depth_;
   culling_mask_ = other.culling_mask_;
   rect_ = other.rect_;
+  target_texture_ = other.target_texture_;
 }
 
 void Camera::OnEnable() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace engine {
 
 class Camera;
+class RenderTexture;
 
 // A half-line from origin along a unit direction.
 struct Ray {
@@ -20,11 +22,14 @@ struct Ray {
 };
 
 // What a camera hands its post-process components once its canvases are
-// resolved; render targets join it with the rendering data.
+// resolved: the image drawn so far and where a step writes its result (both
+// of the frame's size). The next step reads what this one wrote.
 struct RenderedFrame {
   Camera* camera = nullptr;
   int width = 0;
   int height = 0;
+  std::shared_ptr<RenderTexture> source;
+  std::shared_ptr<RenderTexture> destination;
 };
 
 // A component on a camera's object that works on the frame after the camera
@@ -72,6 +77,11 @@ class Camera : public Cloneable<Camera> {
   Rect ViewportRect() const noexcept { return rect_; }
   void SetViewportRect(Rect rect);
 
+  // Where the camera's final image goes each frame (its size is the camera's
+  // pixel size); null keeps no image.
+  const std::shared_ptr<RenderTexture>& TargetTexture() const noexcept { return target_texture_; }
+  void SetTargetTexture(std::shared_ptr<RenderTexture> texture) { target_texture_ = std::move(texture); }
+
   Rect PixelRect() const;
   int PixelWidth() const { return static_cast<int>(PixelRect().width); }
   int PixelHeight() const { return static_cast<int>(PixelRect().height); }
@@ -114,6 +124,7 @@ class Camera : public Cloneable<Camera> {
   float depth_ = 0.0f;
   int culling_mask_ = -1;
   Rect rect_{0.0f, 0.0f, 1.0f, 1.0f};
+  std::shared_ptr<RenderTexture> target_texture_;
 };
 
 }  // namespace engine

@@ -1,12 +1,17 @@
 #include "platform/engine/render_frame.hpp"
 
+#include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/camera.hpp"
+#include "platform/engine/camera_image.hpp"
 #include "platform/engine/canvas.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/handle_list.hpp"
 #include "platform/engine/notify.hpp"
+#include "platform/engine/render_texture.hpp"
 
 namespace engine {
 
@@ -24,12 +29,26 @@ void RenderFrame() {
     if (camera == nullptr || !camera->IsActiveAndEnabled()) {
       continue;
     }
-    RenderedFrame frame{camera, camera->PixelWidth(), camera->PixelHeight()};
-    for (const Handle<Component>& step : LiveHandles(camera->GetGameObject().GetComponents<Component>())) {
+    RenderedFrame frame{camera, camera->PixelWidth(), camera->PixelHeight(), nullptr, nullptr};
+    auto steps = LiveHandles(camera->GetGameObject().GetComponents<Component>());
+    bool has_post = std::any_of(steps.begin(), steps.end(), [](const Handle<Component>& step) {
+      return dynamic_cast<PostProcess*>(step.Get()) != nullptr;
+    });
+    // The image is only drawn for someone who reads it.
+    if (has_post || camera->TargetTexture()) {
+      frame.source = std::make_shared<RenderTexture>("Frame", std::max(frame.width, 0), std::max(frame.height, 0));
+      DrawCameraImage(*camera, *frame.source);
+    }
+    for (const Handle<Component>& step : steps) {
       auto* post = dynamic_cast<PostProcess*>(step.Get());
       if (post != nullptr && step->IsActiveAndEnabled()) {
+        frame.destination = std::make_shared<RenderTexture>("Frame", frame.source->Width(), frame.source->Height());
         detail::Deliver(*step.Get(), "OnRenderImage", [post, &frame] { post->OnRenderImage(frame); });
+        std::swap(frame.source, frame.destination);
       }
+    }
+    if (camera_handle && camera_handle->TargetTexture() && frame.source) {
+      Graphics::Blit(*frame.source, *camera_handle->TargetTexture());
     }
   }
   for (const Handle<Canvas>& canvas : canvases) {

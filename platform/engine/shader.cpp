@@ -20,6 +20,19 @@ Registry& TheRegistry() {
 
 }  // namespace
 
+void Shader::SetPass(int index, ShaderPass pass) {
+  if (pass) {
+    passes_[index] = std::move(pass);
+  } else {
+    passes_.erase(index);
+  }
+}
+
+const ShaderPass* Shader::FindPass(int index) const noexcept {
+  auto found = passes_.find(index);
+  return found != passes_.end() ? &found->second : nullptr;
+}
+
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);

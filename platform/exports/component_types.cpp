@@ -40,6 +40,7 @@ void RegisterFrameworkComponentTypes() {
 void RegisterComponentTypes() {
   RegisterEngineComponentTypes();
   RegisterUIComponentTypes();
+  RegisterRenderComponentTypes();
   RegisterFrameworkComponentTypes();
 }
 

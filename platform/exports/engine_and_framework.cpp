@@ -18,6 +18,10 @@ void RegisterEngineAndFramework() {
     RegisterUiAssets();
     RegisterUiGraphics();
     RegisterUiEvents();
+    RegisterRenderData();
+    RegisterParticles();
+    RegisterScrollViews();
+    RegisterTweens();
     RegisterTimeAndDevice();
     RegisterFrameworkEntry();
     RegisterEvents();

@@ -16,6 +16,10 @@ void RegisterUiLayout();
 void RegisterUiAssets();
 void RegisterUiGraphics();
 void RegisterUiEvents();
+void RegisterRenderData();
+void RegisterParticles();
+void RegisterScrollViews();
+void RegisterTweens();
 void RegisterTimeAndDevice();
 void RegisterFrameworkEntry();
 void RegisterEvents();
@@ -28,5 +32,6 @@ void RegisterManagers();
 // The component types of the engine and the framework (engine::ComponentTypes).
 void RegisterComponentTypes();
 void RegisterUIComponentTypes();
+void RegisterRenderComponentTypes();
 
 }  // namespace exports

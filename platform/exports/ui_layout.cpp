@@ -7,6 +7,7 @@
 #include "platform/engine/handle_list.hpp"
 #include "platform/engine/rect_transform.hpp"
 #include "platform/engine/rect_transform_utility.hpp"
+#include "platform/engine/render_texture.hpp"
 #include "platform/engine/sorting_layers.hpp"
 #include "platform/exports/groups.hpp"
 #include "platform/exports/support.hpp"
@@ -98,6 +99,7 @@ void RegisterCamera() {
       .Property("depth", &Camera::Depth, &Camera::SetDepth)
       .Property("cullingMask", &Camera::CullingMask, &Camera::SetCullingMask)
       .Property("rect", &Camera::ViewportRect, &Camera::SetViewportRect)
+      .Property("targetTexture", &Camera::TargetTexture, &Camera::SetTargetTexture)
       .Property("pixelRect", &Camera::PixelRect)
       .Property("pixelWidth", &Camera::PixelWidth)
       .Property("pixelHeight", &Camera::PixelHeight)
