@@ -302,6 +302,11 @@ class NoFreeDescriptor {
 };
 
 TEST_F(WebSocketTest, ASocketThatCannotBeMadeIsAnImmediateConnectErrorWithItsNumber) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers' own checks open descriptors (a pipe to probe memory), so
+  // with none left they report faults that are not there.
+  GTEST_SKIP() << "needs a process whose runtime opens no descriptors of its own";
+#endif
   auto channel = Create(4);
   {
     // The I/O service makes its own descriptors with its first socket and
