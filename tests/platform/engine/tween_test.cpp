@@ -117,11 +117,15 @@ TEST_F(TweenTest, KillingATargetLeavesOtherTargetsMoving) {
   Move(a, 1.0f, 1.0f)->SetTarget(&first);
   Move(a, 2.0f, 1.0f)->SetTarget(&first);
   Move(b, 1.0f, 1.0f)->SetTarget(&second).SetEase(Ease::Linear);
+  float c = 0.0f;
+  Move(c, 1.0f, 1.0f)->SetEase(Ease::Linear);
+  EXPECT_EQ(Tweens::Kill(nullptr), 0) << "no target (a script's nil) names no tween";
   EXPECT_EQ(Tweens::Kill(&first), 2);
   EXPECT_EQ(Tweens::Kill(&first), 0);
   world.Step(0.5f);
   EXPECT_FLOAT_EQ(a, 0.0f);
   EXPECT_FLOAT_EQ(b, 0.5f);
+  EXPECT_FLOAT_EQ(c, 0.5f);
 }
 
 TEST_F(TweenTest, ACompletionCallbackMayStartANewTweenOnTheSameTarget) {
