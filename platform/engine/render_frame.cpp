@@ -15,6 +15,17 @@
 
 namespace engine {
 
+namespace {
+
+// A side of the camera's pixel rectangle as a frame holds it: a script's
+// viewport rectangle far beyond the screen must not size an image without
+// bound (nor overflow the cast).
+int FrameSide(float pixels) noexcept {
+  return static_cast<int>(std::clamp(pixels, 0.0f, static_cast<float>(RenderTexture::kMaxSize)));
+}
+
+}  // namespace
+
 void RenderFrame() {
   // Handles: a resolve or a post-process step may destroy what comes later.
   auto canvases = LiveHandles(Canvas::AllCanvases());
@@ -29,14 +40,15 @@ void RenderFrame() {
     if (camera == nullptr || !camera->IsActiveAndEnabled()) {
       continue;
     }
-    RenderedFrame frame{camera, camera->PixelWidth(), camera->PixelHeight(), nullptr, nullptr};
+    Rect pixels = camera->PixelRect();
+    RenderedFrame frame{camera, FrameSide(pixels.width), FrameSide(pixels.height), nullptr, nullptr};
     auto steps = LiveHandles(camera->GetGameObject().GetComponents<Component>());
     bool has_post = std::any_of(steps.begin(), steps.end(), [](const Handle<Component>& step) {
       return dynamic_cast<PostProcess*>(step.Get()) != nullptr;
     });
     // The image is only drawn for someone who reads it.
     if (has_post || camera->TargetTexture()) {
-      frame.source = std::make_shared<RenderTexture>("Frame", std::max(frame.width, 0), std::max(frame.height, 0));
+      frame.source = std::make_shared<RenderTexture>("Frame", frame.width, frame.height);
       DrawCameraImage(*camera, *frame.source);
     }
     for (const Handle<Component>& step : steps) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -127,6 +128,35 @@ TEST(RenderTextureTest, BlitRunsTheShadersCpuPassByIndexAndCopiesWithoutOne) {
   EXPECT_EQ(copy.GetPixel(0, 0).r, 10) << "a removed pass copies";
 }
 
+TEST(RenderTextureTest, SizesThatWouldAllocateWithoutBoundAreRefused) {
+  RenderTexture::ClearPool();
+  constexpr int over = RenderTexture::kMaxSize + 1;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  Texture2D small("Small", 1, 1);
+  for (const Case& c : {Case{"a wide texture", [] { RenderTexture("Wide", over, 1); }},
+                        Case{"a tall temporary", [] { RenderTexture::GetTemporary(1, over); }},
+                        Case{"a huge temporary", [] { RenderTexture::GetTemporary(1 << 30, 1 << 30); }},
+                        Case{"a blit into a huge pixel-less texture",
+                             [&small] {
+                               Texture2D huge("Huge", over, over);
+                               Graphics::Blit(small, huge);
+                             }},
+                        Case{"a pass over a huge pixel-less source", [&small] {
+                               auto shader = std::make_shared<Shader>("Test/Any");
+                               shader->SetPass(0, [](const Texture2D&, Texture2D&, const Material&) {});
+                               Material material(shader);
+                               RenderTexture destination("Destination", 1, 1);
+                               Graphics::Blit(Texture2D("Huge", over, over), destination, &material, 0);
+                             }}}) {
+    EXPECT_THROW(c.make(), std::invalid_argument) << c.what;
+  }
+  EXPECT_EQ(RenderTexture("Largest", RenderTexture::kMaxSize, 1).Width(), RenderTexture::kMaxSize);
+  RenderTexture::ClearPool();
+}
+
 // Records the frames it is handed and halves the red of each pixel.
 class RecordingPost : public Component, public PostProcess {
  public:
@@ -176,6 +206,11 @@ TEST_F(UiTest, PostProcessStepsSeeTheCameraImageInTheRenderPhaseAndChain) {
   second.SetEnabled(false);
   world.Step(0.02f);
   EXPECT_EQ(target->GetPixel(2, 2).r, 127);
+
+  camera.SetViewportRect({0, 0, 1e6f, 0.01f});  // far beyond the screen
+  world.Step(0.02f);
+  EXPECT_EQ(first.width, RenderTexture::kMaxSize) << "the frame is bounded, not allocated by the viewport";
+  EXPECT_EQ(first.seen.size(), static_cast<std::size_t>(RenderTexture::kMaxSize) * 6u);
 }
 
 }  // namespace
