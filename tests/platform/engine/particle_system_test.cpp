@@ -145,6 +145,10 @@ TEST_F(ParticleTest, TheParticleCountStaysWithinTheMaximum) {
   EXPECT_EQ(system.ParticleCount(), 5);
   Steps(1);
   EXPECT_EQ(system.ParticleCount(), 5);
+
+  system.Main().max_particles = 2'000'000'000;  // a script's limit: bounded by the host's
+  Steps(1);
+  EXPECT_EQ(system.ParticleCount(), ParticleSystem::kMostParticles);
 }
 
 TEST(ParticlePlayOnAwakeTest, ASystemPlaysWhenEnabledUnlessToldNotTo) {
