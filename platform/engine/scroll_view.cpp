@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/engine/rect_transform.hpp"
 #include "platform/engine/report.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/engine/world.hpp"
@@ -120,13 +121,22 @@ void ScrollView::SetViewportLength(float length) {
   Refresh(false);
 }
 
+float ScrollView::ViewportLength() const noexcept {
+  if (viewport_ > 0.0f) {
+    return viewport_;
+  }
+  GameObject* object = FindGameObject();
+  auto* rect = object != nullptr ? dynamic_cast<const RectTransform*>(&object->GetTransform()) : nullptr;
+  return rect != nullptr ? Length(rect->GetRect().height) : 0.0f;
+}
+
 float ScrollView::ContentLength() const noexcept {
   int rows = RowCount();
   return rows > 0 ? static_cast<float>(rows) * RowLength() + static_cast<float>(rows - 1) * Spacing() : 0.0f;
 }
 
 float ScrollView::MaxScrollPosition() const noexcept {
-  return std::max(0.0f, ContentLength() - viewport_);
+  return std::max(0.0f, ContentLength() - ViewportLength());
 }
 
 std::vector<ScrollItem*> ScrollView::ShownItems() const {
@@ -185,7 +195,7 @@ void ScrollView::Refresh(bool ask_again) {
     if (static_cast<float>(first_row) * stride + RowLength() <= position_) {
       ++first_row;  // the viewport starts in the spacing below it
     }
-    float bottom = position_ + viewport_;
+    float bottom = position_ + ViewportLength();
     end_row = static_cast<int>(std::clamp(std::ceil(bottom / stride), 0.0f, static_cast<float>(RowCount())));
   }
   int first = std::min(FirstIndexOfRow(first_row), item_count_);

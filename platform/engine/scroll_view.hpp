@@ -72,7 +72,9 @@ class ScrollView : public Component {
   // Scrolls so the item's row starts at the top of the viewport (as far as
   // the content allows).
   void ScrollToItem(int index);
-  float ViewportLength() const noexcept { return viewport_; }
+  // The length set by hand, or (none set, or 0) the height of the view's
+  // RectTransform rect, read each time the view refreshes; 0 without either.
+  float ViewportLength() const noexcept;
   void SetViewportLength(float length);
   float ContentLength() const noexcept;
   float MaxScrollPosition() const noexcept;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/rect_transform.hpp"
 #include "platform/engine/scroll_view.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/engine/world.hpp"
@@ -192,6 +193,32 @@ TEST(GridViewTest, CellsAreAskedForWithRowAndColumnAndPlacedInRows) {
   EXPECT_EQ(grid.ShownItem(9)->Column(), 0);
   grid.SetItemCount(7);
   EXPECT_EQ(Indices(grid), (std::vector<int>{3, 4, 5, 6}));
+}
+
+// A view laid out as a UI rectangle measures its viewport from its height
+// unless a length is set by hand.
+class MeasuredViewTest : public UiTest {};
+
+TEST_F(MeasuredViewTest, TheViewportIsTheRectangleHeightUnlessSetByHand) {
+  RectTransform& rect = MakeRect("Grid");
+  rect.SetSizeDelta({150, 80});
+  auto& grid = rect.GetGameObject().AddComponent<GridView>();
+  grid.AddItemTemplate("Cell", world.CreateGameObject("CellItem"));
+  grid.SetColumnCount(3);
+  grid.SetCellSize(50, 40);
+  grid.SetSpacing(5);
+  grid.Initialize(10, [](GridView& view, int, int, int) { return view.NewItem("Cell"); });
+  EXPECT_FLOAT_EQ(grid.ViewportLength(), 80);
+  EXPECT_EQ(Indices(grid), (std::vector<int>{0, 1, 2, 3, 4, 5})) << "rows at 0 and 45 overlap 0..80";
+  EXPECT_FLOAT_EQ(grid.MaxScrollPosition(), 175 - 80);
+
+  rect.SetSizeDelta({150, 100});
+  grid.SetScrollPosition(0);
+  EXPECT_EQ(Indices(grid), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8})) << "the new height, at the next refresh";
+  grid.SetViewportLength(40);
+  EXPECT_EQ(Indices(grid), (std::vector<int>{0, 1, 2})) << "a length set by hand wins";
+  grid.SetViewportLength(0);
+  EXPECT_FLOAT_EQ(grid.ViewportLength(), 100) << "0 measures again";
 }
 
 }  // namespace
