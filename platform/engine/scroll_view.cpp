@@ -191,12 +191,14 @@ void ScrollView::Refresh(bool ask_again) {
   int first_row = 0;
   int end_row = 0;
   if (item_count_ > 0 && RowLength() > 0.0f) {
-    first_row = static_cast<int>(std::clamp(std::floor(position_ / stride), 0.0f, static_cast<float>(RowCount())));
+    // In doubles: a row count near the int range is not a float.
+    const double rows = RowCount();
+    first_row = static_cast<int>(std::clamp(std::floor(double{position_} / stride), 0.0, rows));
     if (static_cast<float>(first_row) * stride + RowLength() <= position_) {
       ++first_row;  // the viewport starts in the spacing below it
     }
     float bottom = position_ + ViewportLength();
-    end_row = static_cast<int>(std::clamp(std::ceil(bottom / stride), 0.0f, static_cast<float>(RowCount())));
+    end_row = static_cast<int>(std::clamp(std::ceil(double{bottom} / stride), 0.0, rows));
   }
   int first = std::min(FirstIndexOfRow(first_row), item_count_);
   int end = std::min(FirstIndexOfRow(end_row), item_count_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -164,11 +166,16 @@ class GridView : public ScrollView {
   void SetSpacing(float spacing);
 
  protected:
-  int RowCount() const noexcept override { return (ItemCount() + columns_ - 1) / columns_; }
+  // In 64 bits: a count near the int range must not overflow.
+  int RowCount() const noexcept override {
+    return static_cast<int>((static_cast<long long>(ItemCount()) + columns_ - 1) / columns_);
+  }
   float RowLength() const noexcept override { return cell_height_; }
   int RowOf(int index) const noexcept override { return index / columns_; }
   int ColumnOf(int index) const noexcept override { return index % columns_; }
-  int FirstIndexOfRow(int row) const noexcept override { return row * columns_; }
+  int FirstIndexOfRow(int row) const noexcept override {
+    return static_cast<int>(std::min<long long>(static_cast<long long>(row) * columns_, INT_MAX));
+  }
   int ItemsPerRow() const noexcept override { return columns_; }
   float ColumnOffset(int column) const noexcept override { return column * (cell_width_ + spacing_); }
   ScrollItem* Provide(int index) override {

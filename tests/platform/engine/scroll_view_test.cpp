@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -193,6 +194,14 @@ TEST(GridViewTest, CellsAreAskedForWithRowAndColumnAndPlacedInRows) {
   EXPECT_EQ(grid.ShownItem(9)->Column(), 0);
   grid.SetItemCount(7);
   EXPECT_EQ(Indices(grid), (std::vector<int>{3, 4, 5, 6}));
+
+  grid.SetItemCount(INT_MAX);  // a script's count: rows are counted without overflow
+  EXPECT_GT(grid.ContentLength(), 0.0f);
+  grid.SetScrollPosition(grid.MaxScrollPosition());
+  for (ScrollItem* item : grid.ShownItems()) {
+    EXPECT_GE(item->ItemIndex(), 0);
+    EXPECT_LT(item->Row(), (INT_MAX / 3) + 1);
+  }
 }
 
 // A view laid out as a UI rectangle measures its viewport from its height
