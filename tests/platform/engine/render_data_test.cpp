@@ -42,6 +42,11 @@ TEST_F(UiTest, LinePositionsInsideTheCountAreWrittenAndOthersRefused) {
   EXPECT_EQ(line.GetPosition(2), Vector3()) << "a dropped position does not come back";
   line.SetPositionCount(-4);
   EXPECT_EQ(line.PositionCount(), 0);
+  line.SetPositionCount(2);
+  EXPECT_THROW(line.SetPositionCount(LineRenderer::kMaxPositions + 1), std::invalid_argument)
+      << "a script's count must not allocate without bound";
+  EXPECT_THROW(line.SetPositions(std::vector<Vector3>(LineRenderer::kMaxPositions + 1)), std::invalid_argument);
+  EXPECT_EQ(line.PositionCount(), 2) << "a refused count changes nothing";
 }
 
 TEST_F(UiTest, LinePositionsReadInWorldSpaceWhicheverSpaceTheyAreKeptIn) {
