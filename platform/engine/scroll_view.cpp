@@ -53,6 +53,9 @@ ScrollItem* ScrollView::NewItem(std::string_view template_name) {
     if (ScrollItem* item = handle.Get()) {
       item->GetGameObject().SetActive(true);
       ++item->uses_;
+      if (refreshing_) {
+        handed_out_.push_back(handle);
+      }
       return item;
     }
   }
@@ -72,6 +75,9 @@ ScrollItem* ScrollView::NewItem(std::string_view template_name) {
   item->owner_ = this;
   item->uses_ = 1;
   copy.SetActive(true);
+  if (refreshing_) {
+    handed_out_.push_back(MakeHandle(item));
+  }
   return item;
 }
 
@@ -184,8 +190,32 @@ void ScrollView::Place(ScrollItem& item, int index) {
   item.GetTransform().SetLocalPosition({ColumnOffset(item.column_), -top, 0.0f});
 }
 
+void ScrollView::RecycleUnclaimed() noexcept {
+  std::vector<Handle<ScrollItem>> handed = std::move(handed_out_);
+  handed_out_.clear();
+  for (const Handle<ScrollItem>& handle : handed) {
+    ScrollItem* item = handle.Get();
+    bool shown = std::any_of(shown_.begin(), shown_.end(),
+                             [item](const auto& entry) { return entry.second.Get() == item; });
+    if (item == nullptr || shown) {
+      continue;
+    }
+    try {
+      Recycle(*item);
+    } catch (const std::exception& error) {
+      ReportError("scroll view \"" + GetGameObject().GetName() + "\" could not take back an item: " + error.what());
+    }
+  }
+}
+
 void ScrollView::Refresh(bool ask_again) {
   RefreshGuard guard(refreshing_);
+  handed_out_.clear();
+  // Runs before the guard ends, on the way out of an exception too.
+  struct Unclaimed {
+    ScrollView& view;
+    ~Unclaimed() { view.RecycleUnclaimed(); }
+  } unclaimed{*this};
   // The rows that overlap the viewport.
   float stride = RowLength() + Spacing();
   int first_row = 0;

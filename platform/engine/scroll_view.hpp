@@ -105,6 +105,9 @@ class ScrollView : public Component {
 
  private:
   void Refresh(bool ask_again);
+  // Items handed out during the refresh that no place took go back to their
+  // pool (a provider that raised, or asked and returned another).
+  void RecycleUnclaimed() noexcept;
   void Recycle(ScrollItem& item);
   bool IsOwn(const ScrollItem* item) const noexcept;
   void Place(ScrollItem& item, int index);
@@ -115,6 +118,7 @@ class ScrollView : public Component {
   std::map<std::string, Handle<GameObject>, std::less<>> templates_;
   std::map<std::string, std::vector<Handle<ScrollItem>>, std::less<>> pools_;
   std::map<int, Handle<ScrollItem>> shown_;
+  std::vector<Handle<ScrollItem>> handed_out_;
   bool refreshing_ = false;
 };
 

@@ -165,6 +165,23 @@ TEST_F(ListViewTest, AProviderThatChangesTheViewOrHandsForeignItemsIsRefused) {
   EXPECT_EQ(Indices(view), (std::vector<int>{0, 1, 2}));
 }
 
+TEST_F(ListViewTest, ItemsAProviderAskedForButDidNotReturnGoBackToTheirPool) {
+  EXPECT_THROW(view.Initialize(3,
+                               [](ListView& list, int index) -> ScrollItem* {
+                                 list.NewItem("Plain");
+                                 if (index == 2) {
+                                   throw std::runtime_error("the provider broke");
+                                 }
+                                 return nullptr;
+                               }),
+               std::runtime_error);
+  EXPECT_TRUE(view.ShownItems().empty());
+  EXPECT_EQ(view.PooledCount("Plain"), 3) << "not left active and out of every pool";
+  Fill(3);
+  EXPECT_EQ(view.ShownItem(0)->Uses(), 2) << "handed out again";
+  EXPECT_EQ(view.PooledCount("Plain"), 1);
+}
+
 TEST(GridViewTest, CellsAreAskedForWithRowAndColumnAndPlacedInRows) {
   test_support::ScopedProcessSettings settings;
   World world;
