@@ -45,6 +45,14 @@ void ScrollView::AddItemTemplate(std::string name, GameObject& original) {
   templates_[std::move(name)] = MakeHandle(&original);
 }
 
+void ScrollView::SetItemTemplates(const std::vector<GameObject*>& originals) {
+  for (GameObject* original : originals) {
+    if (original != nullptr) {
+      AddItemTemplate(original->GetName(), *original);
+    }
+  }
+}
+
 ScrollItem* ScrollView::NewItem(std::string_view template_name) {
   auto pool = pools_.find(template_name);
   while (pool != pools_.end() && !pool->second.empty()) {

@@ -55,6 +55,8 @@ class ScrollView : public Component {
   // A template is an object the view clones for new items; it is set
   // inactive. A second template of a name replaces the first.
   void AddItemTemplate(std::string name, GameObject& original);
+  // Each object a template under its own name: what a scene template lists.
+  void SetItemTemplates(const std::vector<GameObject*>& originals);
   // An item of the template: a recycled one when the pool has one, else a
   // clone under the view's object. Null (reported) for an unknown name.
   ScrollItem* NewItem(std::string_view template_name);
