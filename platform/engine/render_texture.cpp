@@ -74,7 +74,20 @@ bool RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& textu
     return false;
   }
   texture->temporary_in_use_ = false;
-  Pool().push_back(texture);
+  auto& pool = Pool();
+  pool.push_back(texture);
+  // The oldest released ones go first once the pool holds too many pixels.
+  auto pixels = [](const std::shared_ptr<RenderTexture>& pooled) {
+    return static_cast<long long>(pooled->Width()) * pooled->Height();
+  };
+  long long held = 0;
+  for (const auto& pooled : pool) {
+    held += pixels(pooled);
+  }
+  while (held > RenderTexture::kMostPooledPixels && pool.size() > 1) {
+    held -= pixels(pool.front());
+    pool.erase(pool.begin());
+  }
   return true;
 }
 

@@ -21,6 +21,9 @@ class RenderTexture : public Texture2D {
   // The largest width and height: pixels are allocated at once, so a
   // script's size must not take the host's memory.
   static constexpr int kMaxSize = 8192;
+  // The pixels released temporaries may hold together (some eight full-HD
+  // frames); past it the oldest released are dropped.
+  static constexpr long long kMostPooledPixels = 4096LL * 4096;
 
   // Throws std::invalid_argument for a negative size or one over kMaxSize.
   RenderTexture(std::string name, int width, int height,
@@ -37,8 +40,9 @@ class RenderTexture : public Texture2D {
   // kMaxSize.
   static std::shared_ptr<RenderTexture> GetTemporary(int width, int height,
                                                      RenderTextureFormat format = RenderTextureFormat::Default);
-  // Hands a temporary texture back to the pool; false (nothing done) for null,
-  // a texture that is not temporary or one already released.
+  // Hands a temporary texture back to the pool, dropping the oldest released
+  // ones past kMostPooledPixels; false (nothing done) for null, a texture
+  // that is not temporary or one already released.
   static bool ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
   // Released textures waiting in the pool.
   static int PooledCount() noexcept;

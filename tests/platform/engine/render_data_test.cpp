@@ -89,6 +89,16 @@ TEST(RenderTextureTest, TemporaryTexturesComeBackBySizeAndFormat) {
   EXPECT_NE(second, first) << "one in use is never handed out twice";
   EXPECT_THROW(RenderTexture::GetTemporary(-1, 2), std::invalid_argument);
   RenderTexture::ClearPool();
+
+  // Released textures of many sizes do not pile up without bound.
+  auto oldest = RenderTexture::GetTemporary(4096, 4096);
+  auto small = RenderTexture::GetTemporary(1, 1);
+  RenderTexture::ReleaseTemporary(oldest);
+  EXPECT_EQ(RenderTexture::PooledCount(), 1) << "one texture of the whole budget stays";
+  RenderTexture::ReleaseTemporary(small);
+  EXPECT_EQ(RenderTexture::PooledCount(), 1) << "past the budget the oldest released is dropped";
+  EXPECT_NE(RenderTexture::GetTemporary(4096, 4096), oldest);
+  RenderTexture::ClearPool();
 }
 
 TEST(RenderTextureTest, BlitRunsTheShadersCpuPassByIndexAndCopiesWithoutOne) {
