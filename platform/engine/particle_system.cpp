@@ -98,7 +98,8 @@ void ParticleSystem::Advance(float seconds) {
 void ParticleSystem::Emit(double to_time) {
   double rate = emission_.rate_over_time;
   double delay = main_.start_delay;
-  if (!(rate > 0.0) || !std::isfinite(rate) || to_time < delay) {
+  // Written so a delay that is not a number emits nothing (and casts nothing).
+  if (!(rate > 0.0) || !std::isfinite(rate) || !(to_time >= delay)) {
     return;
   }
   // Slot k is due at delay + k / rate, before the end of emission.

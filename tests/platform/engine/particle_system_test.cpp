@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/particle_system.hpp"
 #include "platform/engine/world.hpp"
 #include "tests/support/process_settings.hpp"
@@ -115,6 +117,16 @@ TEST_F(ParticleTest, EmissionOffEmitsNothingAndMakesNothingUpWhenOn) {
   EXPECT_EQ(system.ParticleCount(), 0) << "1.125: the slots passed while off are not made up";
   Steps(1);
   EXPECT_EQ(system.ParticleCount(), 1);
+}
+
+TEST_F(ParticleTest, AStartDelayThatIsNotANumberEmitsNothing) {
+  system.Main().loop = true;
+  system.Main().start_delay = std::nanf("");  // a script's 0/0
+  system.Play();
+  Steps(8);
+  EXPECT_EQ(system.ParticleCount(), 0);
+  EXPECT_FALSE(system.IsEmitting());
+  EXPECT_TRUE(system.IsPlaying());
 }
 
 TEST_F(ParticleTest, ARangeOfLifetimesKeepsItsBoundsAndEachParticleIsWithinThem) {
