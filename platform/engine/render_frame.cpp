@@ -54,9 +54,12 @@ void RenderFrame() {
     for (const Handle<Component>& step : steps) {
       auto* post = dynamic_cast<PostProcess*>(step.Get());
       if (post != nullptr && step->IsActiveAndEnabled()) {
-        frame.destination = std::make_shared<RenderTexture>("Frame", frame.source->Width(), frame.source->Height());
+        std::shared_ptr<RenderTexture> image = frame.source;
+        frame.destination = std::make_shared<RenderTexture>("Frame", image->Width(), image->Height());
         detail::Deliver(*step.Get(), "OnRenderImage", [post, &frame] { post->OnRenderImage(frame); });
-        std::swap(frame.source, frame.destination);
+        // A step that dropped its destination passes the image on unchanged.
+        frame.source = frame.destination ? std::move(frame.destination) : std::move(image);
+        frame.destination = nullptr;
       }
     }
     if (camera_handle && camera_handle->TargetTexture() && frame.source) {

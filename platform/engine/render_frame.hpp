@@ -9,7 +9,8 @@ namespace engine {
 // (camera_image.hpp) of its pixel size, each side at most
 // RenderTexture::kMaxSize; each step reads the frame's source and writes its
 // destination, which the next step reads as its source, and the last image
-// goes to the target texture. An exception escaping a post-process step is
+// goes to the target texture; a step that leaves no destination passes its
+// source on. An exception escaping a post-process step is
 // reported and the frame goes on.
 void RenderFrame();
 

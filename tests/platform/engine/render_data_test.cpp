@@ -222,6 +222,14 @@ TEST_F(UiTest, PostProcessStepsSeeTheCameraImageInTheRenderPhaseAndChain) {
   world.Step(0.02f);
   EXPECT_EQ(target->GetPixel(2, 2).r, 127);
 
+  struct Dropping : Component, PostProcess {
+    void OnRenderImage(RenderedFrame& frame) override { frame.source = frame.destination = nullptr; }
+  };
+  camera.GetGameObject().AddComponent<Dropping>();
+  second.SetEnabled(true);
+  world.Step(0.02f);
+  EXPECT_EQ(target->GetPixel(2, 2).r, 63) << "a step that drops the textures passes the image on";
+
   camera.SetViewportRect({0, 0, 1e6f, 0.01f});  // far beyond the screen
   world.Step(0.02f);
   EXPECT_EQ(first.width, RenderTexture::kMaxSize) << "the frame is bounded, not allocated by the viewport";
