@@ -16,20 +16,24 @@ namespace engine {
 // space while UseWorldSpace is off.
 class LineRenderer : public Cloneable<LineRenderer> {
  public:
+  // The most positions a line keeps: a script's count is allocated at once.
+  static constexpr int kMaxPositions = 100'000;
+
   LineRenderer() = default;
   LineRenderer(const LineRenderer& other) = default;
   std::string_view TypeName() const noexcept override { return "LineRenderer"; }
 
   int PositionCount() const noexcept { return static_cast<int>(positions_.size()); }
   // Negative counts as 0; new positions are the origin, a shorter count drops
-  // the last ones.
+  // the last ones. Throws std::invalid_argument over kMaxPositions.
   void SetPositionCount(int count);
   // False (nothing written) for an index outside 0..count-1.
   bool SetPosition(int index, Vector3 position);
   // Throws std::out_of_range outside 0..count-1.
   Vector3 GetPosition(int index) const;
-  // Sets the count to the list's size and every position.
-  void SetPositions(std::vector<Vector3> positions) { positions_ = std::move(positions); }
+  // Sets the count to the list's size and every position; throws
+  // std::invalid_argument over kMaxPositions.
+  void SetPositions(std::vector<Vector3> positions);
   const std::vector<Vector3>& GetPositions() const noexcept { return positions_; }
   // The position in world space, whichever space it is kept in; throws
   // std::out_of_range outside 0..count-1.

@@ -98,7 +98,8 @@ void ParticleSystem::Advance(float seconds) {
 void ParticleSystem::Emit(double to_time) {
   double rate = emission_.rate_over_time;
   double delay = main_.start_delay;
-  if (!(rate > 0.0) || !std::isfinite(rate) || to_time < delay) {
+  // Written so a delay that is not a number emits nothing (and casts nothing).
+  if (!(rate > 0.0) || !std::isfinite(rate) || !(to_time >= delay)) {
     return;
   }
   // Slot k is due at delay + k / rate, before the end of emission.
@@ -109,10 +110,11 @@ void ParticleSystem::Emit(double to_time) {
     emitted_ = std::max(emitted_, due_slots);  // slots passed while off are not made up
     return;
   }
-  int room = std::max(0, main_.max_particles - ParticleCount());
+  int limit = std::min(main_.max_particles, kMostParticles);
+  int room = std::max(0, limit - ParticleCount());
   // Only the newest slots can still be alive or fit.
   std::int64_t first = std::max(emitted_, due_slots - static_cast<std::int64_t>(room));
-  for (std::int64_t slot = first; slot < due_slots && ParticleCount() < main_.max_particles; ++slot) {
+  for (std::int64_t slot = first; slot < due_slots && ParticleCount() < limit; ++slot) {
     double age = to_time - (delay + static_cast<double>(slot) / rate);
     float lifetime = main_.start_lifetime.Evaluate();
     if (age < lifetime) {

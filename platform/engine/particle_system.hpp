@@ -64,6 +64,10 @@ struct ParticleShapeModule {
 // lifetime.
 class ParticleSystem : public Cloneable<ParticleSystem> {
  public:
+  // The most particles alive whatever the particle limit says: each is kept,
+  // so a script's limit and rate must not take the host's memory.
+  static constexpr int kMostParticles = 100'000;
+
   ParticleSystem() = default;
   // A clone has the settings, stopped and without particles.
   ParticleSystem(const ParticleSystem& other);

@@ -15,6 +15,17 @@
 
 namespace engine {
 
+namespace {
+
+// A side of the camera's pixel rectangle as a frame holds it: a script's
+// viewport rectangle far beyond the screen must not size an image without
+// bound (nor overflow the cast).
+int FrameSide(float pixels) noexcept {
+  return static_cast<int>(std::clamp(pixels, 0.0f, static_cast<float>(RenderTexture::kMaxSize)));
+}
+
+}  // namespace
+
 void RenderFrame() {
   // Handles: a resolve or a post-process step may destroy what comes later.
   auto canvases = LiveHandles(Canvas::AllCanvases());
@@ -29,22 +40,26 @@ void RenderFrame() {
     if (camera == nullptr || !camera->IsActiveAndEnabled()) {
       continue;
     }
-    RenderedFrame frame{camera, camera->PixelWidth(), camera->PixelHeight(), nullptr, nullptr};
+    Rect pixels = camera->PixelRect();
+    RenderedFrame frame{camera, FrameSide(pixels.width), FrameSide(pixels.height), nullptr, nullptr};
     auto steps = LiveHandles(camera->GetGameObject().GetComponents<Component>());
     bool has_post = std::any_of(steps.begin(), steps.end(), [](const Handle<Component>& step) {
       return dynamic_cast<PostProcess*>(step.Get()) != nullptr;
     });
     // The image is only drawn for someone who reads it.
     if (has_post || camera->TargetTexture()) {
-      frame.source = std::make_shared<RenderTexture>("Frame", std::max(frame.width, 0), std::max(frame.height, 0));
+      frame.source = std::make_shared<RenderTexture>("Frame", frame.width, frame.height);
       DrawCameraImage(*camera, *frame.source);
     }
     for (const Handle<Component>& step : steps) {
       auto* post = dynamic_cast<PostProcess*>(step.Get());
       if (post != nullptr && step->IsActiveAndEnabled()) {
-        frame.destination = std::make_shared<RenderTexture>("Frame", frame.source->Width(), frame.source->Height());
+        std::shared_ptr<RenderTexture> image = frame.source;
+        frame.destination = std::make_shared<RenderTexture>("Frame", image->Width(), image->Height());
         detail::Deliver(*step.Get(), "OnRenderImage", [post, &frame] { post->OnRenderImage(frame); });
-        std::swap(frame.source, frame.destination);
+        // A step that dropped its destination passes the image on unchanged.
+        frame.source = frame.destination ? std::move(frame.destination) : std::move(image);
+        frame.destination = nullptr;
       }
     }
     if (camera_handle && camera_handle->TargetTexture() && frame.source) {

@@ -1,6 +1,8 @@
 #include "platform/engine/render_texture.hpp"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -10,6 +12,15 @@ namespace {
 std::vector<std::shared_ptr<RenderTexture>>& Pool() {
   static auto* pool = new std::vector<std::shared_ptr<RenderTexture>>();
   return *pool;
+}
+
+void RequireAllocatable(const char* what, int width, int height) {
+  if (width > RenderTexture::kMaxSize || height > RenderTexture::kMaxSize) {
+    const std::string limit = std::to_string(RenderTexture::kMaxSize);
+    throw std::invalid_argument(std::string(what) + " of " + std::to_string(width) + " x " +
+                                std::to_string(height) + " pixels is over the " + limit + " x " + limit +
+                                " limit");
+  }
 }
 
 std::vector<Color32> Cleared(int width, int height) {
@@ -37,6 +48,7 @@ std::vector<Color32> Copied(const Texture2D& source, int width, int height) {
 
 RenderTexture::RenderTexture(std::string name, int width, int height, RenderTextureFormat format)
     : Texture2D(std::move(name), width, height), format_(format) {
+  RequireAllocatable("a render texture", width, height);
   SetPixels(Cleared(width, height));
 }
 
@@ -62,7 +74,20 @@ bool RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& textu
     return false;
   }
   texture->temporary_in_use_ = false;
-  Pool().push_back(texture);
+  auto& pool = Pool();
+  pool.push_back(texture);
+  // The oldest released ones go first once the pool holds too many pixels.
+  auto pixels = [](const std::shared_ptr<RenderTexture>& pooled) {
+    return static_cast<long long>(pooled->Width()) * pooled->Height();
+  };
+  long long held = 0;
+  for (const auto& pooled : pool) {
+    held += pixels(pooled);
+  }
+  while (held > RenderTexture::kMostPooledPixels && pool.size() > 1) {
+    held -= pixels(pool.front());
+    pool.erase(pool.begin());
+  }
   return true;
 }
 
@@ -75,6 +100,7 @@ void RenderTexture::ClearPool() noexcept {
 }
 
 void Graphics::Blit(const Texture2D& source, Texture2D& destination, const Material* material, int pass) {
+  RequireAllocatable("a blit destination", destination.Width(), destination.Height());
   const ShaderPass* run = material != nullptr ? material->GetShader()->FindPass(pass) : nullptr;
   if (run == nullptr) {
     destination.SetPixels(Copied(source, destination.Width(), destination.Height()));
@@ -85,6 +111,9 @@ void Graphics::Blit(const Texture2D& source, Texture2D& destination, const Mater
   }
   if (&source == &destination || !source.HasPixels()) {
     // The pass reads a copy: it may write its destination in any order.
+    if (!source.HasPixels()) {
+      RequireAllocatable("a blit source without pixels", source.Width(), source.Height());
+    }
     Texture2D blank(source.GetName(), source.Width(), source.Height());
     blank.SetPixels(source.HasPixels() ? source.Pixels() : Cleared(source.Width(), source.Height()));
     (*run)(blank, destination, *material);

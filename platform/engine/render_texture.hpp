@@ -18,7 +18,14 @@ enum class RenderTextureFormat { ARGB32 = 0, Default = 7, ARGBHalf = 2, RGB565 =
 // to transparent black when made.
 class RenderTexture : public Texture2D {
  public:
-  // Throws std::invalid_argument for a negative size.
+  // The largest width and height: pixels are allocated at once, so a
+  // script's size must not take the host's memory.
+  static constexpr int kMaxSize = 8192;
+  // The pixels released temporaries may hold together (some eight full-HD
+  // frames); past it the oldest released are dropped.
+  static constexpr long long kMostPooledPixels = 4096LL * 4096;
+
+  // Throws std::invalid_argument for a negative size or one over kMaxSize.
   RenderTexture(std::string name, int width, int height,
                 RenderTextureFormat format = RenderTextureFormat::Default);
   std::string_view TypeName() const noexcept override { return "RenderTexture"; }
@@ -29,11 +36,13 @@ class RenderTexture : public Texture2D {
 
   // A texture of that size and format: a released temporary one of the same
   // size and format when there is one (its pixels as they were left), else a
-  // new one. Throws std::invalid_argument for a negative size.
+  // new one. Throws std::invalid_argument for a negative size or one over
+  // kMaxSize.
   static std::shared_ptr<RenderTexture> GetTemporary(int width, int height,
                                                      RenderTextureFormat format = RenderTextureFormat::Default);
-  // Hands a temporary texture back to the pool; false (nothing done) for null,
-  // a texture that is not temporary or one already released.
+  // Hands a temporary texture back to the pool, dropping the oldest released
+  // ones past kMostPooledPixels; false (nothing done) for null, a texture
+  // that is not temporary or one already released.
   static bool ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
   // Released textures waiting in the pool.
   static int PooledCount() noexcept;
@@ -51,7 +60,9 @@ class Graphics {
   // Writes destination from source through the material's pass: the shader's
   // CPU pass at that index when it has one, else (and without a material) a
   // copy sampled at the nearest pixel when the sizes differ. A source without
-  // pixels reads as transparent black.
+  // pixels reads as transparent black. Throws std::invalid_argument for a
+  // destination (or a source without pixels) over RenderTexture::kMaxSize,
+  // whose pixels it would have to allocate.
   static void Blit(const Texture2D& source, Texture2D& destination, const Material* material = nullptr,
                    int pass = 0);
 };

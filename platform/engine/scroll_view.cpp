@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/engine/rect_transform.hpp"
 #include "platform/engine/report.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/engine/world.hpp"
@@ -44,6 +45,14 @@ void ScrollView::AddItemTemplate(std::string name, GameObject& original) {
   templates_[std::move(name)] = MakeHandle(&original);
 }
 
+void ScrollView::SetItemTemplates(const std::vector<GameObject*>& originals) {
+  for (GameObject* original : originals) {
+    if (original != nullptr) {
+      AddItemTemplate(original->GetName(), *original);
+    }
+  }
+}
+
 ScrollItem* ScrollView::NewItem(std::string_view template_name) {
   auto pool = pools_.find(template_name);
   while (pool != pools_.end() && !pool->second.empty()) {
@@ -52,6 +61,9 @@ ScrollItem* ScrollView::NewItem(std::string_view template_name) {
     if (ScrollItem* item = handle.Get()) {
       item->GetGameObject().SetActive(true);
       ++item->uses_;
+      if (refreshing_) {
+        handed_out_.push_back(handle);
+      }
       return item;
     }
   }
@@ -71,6 +83,9 @@ ScrollItem* ScrollView::NewItem(std::string_view template_name) {
   item->owner_ = this;
   item->uses_ = 1;
   copy.SetActive(true);
+  if (refreshing_) {
+    handed_out_.push_back(MakeHandle(item));
+  }
   return item;
 }
 
@@ -120,13 +135,22 @@ void ScrollView::SetViewportLength(float length) {
   Refresh(false);
 }
 
+float ScrollView::ViewportLength() const noexcept {
+  if (viewport_ > 0.0f) {
+    return viewport_;
+  }
+  GameObject* object = FindGameObject();
+  auto* rect = object != nullptr ? dynamic_cast<const RectTransform*>(&object->GetTransform()) : nullptr;
+  return rect != nullptr ? Length(rect->GetRect().height) : 0.0f;
+}
+
 float ScrollView::ContentLength() const noexcept {
   int rows = RowCount();
   return rows > 0 ? static_cast<float>(rows) * RowLength() + static_cast<float>(rows - 1) * Spacing() : 0.0f;
 }
 
 float ScrollView::MaxScrollPosition() const noexcept {
-  return std::max(0.0f, ContentLength() - viewport_);
+  return std::max(0.0f, ContentLength() - ViewportLength());
 }
 
 std::vector<ScrollItem*> ScrollView::ShownItems() const {
@@ -174,19 +198,45 @@ void ScrollView::Place(ScrollItem& item, int index) {
   item.GetTransform().SetLocalPosition({ColumnOffset(item.column_), -top, 0.0f});
 }
 
+void ScrollView::RecycleUnclaimed() noexcept {
+  std::vector<Handle<ScrollItem>> handed = std::move(handed_out_);
+  handed_out_.clear();
+  for (const Handle<ScrollItem>& handle : handed) {
+    ScrollItem* item = handle.Get();
+    bool shown = std::any_of(shown_.begin(), shown_.end(),
+                             [item](const auto& entry) { return entry.second.Get() == item; });
+    if (item == nullptr || shown) {
+      continue;
+    }
+    try {
+      Recycle(*item);
+    } catch (const std::exception& error) {
+      ReportError("scroll view \"" + GetGameObject().GetName() + "\" could not take back an item: " + error.what());
+    }
+  }
+}
+
 void ScrollView::Refresh(bool ask_again) {
   RefreshGuard guard(refreshing_);
+  handed_out_.clear();
+  // Runs before the guard ends, on the way out of an exception too.
+  struct Unclaimed {
+    ScrollView& view;
+    ~Unclaimed() { view.RecycleUnclaimed(); }
+  } unclaimed{*this};
   // The rows that overlap the viewport.
   float stride = RowLength() + Spacing();
   int first_row = 0;
   int end_row = 0;
   if (item_count_ > 0 && RowLength() > 0.0f) {
-    first_row = static_cast<int>(std::clamp(std::floor(position_ / stride), 0.0f, static_cast<float>(RowCount())));
+    // In doubles: a row count near the int range is not a float.
+    const double rows = RowCount();
+    first_row = static_cast<int>(std::clamp(std::floor(double{position_} / stride), 0.0, rows));
     if (static_cast<float>(first_row) * stride + RowLength() <= position_) {
       ++first_row;  // the viewport starts in the spacing below it
     }
-    float bottom = position_ + viewport_;
-    end_row = static_cast<int>(std::clamp(std::ceil(bottom / stride), 0.0f, static_cast<float>(RowCount())));
+    float bottom = position_ + ViewportLength();
+    end_row = static_cast<int>(std::clamp(std::ceil(double{bottom} / stride), 0.0, rows));
   }
   int first = std::min(FirstIndexOfRow(first_row), item_count_);
   int end = std::min(FirstIndexOfRow(end_row), item_count_);

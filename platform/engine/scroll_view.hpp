@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,6 +55,8 @@ class ScrollView : public Component {
   // A template is an object the view clones for new items; it is set
   // inactive. A second template of a name replaces the first.
   void AddItemTemplate(std::string name, GameObject& original);
+  // Each object a template under its own name: what a scene template lists.
+  void SetItemTemplates(const std::vector<GameObject*>& originals);
   // An item of the template: a recycled one when the pool has one, else a
   // clone under the view's object. Null (reported) for an unknown name.
   ScrollItem* NewItem(std::string_view template_name);
@@ -72,7 +76,9 @@ class ScrollView : public Component {
   // Scrolls so the item's row starts at the top of the viewport (as far as
   // the content allows).
   void ScrollToItem(int index);
-  float ViewportLength() const noexcept { return viewport_; }
+  // The length set by hand, or (none set, or 0) the height of the view's
+  // RectTransform rect, read each time the view refreshes; 0 without either.
+  float ViewportLength() const noexcept;
   void SetViewportLength(float length);
   float ContentLength() const noexcept;
   float MaxScrollPosition() const noexcept;
@@ -101,6 +107,9 @@ class ScrollView : public Component {
 
  private:
   void Refresh(bool ask_again);
+  // Items handed out during the refresh that no place took go back to their
+  // pool (a provider that raised, or asked and returned another).
+  void RecycleUnclaimed() noexcept;
   void Recycle(ScrollItem& item);
   bool IsOwn(const ScrollItem* item) const noexcept;
   void Place(ScrollItem& item, int index);
@@ -111,6 +120,7 @@ class ScrollView : public Component {
   std::map<std::string, Handle<GameObject>, std::less<>> templates_;
   std::map<std::string, std::vector<Handle<ScrollItem>>, std::less<>> pools_;
   std::map<int, Handle<ScrollItem>> shown_;
+  std::vector<Handle<ScrollItem>> handed_out_;
   bool refreshing_ = false;
 };
 
@@ -162,11 +172,16 @@ class GridView : public ScrollView {
   void SetSpacing(float spacing);
 
  protected:
-  int RowCount() const noexcept override { return (ItemCount() + columns_ - 1) / columns_; }
+  // In 64 bits: a count near the int range must not overflow.
+  int RowCount() const noexcept override {
+    return static_cast<int>((static_cast<long long>(ItemCount()) + columns_ - 1) / columns_);
+  }
   float RowLength() const noexcept override { return cell_height_; }
   int RowOf(int index) const noexcept override { return index / columns_; }
   int ColumnOf(int index) const noexcept override { return index % columns_; }
-  int FirstIndexOfRow(int row) const noexcept override { return row * columns_; }
+  int FirstIndexOfRow(int row) const noexcept override {
+    return static_cast<int>(std::min<long long>(static_cast<long long>(row) * columns_, INT_MAX));
+  }
   int ItemsPerRow() const noexcept override { return columns_; }
   float ColumnOffset(int column) const noexcept override { return column * (cell_width_ + spacing_); }
   ScrollItem* Provide(int index) override {

@@ -179,7 +179,9 @@ std::shared_ptr<Tween> Tweens::To(std::function<Color()> getter, std::function<v
 
 int Tweens::Kill(const void* target, bool complete) {
   Runner* runner = FindRunner();
-  if (runner == nullptr) {
+  // Tweens without a target are not a target's: a nil passed by a script
+  // must not kill them all.
+  if (runner == nullptr || target == nullptr) {
     return 0;
   }
   int killed = 0;

@@ -101,7 +101,8 @@ class Tweens {
   static std::shared_ptr<Tween> To(std::function<Color()> getter, std::function<void(Color)> setter, Color end,
                                    float duration);
 
-  // Kills every live tween of the target; returns how many.
+  // Kills every live tween of the target; returns how many (0 for a null
+  // target, which names no tween).
   static int Kill(const void* target, bool complete = false);
   static int KillAll(bool complete = false);
   // Live tweens of the current world (0 without one).

@@ -99,7 +99,8 @@ void RegisterScrollViewTypes() {
   ComponentTypes::Register<ScrollItem>("Engine.ScrollItem").Base<Component>();
   ComponentTypes::Describe<ScrollView>("Engine.ScrollView")
       .Base<Component>()
-      .Property<float>("viewportLength", &ScrollView::SetViewportLength);
+      .Property<float>("viewportLength", &ScrollView::SetViewportLength)
+      .ReferenceArray<GameObject>("itemTemplates", &ScrollView::SetItemTemplates);
   ComponentTypes::Register<ListView>("Engine.ListView")
       .Base<ScrollView>()
       .Property<float>("itemLength", &ListView::SetItemLength)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/particle_system.hpp"
 #include "platform/engine/world.hpp"
 #include "tests/support/process_settings.hpp"
@@ -117,6 +119,16 @@ TEST_F(ParticleTest, EmissionOffEmitsNothingAndMakesNothingUpWhenOn) {
   EXPECT_EQ(system.ParticleCount(), 1);
 }
 
+TEST_F(ParticleTest, AStartDelayThatIsNotANumberEmitsNothing) {
+  system.Main().loop = true;
+  system.Main().start_delay = std::nanf("");  // a script's 0/0
+  system.Play();
+  Steps(8);
+  EXPECT_EQ(system.ParticleCount(), 0);
+  EXPECT_FALSE(system.IsEmitting());
+  EXPECT_TRUE(system.IsPlaying());
+}
+
 TEST_F(ParticleTest, ARangeOfLifetimesKeepsItsBoundsAndEachParticleIsWithinThem) {
   system.Main().loop = true;
   system.Main().start_lifetime = MinMaxCurve::Range(2.0f, 4.0f);
@@ -145,6 +157,10 @@ TEST_F(ParticleTest, TheParticleCountStaysWithinTheMaximum) {
   EXPECT_EQ(system.ParticleCount(), 5);
   Steps(1);
   EXPECT_EQ(system.ParticleCount(), 5);
+
+  system.Main().max_particles = 2'000'000'000;  // a script's limit: bounded by the host's
+  Steps(1);
+  EXPECT_EQ(system.ParticleCount(), ParticleSystem::kMostParticles);
 }
 
 TEST(ParticlePlayOnAwakeTest, ASystemPlaysWhenEnabledUnlessToldNotTo) {

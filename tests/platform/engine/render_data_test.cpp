@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,11 @@ TEST_F(UiTest, LinePositionsInsideTheCountAreWrittenAndOthersRefused) {
   EXPECT_EQ(line.GetPosition(2), Vector3()) << "a dropped position does not come back";
   line.SetPositionCount(-4);
   EXPECT_EQ(line.PositionCount(), 0);
+  line.SetPositionCount(2);
+  EXPECT_THROW(line.SetPositionCount(LineRenderer::kMaxPositions + 1), std::invalid_argument)
+      << "a script's count must not allocate without bound";
+  EXPECT_THROW(line.SetPositions(std::vector<Vector3>(LineRenderer::kMaxPositions + 1)), std::invalid_argument);
+  EXPECT_EQ(line.PositionCount(), 2) << "a refused count changes nothing";
 }
 
 TEST_F(UiTest, LinePositionsReadInWorldSpaceWhicheverSpaceTheyAreKeptIn) {
@@ -82,6 +88,16 @@ TEST(RenderTextureTest, TemporaryTexturesComeBackBySizeAndFormat) {
   auto second = RenderTexture::GetTemporary(64, 32, RenderTextureFormat::ARGB32);
   EXPECT_NE(second, first) << "one in use is never handed out twice";
   EXPECT_THROW(RenderTexture::GetTemporary(-1, 2), std::invalid_argument);
+  RenderTexture::ClearPool();
+
+  // Released textures of many sizes do not pile up without bound.
+  auto oldest = RenderTexture::GetTemporary(4096, 4096);
+  auto small = RenderTexture::GetTemporary(1, 1);
+  RenderTexture::ReleaseTemporary(oldest);
+  EXPECT_EQ(RenderTexture::PooledCount(), 1) << "one texture of the whole budget stays";
+  RenderTexture::ReleaseTemporary(small);
+  EXPECT_EQ(RenderTexture::PooledCount(), 1) << "past the budget the oldest released is dropped";
+  EXPECT_NE(RenderTexture::GetTemporary(4096, 4096), oldest);
   RenderTexture::ClearPool();
 }
 
@@ -125,6 +141,35 @@ TEST(RenderTextureTest, BlitRunsTheShadersCpuPassByIndexAndCopiesWithoutOne) {
   RenderTexture copy("Copy", 2, 1);
   Graphics::Blit(source, copy, &material, 1);
   EXPECT_EQ(copy.GetPixel(0, 0).r, 10) << "a removed pass copies";
+}
+
+TEST(RenderTextureTest, SizesThatWouldAllocateWithoutBoundAreRefused) {
+  RenderTexture::ClearPool();
+  constexpr int over = RenderTexture::kMaxSize + 1;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  Texture2D small("Small", 1, 1);
+  for (const Case& c : {Case{"a wide texture", [] { RenderTexture("Wide", over, 1); }},
+                        Case{"a tall temporary", [] { RenderTexture::GetTemporary(1, over); }},
+                        Case{"a huge temporary", [] { RenderTexture::GetTemporary(1 << 30, 1 << 30); }},
+                        Case{"a blit into a huge pixel-less texture",
+                             [&small] {
+                               Texture2D huge("Huge", over, over);
+                               Graphics::Blit(small, huge);
+                             }},
+                        Case{"a pass over a huge pixel-less source", [&small] {
+                               auto shader = std::make_shared<Shader>("Test/Any");
+                               shader->SetPass(0, [](const Texture2D&, Texture2D&, const Material&) {});
+                               Material material(shader);
+                               RenderTexture destination("Destination", 1, 1);
+                               Graphics::Blit(Texture2D("Huge", over, over), destination, &material, 0);
+                             }}}) {
+    EXPECT_THROW(c.make(), std::invalid_argument) << c.what;
+  }
+  EXPECT_EQ(RenderTexture("Largest", RenderTexture::kMaxSize, 1).Width(), RenderTexture::kMaxSize);
+  RenderTexture::ClearPool();
 }
 
 // Records the frames it is handed and halves the red of each pixel.
@@ -176,6 +221,19 @@ TEST_F(UiTest, PostProcessStepsSeeTheCameraImageInTheRenderPhaseAndChain) {
   second.SetEnabled(false);
   world.Step(0.02f);
   EXPECT_EQ(target->GetPixel(2, 2).r, 127);
+
+  struct Dropping : Component, PostProcess {
+    void OnRenderImage(RenderedFrame& frame) override { frame.source = frame.destination = nullptr; }
+  };
+  camera.GetGameObject().AddComponent<Dropping>();
+  second.SetEnabled(true);
+  world.Step(0.02f);
+  EXPECT_EQ(target->GetPixel(2, 2).r, 63) << "a step that drops the textures passes the image on";
+
+  camera.SetViewportRect({0, 0, 1e6f, 0.01f});  // far beyond the screen
+  world.Step(0.02f);
+  EXPECT_EQ(first.width, RenderTexture::kMaxSize) << "the frame is bounded, not allocated by the viewport";
+  EXPECT_EQ(first.seen.size(), static_cast<std::size_t>(RenderTexture::kMaxSize) * 6u);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/engine/rect_transform.hpp"
 #include "platform/engine/scroll_view.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/engine/world.hpp"
@@ -163,6 +165,23 @@ TEST_F(ListViewTest, AProviderThatChangesTheViewOrHandsForeignItemsIsRefused) {
   EXPECT_EQ(Indices(view), (std::vector<int>{0, 1, 2}));
 }
 
+TEST_F(ListViewTest, ItemsAProviderAskedForButDidNotReturnGoBackToTheirPool) {
+  EXPECT_THROW(view.Initialize(3,
+                               [](ListView& list, int index) -> ScrollItem* {
+                                 list.NewItem("Plain");
+                                 if (index == 2) {
+                                   throw std::runtime_error("the provider broke");
+                                 }
+                                 return nullptr;
+                               }),
+               std::runtime_error);
+  EXPECT_TRUE(view.ShownItems().empty());
+  EXPECT_EQ(view.PooledCount("Plain"), 3) << "not left active and out of every pool";
+  Fill(3);
+  EXPECT_EQ(view.ShownItem(0)->Uses(), 2) << "handed out again";
+  EXPECT_EQ(view.PooledCount("Plain"), 1);
+}
+
 TEST(GridViewTest, CellsAreAskedForWithRowAndColumnAndPlacedInRows) {
   test_support::ScopedProcessSettings settings;
   World world;
@@ -192,6 +211,40 @@ TEST(GridViewTest, CellsAreAskedForWithRowAndColumnAndPlacedInRows) {
   EXPECT_EQ(grid.ShownItem(9)->Column(), 0);
   grid.SetItemCount(7);
   EXPECT_EQ(Indices(grid), (std::vector<int>{3, 4, 5, 6}));
+
+  grid.SetItemCount(INT_MAX);  // a script's count: rows are counted without overflow
+  EXPECT_GT(grid.ContentLength(), 0.0f);
+  grid.SetScrollPosition(grid.MaxScrollPosition());
+  for (ScrollItem* item : grid.ShownItems()) {
+    EXPECT_GE(item->ItemIndex(), 0);
+    EXPECT_LT(item->Row(), (INT_MAX / 3) + 1);
+  }
+}
+
+// A view laid out as a UI rectangle measures its viewport from its height
+// unless a length is set by hand.
+class MeasuredViewTest : public UiTest {};
+
+TEST_F(MeasuredViewTest, TheViewportIsTheRectangleHeightUnlessSetByHand) {
+  RectTransform& rect = MakeRect("Grid");
+  rect.SetSizeDelta({150, 80});
+  auto& grid = rect.GetGameObject().AddComponent<GridView>();
+  grid.AddItemTemplate("Cell", world.CreateGameObject("CellItem"));
+  grid.SetColumnCount(3);
+  grid.SetCellSize(50, 40);
+  grid.SetSpacing(5);
+  grid.Initialize(10, [](GridView& view, int, int, int) { return view.NewItem("Cell"); });
+  EXPECT_FLOAT_EQ(grid.ViewportLength(), 80);
+  EXPECT_EQ(Indices(grid), (std::vector<int>{0, 1, 2, 3, 4, 5})) << "rows at 0 and 45 overlap 0..80";
+  EXPECT_FLOAT_EQ(grid.MaxScrollPosition(), 175 - 80);
+
+  rect.SetSizeDelta({150, 100});
+  grid.SetScrollPosition(0);
+  EXPECT_EQ(Indices(grid), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8})) << "the new height, at the next refresh";
+  grid.SetViewportLength(40);
+  EXPECT_EQ(Indices(grid), (std::vector<int>{0, 1, 2})) << "a length set by hand wins";
+  grid.SetViewportLength(0);
+  EXPECT_FLOAT_EQ(grid.ViewportLength(), 100) << "0 measures again";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -117,11 +118,15 @@ TEST_F(TweenTest, KillingATargetLeavesOtherTargetsMoving) {
   Move(a, 1.0f, 1.0f)->SetTarget(&first);
   Move(a, 2.0f, 1.0f)->SetTarget(&first);
   Move(b, 1.0f, 1.0f)->SetTarget(&second).SetEase(Ease::Linear);
+  float c = 0.0f;
+  Move(c, 1.0f, 1.0f)->SetEase(Ease::Linear);
+  EXPECT_EQ(Tweens::Kill(nullptr), 0) << "no target (a script's nil) names no tween";
   EXPECT_EQ(Tweens::Kill(&first), 2);
   EXPECT_EQ(Tweens::Kill(&first), 0);
   world.Step(0.5f);
   EXPECT_FLOAT_EQ(a, 0.0f);
   EXPECT_FLOAT_EQ(b, 0.5f);
+  EXPECT_FLOAT_EQ(c, 0.5f);
 }
 
 TEST_F(TweenTest, ACompletionCallbackMayStartANewTweenOnTheSameTarget) {
@@ -199,10 +204,46 @@ TEST_F(TweenTest, AFailingSetterIsReportedAndKillsOnlyItsTween) {
 }
 
 TEST_F(TweenTest, AZeroDurationEndsAtTheFirstStep) {
-  float value = 0.0f;
-  Move(value, 4.0f, -1.0f);
-  world.Step(0.0f);
-  EXPECT_FLOAT_EQ(value, 4.0f);
+  for (float duration : {0.0f, -1.0f, std::nanf(""), INFINITY}) {
+    float value = 0.0f;
+    auto tween = Move(value, 4.0f, duration);
+    world.Step(0.0f);
+    EXPECT_FLOAT_EQ(value, 4.0f) << duration;
+    EXPECT_FALSE(tween->IsActive()) << duration;
+  }
+}
+
+TEST_F(TweenTest, ATweenKilledOrCompletedInItsOwnCallbacksEndsOnce) {
+  struct Case {
+    const char* what;
+    bool in_update;  // else in the completion callback
+    bool complete;
+    float value;  // after a step of 0.5 s of a linear 0..10 over 1 s
+    int completions;
+  };
+  for (Case c : {Case{"killed by its update", true, false, 5.0f, 0},
+                 Case{"completed by its update", true, true, 10.0f, 1},
+                 Case{"killed by its completion", false, false, 10.0f, 1},
+                 Case{"completed by its completion", false, true, 10.0f, 1}}) {
+    float value = 0.0f;
+    int completions = 0;
+    std::shared_ptr<Tween> tween = Move(value, 10.0f, c.in_update ? 1.0f : 0.5f);
+    Tween* self = tween.get();
+    tween->SetEase(Ease::Linear).OnComplete([&completions, self, c] {
+      ++completions;
+      if (!c.in_update) {
+        self->Kill(c.complete);
+      }
+    });
+    if (c.in_update) {
+      tween->OnUpdate([self, c] { self->Kill(c.complete); });
+    }
+    world.Step(0.5f);
+    world.Step(0.5f);
+    EXPECT_FLOAT_EQ(value, c.value) << c.what;
+    EXPECT_EQ(completions, c.completions) << c.what;
+    EXPECT_FALSE(tween->IsActive()) << c.what;
+  }
 }
 
 TEST(TweenWorldTest, TweensNeedAWorldAndEndWithIt) {

@@ -11,6 +11,8 @@
 #include "platform/engine/mesh.hpp"
 #include "platform/engine/particle_system.hpp"
 #include "platform/engine/scene_template.hpp"
+#include "platform/engine/scroll_view.hpp"
+#include "platform/engine/transform.hpp"
 #include "tests/platform/exports/exports_support.hpp"
 
 namespace exports_test {
@@ -74,6 +76,32 @@ TEST(RenderTemplateTest, TemplatesHoldLineRenderersParticleSystemsAndTheirRender
   EXPECT_FALSE(renderer.IsEnabled());
   EXPECT_EQ(renderer.SortingOrder(), 7);
   EXPECT_EQ(renderer.SharedMaterial(), glow);
+}
+
+constexpr const char* kViews = R"({
+  "version": 1,
+  "root": {"name": "Views", "children": [
+      {"name": "List", "components": [{"type": "Engine.ListView", "properties": {
+          "viewportLength": 120, "itemLength": 50, "itemTemplates": [{"ref": "List/Row"}]}}],
+       "children": [{"name": "Row"}]},
+      {"name": "Grid", "components": [{"type": "Engine.GridView", "properties": {
+          "viewportLength": 10, "columnCount": 2, "cellSize": [10, 10], "itemTemplates": [{"ref": "Grid/Cell"}]}}],
+       "children": [{"name": "Cell"}]}]}
+})";
+
+TEST(RenderTemplateTest, ListAndGridViewsNameTheirItemTemplatesInATemplate) {
+  ExportsHost host;
+  const SceneTemplate views = SceneTemplate::Load("views", kViews, TemplateResolvers{});
+  GameObject& copy = views.Instantiate(host.World());
+  auto& list = *copy.GetTransform().Find("List")->GetGameObject().GetComponent<ListView>();
+  auto& grid = *copy.GetTransform().Find("Grid")->GetGameObject().GetComponent<GridView>();
+  list.Initialize(10, [](ListView& view, int) { return view.NewItem("Row"); });
+  grid.Initialize(5, [](GridView& view, int, int, int) { return view.NewItem("Cell"); });
+  ASSERT_EQ(list.ShownItems().size(), 3u) << "rows 0..2 in 120 pixels";
+  EXPECT_EQ(list.ShownItem(2)->TemplateName(), "Row");
+  ASSERT_EQ(grid.ShownItems().size(), 2u) << "one row of two cells";
+  EXPECT_EQ(grid.ShownItem(1)->Column(), 1);
+  EXPECT_FALSE(copy.GetTransform().Find("List/Row")->GetGameObject().ActiveSelf()) << "a template stays hidden";
 }
 
 }  // namespace
