@@ -1,9 +1,9 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
+
+#include "tests/support/child_process.hpp"
 
 namespace brem_test {
 
@@ -13,17 +13,12 @@ namespace brem_test {
 class BremEcho {
  public:
   explicit BremEcho(std::vector<std::string> arguments = {});
-  ~BremEcho();
-  BremEcho(const BremEcho&) = delete;
-  BremEcho& operator=(const BremEcho&) = delete;
-
   int Port() const noexcept { return port_; }
   // Sends one command line ("hold", "release").
   void Command(const std::string& line);
 
  private:
-  pid_t pid_ = -1;
-  int input_ = -1;
+  test_support::ChildProcess process_;
   int port_ = 0;
 };
 

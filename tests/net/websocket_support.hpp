@@ -1,10 +1,8 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
-#include <string>
-#include <vector>
+
+#include "tests/support/child_process.hpp"
 
 namespace brem_test {
 
@@ -13,26 +11,15 @@ namespace brem_test {
 class PythonWsPeer {
  public:
   explicit PythonWsPeer(const std::filesystem::path& cert = {}, const std::filesystem::path& key = {});
-  ~PythonWsPeer();
-  PythonWsPeer(const PythonWsPeer&) = delete;
-  PythonWsPeer& operator=(const PythonWsPeer&) = delete;
 
   int Port() const noexcept { return port_; }
 
  private:
-  pid_t pid_ = -1;
-  int input_ = -1;
+  test_support::ChildProcess process_;
   int port_ = 0;
 };
 
-// A self-signed certificate and its key, made with the openssl command in
-// FOLDER as NAME.pem and NAME.key; SAN is its subjectAltName
-// ("DNS:localhost,IP:127.0.0.1").
-struct TestCertificate {
-  std::filesystem::path cert;
-  std::filesystem::path key;
-};
-TestCertificate MakeTestCertificate(const std::filesystem::path& folder, const std::string& name,
-                                    const std::string& san);
+using TestCertificate = test_support::TestCertificateFiles;
+using test_support::MakeTestCertificate;
 
 }  // namespace brem_test

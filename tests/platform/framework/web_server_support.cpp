@@ -1,10 +1,5 @@
 #include "tests/platform/framework/web_server_support.hpp"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -16,93 +11,38 @@ namespace framework_test {
 
 namespace {
 
-// Runs ARGUMENTS[0] with its output to /dev/null; true when it exits with 0.
-bool RunQuietly(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const auto& argument : arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
+std::vector<std::string> CommandLine(const std::vector<std::string>& extra) {
+  std::vector<std::string> arguments{
+      "/usr/bin/python3", (test_support::SourceFolder() / "tests/platform/framework/web_test_server.py").string()};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  return arguments;
+}
+
+int PortOf(const std::string& line) {
+  const int port = line.empty() ? 0 : std::atoi(line.c_str());
+  if (port <= 0) {
+    throw std::runtime_error("the web test server did not start");
   }
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return port;
 }
 
 }  // namespace
 
-std::filesystem::path SourceFolder() {
-  if (const char* source = std::getenv("BREM_SOURCE_DIR")) {
-    return source;
-  }
-  // build/<preset>/tests/<program>
-  return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path().parent_path();
+TestCertificate::TestCertificate() {
+  const auto made = test_support::MakeTestCertificate(folder_.Path(), "cert", "DNS:localhost,IP:127.0.0.1");
+  cert_ = made.cert;
+  key_ = made.key;
 }
 
-TestCertificate::TestCertificate() : cert_(folder_ / "cert.pem"), key_(folder_ / "key.pem") {
-  if (!RunQuietly({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                   "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=localhost",
-                   "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", key_.string(), "-out",
-                   cert_.string()})) {
-    throw std::runtime_error("the openssl command could not make a test certificate");
-  }
-}
+WebTestServer::WebTestServer() : WebTestServer("http", {}) {}
 
-WebTestServer::WebTestServer() : scheme_("http") {
-  Start({});
-}
+WebTestServer::WebTestServer(const TestCertificate& certificate)
+    : WebTestServer("https", {certificate.Cert().string(), certificate.Key().string()}) {}
 
-WebTestServer::WebTestServer(const TestCertificate& certificate) : scheme_("https") {
-  Start({certificate.Cert().string(), certificate.Key().string()});
-}
-
-void WebTestServer::Start(const std::vector<std::string>& extra) {
-  std::vector<std::string> arguments{
-      "/usr/bin/python3", (SourceFolder() / "tests/platform/framework/web_test_server.py").string()};
-  arguments.insert(arguments.end(), extra.begin(), extra.end());
-  std::vector<char*> argv;
-  for (auto& argument : arguments) {
-    argv.push_back(argument.data());
-  }
-  argv.push_back(nullptr);
-  int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) {
-    throw std::runtime_error("cannot make a pipe for the test server");
-  }
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    ::dup2(pipe_ends[1], 1);
-    ::close(pipe_ends[0]);
-    ::close(pipe_ends[1]);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(pipe_ends[1]);
-  std::string line;
-  char c = 0;
-  while (::read(pipe_ends[0], &c, 1) == 1 && c != '\n') {
-    line.push_back(c);
-  }
-  ::close(pipe_ends[0]);
-  port_ = line.empty() ? 0 : std::atoi(line.c_str());
-  if (pid_ < 0 || port_ <= 0) {
-    throw std::runtime_error("the web test server did not start");
-  }
-}
-
-WebTestServer::~WebTestServer() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-}
+WebTestServer::WebTestServer(std::string scheme, const std::vector<std::string>& arguments)
+    : scheme_(std::move(scheme)),
+      process_(CommandLine(arguments), "the web test server"),
+      port_(PortOf(process_.FirstLine())) {}
 
 std::string WebTestServer::Url(std::string_view path) const {
   return scheme_ + "://127.0.0.1:" + std::to_string(port_) + std::string(path);

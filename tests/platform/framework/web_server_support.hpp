@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/framework/event_component.hpp"
+#include "tests/support/child_process.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace framework_test {
@@ -35,19 +36,16 @@ class WebTestServer {
  public:
   WebTestServer();
   explicit WebTestServer(const TestCertificate& certificate);
-  ~WebTestServer();
-  WebTestServer(const WebTestServer&) = delete;
-  WebTestServer& operator=(const WebTestServer&) = delete;
 
   int Port() const noexcept { return port_; }
   // "http[s]://127.0.0.1:PORT" followed by PATH.
   std::string Url(std::string_view path) const;
 
  private:
-  void Start(const std::vector<std::string>& arguments);
+  WebTestServer(std::string scheme, const std::vector<std::string>& arguments);
 
   std::string scheme_;
-  pid_t pid_ = -1;
+  test_support::ChildProcess process_;
   int port_ = 0;
 };
 
@@ -81,9 +79,5 @@ class WebEventLog {
   std::vector<Entry> entries_;
   std::vector<std::pair<int, framework::EventHandler>> subscriptions_;
 };
-
-// The folder of the source tree (BREM_SOURCE_DIR, else two levels above the
-// build folder the test program sits in).
-std::filesystem::path SourceFolder();
 
 }  // namespace framework_test

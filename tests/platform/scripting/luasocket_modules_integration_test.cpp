@@ -3,19 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/scripting/environment.hpp"
 #include "platform/scripting/lua_error.hpp"
+#include "tests/support/child_process.hpp"
 #include "tests/support/temp_folder.hpp"
-
-extern char** environ;
 
 namespace scripting_test {
 namespace {
@@ -35,42 +29,13 @@ server.serve_forever()
 // stopped with the guard.
 class HttpServer {
  public:
-  explicit HttpServer(const std::string& folder) {
-    int out[2];
-    if (pipe(out) != 0) {
-      return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const char* argv[] = {"/usr/bin/python3", "-c", kServer, folder.c_str(), nullptr};
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
-      pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (FILE* line = fdopen(out[0], "r")) {
-      if (std::fscanf(line, "%d", &port_) != 1) {
-        port_ = 0;
-      }
-      std::fclose(line);
-    } else {
-      close(out[0]);
-    }
-  }
-  ~HttpServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  HttpServer(const HttpServer&) = delete;
-  HttpServer& operator=(const HttpServer&) = delete;
+  explicit HttpServer(const std::string& folder)
+      : process_({"/usr/bin/python3", "-c", kServer, folder}, "the Python HTTP server"),
+        port_(std::atoi(process_.FirstLine().c_str())) {}
   int Port() const noexcept { return port_; }
 
  private:
-  pid_t pid_ = -1;
+  test_support::ChildProcess process_;
   int port_ = 0;
 };
 
