@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +97,20 @@ class CurlMulti {
 // True for 200..299.
 inline bool IsSuccessStatus(int status) {
   return status >= 200 && status <= 299;
+}
+
+// Takes TRANSFER out of RUNNING for its owner to finish; null when it is not
+// running (already finished or removed).
+template <class T>
+std::unique_ptr<T> TakeRunning(std::deque<std::unique_ptr<T>>& running, const T& transfer) {
+  const auto owned =
+      std::find_if(running.begin(), running.end(), [&transfer](const auto& item) { return item.get() == &transfer; });
+  if (owned == running.end()) {
+    return nullptr;
+  }
+  std::unique_ptr<T> taken = std::move(*owned);
+  running.erase(owned);
+  return taken;
 }
 
 }  // namespace framework

@@ -445,13 +445,10 @@ void DownloadComponent::StartWaiting(EventPool& events) {
 }
 
 void DownloadComponent::Finish(EventPool& events, Transfer& transfer, int result) {
-  const auto owned = std::find_if(running_.begin(), running_.end(),
-                                  [&transfer](const auto& running) { return running.get() == &transfer; });
-  if (owned == running_.end()) {
+  std::unique_ptr<Transfer> done = TakeRunning(running_, transfer);
+  if (!done) {
     return;
   }
-  std::unique_ptr<Transfer> done = std::move(*owned);
-  running_.erase(owned);
   Task& task = done->GetTask();
   const auto code = static_cast<CURLcode>(result);
   if (code == CURLE_OK) {

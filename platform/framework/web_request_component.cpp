@@ -186,13 +186,10 @@ void WebRequestComponent::StartWaiting(EventPool& events) {
 }
 
 void WebRequestComponent::Finish(EventPool& events, Transfer& transfer, int result) {
-  const auto owned = std::find_if(running_.begin(), running_.end(),
-                                  [&transfer](const auto& running) { return running.get() == &transfer; });
-  if (owned == running_.end()) {
+  std::unique_ptr<Transfer> done = TakeRunning(running_, transfer);
+  if (!done) {
     return;
   }
-  std::unique_ptr<Transfer> done = std::move(*owned);
-  running_.erase(owned);
   Request& request = done->GetRequest();
   const auto code = static_cast<CURLcode>(result);
   const auto status = done->Headers().Status();
