@@ -12,96 +12,24 @@
 // thread record.
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 
-#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <thread>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
-#include "net/network_channel_helper.hpp"
-#include "platform/engine/world.hpp"
-#include "platform/framework/event_component.hpp"
+#include "bench/echo_bench_support.hpp"
 #include "platform/framework/io_service.hpp"
 #include "platform/framework/network_component.hpp"
 
 namespace {
 
-using boost::asio::ip::tcp;
-using Clock = std::chrono::steady_clock;
-
-// Echoes every byte back on each accepted connection, one thread each.
-class EchoServer {
- public:
-  EchoServer() : acceptor_(io_, tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0)) {
-    thread_ = std::thread([this] {
-      for (;;) {
-        tcp::socket socket(io_);
-        boost::system::error_code error;
-        acceptor_.accept(socket, error);
-        if (error) {
-          return;
-        }
-        socket.set_option(tcp::no_delay(true));
-        std::thread([socket = std::move(socket)]() mutable {
-          std::uint8_t buffer[65536];
-          boost::system::error_code failure;
-          for (;;) {
-            const std::size_t n = socket.read_some(boost::asio::buffer(buffer), failure);
-            if (failure || boost::asio::write(socket, boost::asio::buffer(buffer, n), failure) != n) {
-              return;
-            }
-          }
-        }).detach();
-      }
-    });
-  }
-  ~EchoServer() {
-    // Closing alone does not wake a blocked accept; shutting it down does.
-    ::shutdown(acceptor_.native_handle(), SHUT_RDWR);
-    boost::system::error_code ignored;
-    acceptor_.close(ignored);
-    thread_.join();
-  }
-  int Port() const { return acceptor_.local_endpoint().port(); }
-
- private:
-  boost::asio::io_context io_;
-  tcp::acceptor acceptor_;
-  std::thread thread_;
-};
-
-double ChannelRoundTrips(int port, int type, int trips, const base::Bytes& payload) {
-  engine::World world;
-  auto& root = world.CreateGameObject("Network");
-  root.AddComponent<framework::EventComponent>();
-  auto& network = root.AddComponent<framework::NetworkComponent>();
-  auto helper = std::make_shared<Brem::NetworkChannelHelper>();
-  int answers = 0;
-  helper->OnReceiveMessage = decltype(helper->OnReceiveMessage)::Make(
-      [&](std::uint16_t, std::uint16_t, std::int16_t, const base::Bytes&) { ++answers; });
-  auto channel = network.CreateNetworkChannel("bench", type, helper);
-  channel->Connect("127.0.0.1", port);
-  while (!channel->Connected()) {
-    world.Step(0.0f);
-  }
-  const auto start = Clock::now();
-  for (int trip = 0; trip < trips; ++trip) {
-    helper->SendMessage(static_cast<std::uint16_t>(trip), 0, 1, payload);
-    while (answers <= trip) {
-      world.Step(0.0f);
-    }
-  }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  channel->Close();
-  return trips / seconds;
-}
+using echo_bench::Clock;
+using echo_bench::tcp;
 
 double BareRoundTrips(int port, int trips, const base::Bytes& payload) {
   boost::asio::io_context io;
@@ -129,10 +57,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const base::Bytes payload(static_cast<std::size_t>(payload_bytes), 0x42);
-  EchoServer server;
+  echo_bench::Server server(echo_bench::EchoBytes);
   const double bare = BareRoundTrips(server.Port(), trips, payload);
-  const double async_channel = ChannelRoundTrips(server.Port(), 0, trips, payload);
-  const double sync_channel = ChannelRoundTrips(server.Port(), 1, trips, payload);
+  const double async_channel = echo_bench::ChannelRoundTrips(server.Port(), 0, trips, payload);
+  const double sync_channel = echo_bench::ChannelRoundTrips(server.Port(), 1, trips, payload);
   framework::IoService::Instance().Shutdown();
   std::printf("%d round trips of %d payload bytes on 127.0.0.1\n", trips, payload_bytes);
   std::printf("%-44s %10.0f round trips/s\n", "bare Boost.Asio client (blocking)", bare);

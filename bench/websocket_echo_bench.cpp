@@ -12,13 +12,10 @@
 // thread record.
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 
-#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <thread>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -26,60 +23,23 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "net/network_channel_helper.hpp"
+#include "bench/echo_bench_support.hpp"
 #include "net/wss_network_channel.hpp"
-#include "platform/engine/world.hpp"
-#include "platform/framework/event_component.hpp"
 #include "platform/framework/io_service.hpp"
 #include "platform/framework/network_component.hpp"
 
 namespace {
 
-using boost::asio::ip::tcp;
-using Clock = std::chrono::steady_clock;
+using echo_bench::EchoBytes;
+using echo_bench::Server;
+using echo_bench::tcp;
 
-// Accepts on 127.0.0.1 and runs SERVE for each connection on a thread of its own.
-class Server {
- public:
-  explicit Server(std::function<void(tcp::socket)> serve)
-      : acceptor_(io_, tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0)) {
-    thread_ = std::thread([this, serve = std::move(serve)] {
-      for (;;) {
-        tcp::socket socket(io_);
-        boost::system::error_code error;
-        acceptor_.accept(socket, error);
-        if (error) {
-          return;
-        }
-        socket.set_option(tcp::no_delay(true));
-        std::thread(serve, std::move(socket)).detach();
-      }
-    });
-  }
-  ~Server() {
-    // Closing alone does not wake a blocked accept; shutting it down does.
-    ::shutdown(acceptor_.native_handle(), SHUT_RDWR);
-    boost::system::error_code ignored;
-    acceptor_.close(ignored);
-    thread_.join();
-  }
-  int Port() const { return acceptor_.local_endpoint().port(); }
-
- private:
-  boost::asio::io_context io_;
-  tcp::acceptor acceptor_;
-  std::thread thread_;
-};
-
-void EchoBytes(tcp::socket socket) {
-  std::uint8_t buffer[65536];
-  boost::system::error_code failure;
-  for (;;) {
-    const std::size_t n = socket.read_some(boost::asio::buffer(buffer), failure);
-    if (failure || boost::asio::write(socket, boost::asio::buffer(buffer, n), failure) != n) {
-      return;
-    }
-  }
+void RegisterWebSocket(framework::NetworkComponent& network) {
+  network.RegisterChannelKind(4, [](std::string name, std::shared_ptr<framework::INetworkChannelHelper> helper,
+                                    framework::NetworkChannelContext context) {
+    return std::make_shared<Brem::WssNetworkChannel>(std::move(name), std::move(helper), std::move(context), false,
+                                                     Brem::WssTlsOptions{});
+  });
 }
 
 void EchoMessages(tcp::socket socket) {
@@ -97,37 +57,6 @@ void EchoMessages(tcp::socket socket) {
   }
 }
 
-double ChannelRoundTrips(int port, int type, int trips, const base::Bytes& payload) {
-  engine::World world;
-  auto& root = world.CreateGameObject("Network");
-  root.AddComponent<framework::EventComponent>();
-  auto& network = root.AddComponent<framework::NetworkComponent>();
-  network.RegisterChannelKind(4, [](std::string name, std::shared_ptr<framework::INetworkChannelHelper> helper,
-                                    framework::NetworkChannelContext context) {
-    return std::make_shared<Brem::WssNetworkChannel>(std::move(name), std::move(helper), std::move(context), false,
-                                                     Brem::WssTlsOptions{});
-  });
-  auto helper = std::make_shared<Brem::NetworkChannelHelper>();
-  int answers = 0;
-  helper->OnReceiveMessage = decltype(helper->OnReceiveMessage)::Make(
-      [&](std::uint16_t, std::uint16_t, std::int16_t, const base::Bytes&) { ++answers; });
-  auto channel = network.CreateNetworkChannel("bench", type, helper);
-  channel->Connect("127.0.0.1", port);
-  while (!channel->Connected()) {
-    world.Step(0.0f);
-  }
-  const auto start = Clock::now();
-  for (int trip = 0; trip < trips; ++trip) {
-    helper->SendMessage(static_cast<std::uint16_t>(trip), 0, 1, payload);
-    while (answers <= trip) {
-      world.Step(0.0f);
-    }
-  }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  channel->Close();
-  return trips / seconds;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,8 +72,8 @@ int main(int argc, char** argv) {
   {
     Server tcp_server(EchoBytes);
     Server ws_server(EchoMessages);
-    tcp_rate = ChannelRoundTrips(tcp_server.Port(), 0, trips, payload);
-    ws_rate = ChannelRoundTrips(ws_server.Port(), 4, trips, payload);
+    tcp_rate = echo_bench::ChannelRoundTrips(tcp_server.Port(), 0, trips, payload);
+    ws_rate = echo_bench::ChannelRoundTrips(ws_server.Port(), 4, trips, payload, RegisterWebSocket);
     framework::IoService::Instance().Shutdown();
   }
   std::printf("%d round trips of %d payload bytes on 127.0.0.1\n", trips, payload_bytes);
