@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "platform/framework/asset_source.hpp"
 #include "platform/framework/framework_component.hpp"
 
 namespace framework {
@@ -28,7 +30,13 @@ class ResourceComponent final : public FrameworkComponent {
   std::filesystem::path ReadOnlyPath() const;
   std::filesystem::path ReadWritePath() const;
 
+  // Where assets are read from; null until the resources are initialised.
+  // Main thread only.
+  const std::shared_ptr<const AssetSource>& GetAssetSource() const noexcept { return asset_source_; }
+  void SetAssetSource(std::shared_ptr<const AssetSource> source) noexcept { asset_source_ = std::move(source); }
+
  private:
+  std::shared_ptr<const AssetSource> asset_source_;
   ResourceMode mode_ = ResourceMode::Package;
   std::string variant_;
 };
