@@ -17,6 +17,7 @@
 #include "platform/framework/network_component.hpp"
 #include "platform/kcp/kcp_engine.hpp"
 #include "tests/net/bremecho_support.hpp"
+#include "tests/net/channel_support.hpp"
 #include "tests/net/crypt_support.hpp"
 #include "tests/net/udp_relay_support.hpp"
 #include "tests/support/framework_root.hpp"
@@ -29,50 +30,13 @@ using Brem::NetworkChannelHelper;
 using Lines = std::vector<std::string>;
 using boost::asio::ip::udp;
 
-std::string Text(const base::Bytes& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// Events and messages as lines in delivery order; errors with their codes
-// and text.
-class Recorder {
- public:
-  explicit Recorder(NetworkChannelHelper& helper) {
-    using namespace framework;
-    helper.OnNetConnected = decltype(helper.OnNetConnected)::Make(
-        [this](const std::shared_ptr<NetworkConnectedEventArgs>& e) {
-          lines.push_back(e->UserData.has_value() ? "connected with data" : "connected");
-        });
-    helper.OnNetClose = decltype(helper.OnNetClose)::Make(
-        [this](const std::shared_ptr<NetworkClosedEventArgs>&) { lines.push_back("closed"); });
-    helper.OnNetError = decltype(helper.OnNetError)::Make([this](const std::shared_ptr<NetworkErrorEventArgs>& e) {
-      lines.push_back("error " + std::to_string(static_cast<int>(e->ErrorCode)) + " " +
-                      std::to_string(e->SocketErrorCode) + " " + e->ErrorMessage);
-    });
-    helper.OnNetCustomError = decltype(helper.OnNetCustomError)::Make(
-        [this](const std::shared_ptr<NetworkCustomErrorEventArgs>& e) {
-          lines.push_back("custom " + std::any_cast<std::string>(e->CustomErrorData));
-        });
-    helper.OnReceiveMessage = decltype(helper.OnReceiveMessage)::Make(
-        [this](std::uint16_t cli, std::uint16_t, std::int16_t id, const base::Bytes& data) {
-          if (keep_messages) {
-            lines.push_back(std::to_string(id) + " " + Text(data));
-          } else {
-            ids.push_back(cli);
-          }
-        });
-  }
-  Lines lines;
-  std::vector<std::uint16_t> ids;  // client ids of messages when not kept as lines
-  bool keep_messages = true;
-};
-
 // A KCP peer on 127.0.0.1 driven by a thread of its own, for what bremecho
 // never sends: it answers the first message of a client with MESSAGES, raw.
 class RawKcpPeer {
  public:
   explicit RawKcpPeer(std::vector<base::Bytes> messages)
-      : socket_(io_, udp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0)), messages_(std::move(messages)) {
+      : socket_(io_, udp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0)),
+        messages_(std::move(messages)) {
     thread_ = std::thread([this] { Run(); });
   }
   ~RawKcpPeer() {
@@ -144,7 +108,8 @@ class RawKcpPeer {
 
 // A frame as the channel expects it: big-endian length, ids, payload.
 base::Bytes Frame(std::int32_t length_field, std::size_t body_bytes, std::int16_t id = 9) {
-  base::Bytes frame = {static_cast<std::uint8_t>(length_field >> 24), static_cast<std::uint8_t>(length_field >> 16),
+  base::Bytes frame = {static_cast<std::uint8_t>(length_field >> 24),
+                       static_cast<std::uint8_t>(length_field >> 16),
                        static_cast<std::uint8_t>(length_field >> 8), static_cast<std::uint8_t>(length_field)};
   base::Bytes body(body_bytes, 'x');
   if (body_bytes >= 6) {
@@ -204,32 +169,14 @@ class KcpChannelTest : public CryptDefaults {
     channel_->Connect("127.0.0.1", port, std::move(userData));
   }
 
-  // Steps frames (1 ms apart, as a real main loop would) until DONE or
-  // SECONDS of real time.
   bool StepUntil(const std::function<bool()>& done, int seconds = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        return false;
-      }
-      World().Step(0.001f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return brem_test::StepUntil(World(), done, 0.001f, seconds);
   }
-  void Settle(int frames = 50) {
-    for (int frame = 0; frame < frames; ++frame) {
-      World().Step(0.002f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-  bool Has(const std::string& line) {
-    return std::find(recorder_.lines.begin(), recorder_.lines.end(), line) != recorder_.lines.end();
-  }
+  void Settle(int frames = 50) { brem_test::Settle(World(), frames, 0.002f); }
 
   test_support::FrameworkRoot root_;
   std::shared_ptr<NetworkChannelHelper> helper_ = std::make_shared<NetworkChannelHelper>();
-  Recorder recorder_{*helper_};
+  ChannelRecorder recorder_{*helper_};
   std::shared_ptr<framework::NetworkChannel> channel_;
 };
 
@@ -259,7 +206,7 @@ TEST_F(KcpChannelTest, ConnectingRaisesConnectedAtOnceWithoutUserDataAndMessages
   EXPECT_TRUE(channel_->Connected()) << "no handshake: connected inside Connect";
   helper_->SendMessage(1, 2, 3, FromText("over kcp"));
   ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 2; }));
-  EXPECT_EQ(recorder_.lines, (Lines{"connected", "3 over kcp"}));
+  EXPECT_EQ(recorder_.lines, (Lines{"connected", "1/2/3 over kcp"}));
   EXPECT_EQ(channel_->GetServiceType(), framework::ServiceType::Kcp);
   EXPECT_EQ(channel_->HeartBeatInterval(), 0.0f);
 }
@@ -292,9 +239,12 @@ TEST_F(KcpChannelTest, TheUserDataOfAConnectIsTheConversationId) {
 
 TEST_F(KcpChannelTest, UserDataThatIsNoConversationIdIsAClearError) {
   const std::pair<const char*, std::any> cases[] = {
-      {"negative", std::any(std::int64_t{-1})},        {"too large", std::any(std::int64_t{4294967296})},
-      {"fraction", std::any(1.5)},                     {"negative float", std::any(-2.0)},
-      {"text", std::any(std::string("7"))},            {"boolean", std::any(true)},
+      {"negative", std::any(std::int64_t{-1})},
+      {"too large", std::any(std::int64_t{4294967296})},
+      {"fraction", std::any(1.5)},
+      {"negative float", std::any(-2.0)},
+      {"text", std::any(std::string("7"))},
+      {"boolean", std::any(true)},
       {"not a number", std::any(std::nan(""))},
   };
   Create();
@@ -328,7 +278,8 @@ TEST_F(KcpChannelTest, ShutdownDestroysTheLinkAndCreatesNoOther) {
   helper_->SendMessage(1, 2, 3, FromText("before shutdown"));
   ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 2; }));
   channel_->Shutdown();
-  EXPECT_EQ(InfoLines(log), (Lines{"create kcp", "create kcp"})) << "the channel's and the connect's, no more";
+  EXPECT_EQ(InfoLines(log), (Lines{"create kcp", "create kcp"}))
+      << "the channel's and the connect's, no more";
   EXPECT_EQ(Kcp().LocalPort(), 0);
   EXPECT_FALSE(Kcp().LinkRunning());
   // The link's socket closes on the I/O worker.
@@ -342,9 +293,9 @@ TEST_F(KcpChannelTest, BadMessagesRaiseTheReceiveChecksAndLoseNothingElse) {
   helper_->SendMessage(1, 2, 3, std::nullopt);
   ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 6; }));
   Settle(10);
-  EXPECT_EQ(recorder_.lines, (Lines{"connected", "1 ", "custom kcp receive byte < 4",
+  EXPECT_EQ(recorder_.lines, (Lines{"connected", "0/0/1 ", "custom kcp receive byte < 4",
                                     "custom kcp receive want size:20 not equal actual size 18",
-                                    "custom kcp receive want size:-1 not equal actual size 2", "2 "}));
+                                    "custom kcp receive want size:-1 not equal actual size 2", "0/0/2 "}));
   EXPECT_TRUE(channel_->Connected());
 }
 
@@ -359,7 +310,7 @@ TEST_F(KcpChannelTest, ConnectingToAnotherPortReplacesTheLink) {
   EXPECT_NE(Kcp().LocalPort(), first_local) << "a new socket";
   helper_->SendMessage(1, 2, 4, FromText("second"));
   ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 4; }));
-  EXPECT_EQ(recorder_.lines, (Lines{"connected", "3 first", "connected", "4 second"}));
+  EXPECT_EQ(recorder_.lines, (Lines{"connected", "1/2/3 first", "connected", "1/2/4 second"}));
 }
 
 TEST_F(KcpChannelTest, AnIpv6ServerIsReachedAsWellAsAnIpv4One) {
@@ -372,7 +323,7 @@ TEST_F(KcpChannelTest, AnIpv6ServerIsReachedAsWellAsAnIpv4One) {
     channel_->Connect(address, echo.Port());
     helper_->SendMessage(1, 2, 3, FromText(address));
     ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 2; })) << address;
-    EXPECT_EQ(recorder_.lines, (Lines{"connected", std::string("3 ") + address}));
+    EXPECT_EQ(recorder_.lines, (Lines{"connected", std::string("1/2/3 ") + address}));
   }
 }
 
@@ -419,7 +370,7 @@ TEST_F(KcpChannelTest, APacketTheHelperCannotSerializeIsSerializeErrorSixAndSend
   helper_->SendMessage(1, 2, 3, FromText("after"));
   ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 3; }));
   Settle(10);
-  EXPECT_EQ(recorder_.lines, (Lines{"connected", "error 6 0 Serialized packet failure.", "3 after"}));
+  EXPECT_EQ(recorder_.lines, (Lines{"connected", "error 6 0 Serialized packet failure.", "1/2/3 after"}));
   EXPECT_EQ(channel_->SentPacketCount(), 1);
 }
 

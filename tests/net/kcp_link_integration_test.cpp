@@ -21,8 +21,8 @@ using Lines = std::vector<std::string>;
 using boost::asio::ip::udp;
 
 boost::system::system_error Refused() {
-  return boost::system::system_error(boost::system::error_code(ECONNREFUSED, boost::system::system_category()),
-                                     "send");
+  return boost::system::system_error(
+      boost::system::error_code(ECONNREFUSED, boost::system::system_category()), "send");
 }
 
 // A link whose failure paths the test takes itself, as the receive side and
@@ -49,8 +49,8 @@ class LinkRecorder {
             },
         .OnError =
             [this](framework::NetworkErrorCode code, int socketError, const std::string& message) {
-              Add("error " + std::to_string(static_cast<int>(code)) + " " + std::to_string(socketError) + " " +
-                  message);
+              Add("error " + std::to_string(static_cast<int>(code)) + " " + std::to_string(socketError) +
+                  " " + message);
             },
     });
   }

@@ -13,6 +13,7 @@
 #include "net/network_channel_helper.hpp"
 #include "platform/framework/network_component.hpp"
 #include "tests/net/bremecho_support.hpp"
+#include "tests/net/channel_support.hpp"
 #include "tests/net/crypt_support.hpp"
 #include "tests/support/framework_root.hpp"
 #include "tests/support/log_capture.hpp"
@@ -25,45 +26,6 @@ namespace {
 using Brem::NetCryptMode;
 using Brem::NetworkChannelHelper;
 using Lines = std::vector<std::string>;
-
-std::string Text(const base::Bytes& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// Every event and message the helper hands to its callbacks, as lines in
-// delivery order.
-class Recorder {
- public:
-  explicit Recorder(NetworkChannelHelper& helper) {
-    using namespace framework;
-    helper.OnNetConnected = decltype(helper.OnNetConnected)::Make(
-        [this](const std::shared_ptr<NetworkConnectedEventArgs>&) { lines.push_back("connected"); });
-    helper.OnNetClose = decltype(helper.OnNetClose)::Make(
-        [this](const std::shared_ptr<NetworkClosedEventArgs>&) { lines.push_back("closed"); });
-    helper.OnMissHeartBeat = decltype(helper.OnMissHeartBeat)::Make(
-        [this](const std::shared_ptr<NetworkMissHeartBeatEventArgs>& e) {
-          lines.push_back("miss " + std::to_string(e->MissCount));
-        });
-    helper.OnNetError = decltype(helper.OnNetError)::Make([this](const std::shared_ptr<NetworkErrorEventArgs>& e) {
-      lines.push_back("error " + std::to_string(static_cast<int>(e->ErrorCode)));
-    });
-    helper.OnNetCustomError = decltype(helper.OnNetCustomError)::Make(
-        [this](const std::shared_ptr<NetworkCustomErrorEventArgs>& e) {
-          lines.push_back("custom " + std::any_cast<std::string>(e->CustomErrorData));
-        });
-    helper.OnReceiveMessage = decltype(helper.OnReceiveMessage)::Make(
-        [this](std::uint16_t cli, std::uint16_t svr, std::int16_t id, const base::Bytes& data) {
-          ++messages;
-          if (keep_messages) {
-            lines.push_back(std::to_string(cli) + "/" + std::to_string(svr) + "/" + std::to_string(id) + " " +
-                            Text(data));
-          }
-        });
-  }
-  Lines lines;
-  int messages = 0;
-  bool keep_messages = true;
-};
 
 class EchoTest : public CryptDefaults {
  protected:
@@ -83,29 +45,12 @@ class EchoTest : public CryptDefaults {
     return channel;
   }
 
-  // Steps 16 ms frames until DONE or ten seconds of real time.
-  bool StepUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        return false;
-      }
-      World().Step(0.016f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-  // Steps a few frames, for what must not arrive.
-  void Settle() {
-    for (int frame = 0; frame < 30; ++frame) {
-      World().Step(0.016f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
+  bool StepUntil(const std::function<bool()>& done) { return brem_test::StepUntil(World(), done, 0.016f); }
+  void Settle() { brem_test::Settle(World(), 30, 0.016f); }
 
   test_support::FrameworkRoot root_;
   std::shared_ptr<NetworkChannelHelper> helper_ = std::make_shared<NetworkChannelHelper>();
-  Recorder recorder_{*helper_};
+  ChannelRecorder recorder_{*helper_};
 };
 
 TEST_F(EchoTest, TenThousandMessagesComeBackInOrder) {
@@ -134,7 +79,8 @@ TEST_F(EchoTest, TenThousandMessagesComeBackInOrder) {
 TEST_F(EchoTest, HashModeLoginMessagesUseTheNetworkKeyAndOthersTheSessionKey) {
   test_support::TempFolder folder;
   folder.Write("session.key", "session-key-0001\n");
-  BremEcho echo({"--mode", "HASH", "--login-id", "100", "--session-key-file", (folder / "session.key").string()});
+  BremEcho echo(
+      {"--mode", "HASH", "--login-id", "100", "--session-key-file", (folder / "session.key").string()});
   NetworkChannelHelper::XXXMode(NetCryptMode::HASH);
   NetworkChannelHelper::MsgLoginID(100);
   auto channel = Connect(echo);
@@ -172,7 +118,8 @@ TEST_F(EchoTest, MissedHeartbeatsCountWhileTheServerHoldsItsAnswers) {
   ASSERT_TRUE(StepUntil([&] { return recorder_.messages >= 3; }));
   EXPECT_EQ(channel->MissHeartBeatCount(), 0);
   World().Step(1.0f);
-  EXPECT_EQ(recorder_.lines, (Lines{"connected", "miss 1", "miss 2", "0/0/9 ping", "0/0/9 ping", "0/0/9 ping"}));
+  EXPECT_EQ(recorder_.lines,
+            (Lines{"connected", "miss 1", "miss 2", "0/0/9 ping", "0/0/9 ping", "0/0/9 ping"}));
 }
 
 class EchoOrderTest : public EchoTest, public testing::WithParamInterface<int> {};
@@ -181,7 +128,8 @@ TEST_P(EchoOrderTest, AServerThatSendsOnAcceptAndClosesGivesConnectedThenTheMess
   BremEcho echo({"--greet", "hello", "--close-after-greet"});
   auto channel = Network().CreateNetworkChannel("game", GetParam(), helper_);
   channel->Connect("127.0.0.1", echo.Port());
-  ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 3; })) << testing::PrintToString(recorder_.lines);
+  ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 3; }))
+      << testing::PrintToString(recorder_.lines);
   Settle();
   EXPECT_EQ(recorder_.lines, (Lines{"connected", "0/0/0 hello", "closed"}));
 }
@@ -202,7 +150,8 @@ TEST_P(EchoOrderTest, AnOversizedLengthIsAHeaderErrorAndNothingMoreIsRead) {
   helper_->SendMessage(4, 5, 6, FromText("its answer is never parsed"));
   ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 3; }));
   Settle();
-  EXPECT_EQ(recorder_.lines, (Lines{"connected", "custom DeserializePacketHeader error", "error 7"}));
+  EXPECT_EQ(recorder_.lines, (Lines{"connected", "custom DeserializePacketHeader error",
+                                    "error 7 0 DeserializePacketHeader error"}));
   EXPECT_TRUE(log.Contains(framework::LogLevel::Info,
                            "DeserializePacketHeader errorpacket length 2147483647 is outside 0..16777216"));
   EXPECT_TRUE(channel->Connected());

@@ -18,6 +18,7 @@
 #include "platform/framework/io_service.hpp"
 #include "platform/framework/network_component.hpp"
 #include "tests/net/bremecho_support.hpp"
+#include "tests/net/channel_support.hpp"
 #include "tests/net/crypt_support.hpp"
 #include "tests/net/websocket_support.hpp"
 #include "tests/support/framework_root.hpp"
@@ -40,42 +41,6 @@ constexpr std::int16_t kCountMessages = 4;
 constexpr std::int16_t kServerName = 5;
 constexpr std::int16_t kEcho = 7;
 
-std::string Text(const base::Bytes& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// Every event and message the helper hands on, as lines in delivery order.
-class Recorder {
- public:
-  explicit Recorder(NetworkChannelHelper& helper) {
-    using namespace framework;
-    helper.OnNetConnected = decltype(helper.OnNetConnected)::Make(
-        [this](const std::shared_ptr<NetworkConnectedEventArgs>& e) {
-          lines.push_back(e->UserData.has_value() ? "connected with data" : "connected");
-        });
-    helper.OnNetClose = decltype(helper.OnNetClose)::Make(
-        [this](const std::shared_ptr<NetworkClosedEventArgs>&) { lines.push_back("closed"); });
-    helper.OnNetError = decltype(helper.OnNetError)::Make([this](const std::shared_ptr<NetworkErrorEventArgs>& e) {
-      lines.push_back("error " + std::to_string(static_cast<int>(e->ErrorCode)) + " " +
-                      std::to_string(e->SocketErrorCode) + " " + e->ErrorMessage);
-    });
-    helper.OnNetCustomError = decltype(helper.OnNetCustomError)::Make(
-        [this](const std::shared_ptr<NetworkCustomErrorEventArgs>& e) {
-          lines.push_back("custom " + std::any_cast<std::string>(e->CustomErrorData));
-        });
-    helper.OnReceiveMessage = decltype(helper.OnReceiveMessage)::Make(
-        [this](std::uint16_t cli, std::uint16_t svr, std::int16_t id, const base::Bytes& data) {
-          lines.push_back(std::to_string(cli) + "/" + std::to_string(svr) + "/" + std::to_string(id) + " " +
-                          Text(data));
-        });
-  }
-  bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-  bool HasPrefix(const std::string& prefix) const {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
-  }
-  Lines lines;
-};
-
 // Resolves every name to 127.0.0.1, so that no lookup leaves the machine.
 class LoopbackResolver final : public framework::HostResolver {
  public:
@@ -91,12 +56,12 @@ class WebSocketTest : public CryptDefaults {
   WebSocketTest() {
     Network().SetHostResolver(resolver_);
     for (const int type : {4, 5}) {
-      Network().RegisterChannelKind(type, [this, type](std::string name,
-                                                       std::shared_ptr<framework::INetworkChannelHelper> helper,
-                                                       framework::NetworkChannelContext context) {
-        return std::make_shared<WssNetworkChannel>(std::move(name), std::move(helper), std::move(context), type == 5,
-                                                   tls_options_);
-      });
+      Network().RegisterChannelKind(
+          type, [this, type](std::string name, std::shared_ptr<framework::INetworkChannelHelper> helper,
+                             framework::NetworkChannelContext context) {
+            return std::make_shared<WssNetworkChannel>(std::move(name), std::move(helper), std::move(context),
+                                                       type == 5, tls_options_);
+          });
     }
   }
 
@@ -118,31 +83,14 @@ class WebSocketTest : public CryptDefaults {
     helper_->SendMessage(cli, 2, id, FromText(payload));
   }
 
-  // Steps 16 ms frames until DONE or ten seconds of real time.
-  bool StepUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        return false;
-      }
-      World().Step(0.016f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-  // Steps a few frames, for what must not arrive.
-  void Settle() {
-    for (int frame = 0; frame < 30; ++frame) {
-      World().Step(0.016f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
+  bool StepUntil(const std::function<bool()>& done) { return brem_test::StepUntil(World(), done, 0.016f); }
+  void Settle() { brem_test::Settle(World(), 30, 0.016f); }
 
   WssTlsOptions tls_options_;
   std::shared_ptr<LoopbackResolver> resolver_ = std::make_shared<LoopbackResolver>();
   test_support::FrameworkRoot root_;
   std::shared_ptr<NetworkChannelHelper> helper_ = std::make_shared<NetworkChannelHelper>();
-  Recorder recorder_{*helper_};
+  ChannelRecorder recorder_{*helper_};
 };
 
 std::string Bytes(std::initializer_list<int> values) {
@@ -160,7 +108,8 @@ TEST_F(WebSocketTest, ReceivedMessagesAreCheckedAndDecodedOnePacketEach) {
   };
   const Case cases[] = {
       {Bytes({0, 0, 0, 10, 0, 5, 0, 6, 0, 9}) + "ping", "5/6/9 ping"},
-      {Bytes({0, 0, 0, 11, 0, 5, 0, 6, 0, 9}) + "ping", "custom ws receive want size:11 not equal actual size 10"},
+      {Bytes({0, 0, 0, 11, 0, 5, 0, 6, 0, 9}) + "ping",
+       "custom ws receive want size:11 not equal actual size 10"},
       {Bytes({0, 0, 0}), "custom ws receive byte < 4"},
       {Bytes({0, 0, 0, 2, 0, 1}), "custom DeserializePacket error"},
   };
@@ -261,7 +210,8 @@ TEST_F(WebSocketTest, ConnectByDomainResolvesAndConnectsWithoutUserData) {
   EXPECT_THAT(recorder_.lines, testing::ElementsAre("connected"));
   EXPECT_EQ(channel->Address(), "ws://localhost:" + std::to_string(peer.Port()));
   EXPECT_THAT(resolver_->asked, testing::ElementsAre("localhost"));
-  EXPECT_TRUE(log.Contains(framework::LogLevel::Warning, "websocket ws:localhost:" + std::to_string(peer.Port())));
+  EXPECT_TRUE(
+      log.Contains(framework::LogLevel::Warning, "websocket ws:localhost:" + std::to_string(peer.Port())));
   recorder_.lines.clear();
   Send(kEcho, "by name");
   ASSERT_TRUE(StepUntil([&] { return !recorder_.lines.empty(); }));
@@ -358,7 +308,8 @@ TEST_F(SecureWebSocketTest, ACertificateTrustedThroughTheCaFileCarriesTheGamePac
     EXPECT_EQ(recorder_.lines[2], "1/2/5 " + c.server_name);
     Send(kEchoThenClose, "bye");
     ASSERT_TRUE(StepUntil([&] { return recorder_.lines.size() >= 5; }));
-    EXPECT_THAT(recorder_.lines, testing::ElementsAre(testing::_, testing::_, testing::_, "1/2/3 bye", "closed"));
+    EXPECT_THAT(recorder_.lines,
+                testing::ElementsAre(testing::_, testing::_, testing::_, "1/2/3 bye", "closed"));
     EXPECT_FALSE(channel->Connected());
     recorder_.lines.clear();
     Network().DestroyNetworkChannel("game");
