@@ -3,57 +3,30 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
-#include <stdexcept>
 #include <string>
+
+#include "platform/engine/member_index.hpp"
 
 namespace engine {
 
-template <class Self>
-auto& Color::At(Self& self, int index) {
-  switch (index) {
-    case 0:
-      return self.r;
-    case 1:
-      return self.g;
-    case 2:
-      return self.b;
-    case 3:
-      return self.a;
-    default:
-      throw std::out_of_range("Color index out of range: " + std::to_string(index));
-  }
-}
+constexpr float Color::*kColorMembers[] = {&Color::r, &Color::g, &Color::b, &Color::a};
 
 float Color::operator[](int index) const {
-  return At(*this, index);
+  return detail::MemberAt(*this, index, "Color", kColorMembers);
 }
 
 float& Color::operator[](int index) {
-  return At(*this, index);
+  return detail::MemberAt(*this, index, "Color", kColorMembers);
 }
 
-template <class Self>
-auto& Color32::At(Self& self, int index) {
-  switch (index) {
-    case 0:
-      return self.r;
-    case 1:
-      return self.g;
-    case 2:
-      return self.b;
-    case 3:
-      return self.a;
-    default:
-      throw std::out_of_range("Color32 index out of range: " + std::to_string(index));
-  }
-}
+constexpr std::uint8_t Color32::*kColor32Members[] = {&Color32::r, &Color32::g, &Color32::b, &Color32::a};
 
 std::uint8_t Color32::operator[](int index) const {
-  return At(*this, index);
+  return detail::MemberAt(*this, index, "Color32", kColor32Members);
 }
 
 std::uint8_t& Color32::operator[](int index) {
-  return At(*this, index);
+  return detail::MemberAt(*this, index, "Color32", kColor32Members);
 }
 
 void Color::RGBToHSV(Color color, float& h, float& s, float& v) noexcept {

@@ -75,12 +75,6 @@ struct Color {
   // An opaque colour from hue (wrapped into 0..1), saturation and value. With
   // hdr false the channels are clamped to 0..1.
   static Color HSVToRGB(float h, float s, float v, bool hdr = true) noexcept;
-
- private:
-  // The element at index of a mutable or a const colour: the one body of both
-  // index operators.
-  template <class Self>
-  static auto& At(Self& self, int index);
 };
 
 // A colour of byte channels, 0..255. Exact equality.
@@ -113,10 +107,6 @@ struct Color32 {
   }
 
  private:
-  // The element at index of a mutable or a const colour: the one body of both
-  // index operators.
-  template <class Self>
-  static auto& At(Self& self, int index);
   static constexpr std::uint8_t ToByte(float channel) noexcept {
     if (!(channel > 0.0f)) {
       return 0;

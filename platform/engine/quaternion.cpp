@@ -1,8 +1,9 @@
 #include "platform/engine/quaternion.hpp"
 
 #include <ostream>
-#include <stdexcept>
 #include <string>
+
+#include "platform/engine/member_index.hpp"
 
 namespace engine {
 namespace {
@@ -46,28 +47,15 @@ Quaternion FromBasis(Vector3 right, Vector3 up, Vector3 forward) {
 
 }  // namespace
 
-template <class Self>
-auto& Quaternion::At(Self& self, int index) {
-  switch (index) {
-    case 0:
-      return self.x;
-    case 1:
-      return self.y;
-    case 2:
-      return self.z;
-    case 3:
-      return self.w;
-    default:
-      throw std::out_of_range("Quaternion index out of range: " + std::to_string(index));
-  }
-}
+constexpr float Quaternion::*kQuaternionMembers[] = {&Quaternion::x, &Quaternion::y, &Quaternion::z,
+                                                     &Quaternion::w};
 
 float Quaternion::operator[](int index) const {
-  return At(*this, index);
+  return detail::MemberAt(*this, index, "Quaternion", kQuaternionMembers);
 }
 
 float& Quaternion::operator[](int index) {
-  return At(*this, index);
+  return detail::MemberAt(*this, index, "Quaternion", kQuaternionMembers);
 }
 
 Quaternion Quaternion::Euler(float x_degrees, float y_degrees, float z_degrees) noexcept {

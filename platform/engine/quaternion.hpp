@@ -111,12 +111,6 @@ struct Quaternion {
   friend bool operator==(Quaternion a, Quaternion b) noexcept {
     return std::fabs(Dot(a, b)) > 1.0f - kEpsilon;
   }
-
- private:
-  // The element at index of a mutable or a const quaternion: the one body of both
-  // index operators.
-  template <class Self>
-  static auto& At(Self& self, int index);
 };
 
 std::ostream& operator<<(std::ostream& out, Quaternion q);

@@ -1,29 +1,20 @@
 #include "platform/engine/vector2.hpp"
 
 #include <ostream>
-#include <stdexcept>
 #include <string>
+
+#include "platform/engine/member_index.hpp"
 
 namespace engine {
 
-template <class Self>
-auto& Vector2::At(Self& self, int index) {
-  switch (index) {
-    case 0:
-      return self.x;
-    case 1:
-      return self.y;
-    default:
-      throw std::out_of_range("Vector2 index out of range: " + std::to_string(index));
-  }
-}
+constexpr float Vector2::*kVector2Members[] = {&Vector2::x, &Vector2::y};
 
 float Vector2::operator[](int index) const {
-  return At(*this, index);
+  return detail::MemberAt(*this, index, "Vector2", kVector2Members);
 }
 
 float& Vector2::operator[](int index) {
-  return At(*this, index);
+  return detail::MemberAt(*this, index, "Vector2", kVector2Members);
 }
 
 std::ostream& operator<<(std::ostream& out, Vector2 v) {

@@ -97,12 +97,6 @@ struct Vector2 {
   }
   // Rotated a quarter turn counter-clockwise.
   static constexpr Vector2 Perpendicular(Vector2 v) noexcept { return {-v.y, v.x}; }
-
- private:
-  // The element at index of a mutable or a const vector: the one body of both
-  // index operators.
-  template <class Self>
-  static auto& At(Self& self, int index);
 };
 
 std::ostream& operator<<(std::ostream& out, Vector2 v);

@@ -1,31 +1,20 @@
 #include "platform/engine/vector3.hpp"
 
 #include <ostream>
-#include <stdexcept>
 #include <string>
+
+#include "platform/engine/member_index.hpp"
 
 namespace engine {
 
-template <class Self>
-auto& Vector3::At(Self& self, int index) {
-  switch (index) {
-    case 0:
-      return self.x;
-    case 1:
-      return self.y;
-    case 2:
-      return self.z;
-    default:
-      throw std::out_of_range("Vector3 index out of range: " + std::to_string(index));
-  }
-}
+constexpr float Vector3::*kVector3Members[] = {&Vector3::x, &Vector3::y, &Vector3::z};
 
 float Vector3::operator[](int index) const {
-  return At(*this, index);
+  return detail::MemberAt(*this, index, "Vector3", kVector3Members);
 }
 
 float& Vector3::operator[](int index) {
-  return At(*this, index);
+  return detail::MemberAt(*this, index, "Vector3", kVector3Members);
 }
 
 Vector3 Vector3::RotateTowards(Vector3 current, Vector3 target, float max_radians_delta,

@@ -124,12 +124,6 @@ struct Vector3 {
     float sqr = v.SqrMagnitude();
     return sqr > max_length * max_length ? v * (max_length / std::sqrt(sqr)) : v;
   }
-
- private:
-  // The element at index of a mutable or a const vector: the one body of both
-  // index operators.
-  template <class Self>
-  static auto& At(Self& self, int index);
 };
 
 std::ostream& operator<<(std::ostream& out, Vector3 v);

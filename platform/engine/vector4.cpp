@@ -1,33 +1,20 @@
 #include "platform/engine/vector4.hpp"
 
 #include <ostream>
-#include <stdexcept>
 #include <string>
+
+#include "platform/engine/member_index.hpp"
 
 namespace engine {
 
-template <class Self>
-auto& Vector4::At(Self& self, int index) {
-  switch (index) {
-    case 0:
-      return self.x;
-    case 1:
-      return self.y;
-    case 2:
-      return self.z;
-    case 3:
-      return self.w;
-    default:
-      throw std::out_of_range("Vector4 index out of range: " + std::to_string(index));
-  }
-}
+constexpr float Vector4::*kVector4Members[] = {&Vector4::x, &Vector4::y, &Vector4::z, &Vector4::w};
 
 float Vector4::operator[](int index) const {
-  return At(*this, index);
+  return detail::MemberAt(*this, index, "Vector4", kVector4Members);
 }
 
 float& Vector4::operator[](int index) {
-  return At(*this, index);
+  return detail::MemberAt(*this, index, "Vector4", kVector4Members);
 }
 
 std::ostream& operator<<(std::ostream& out, Vector4 v) {

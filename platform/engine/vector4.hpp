@@ -90,12 +90,6 @@ struct Vector4 {
     float sqr = on_normal.SqrMagnitude();
     return sqr > 0.0f ? on_normal * (Dot(v, on_normal) / sqr) : Zero();
   }
-
- private:
-  // The element at index of a mutable or a const vector: the one body of both
-  // index operators.
-  template <class Self>
-  static auto& At(Self& self, int index);
 };
 
 std::ostream& operator<<(std::ostream& out, Vector4 v);
