@@ -168,4 +168,19 @@ std::string Log::FormatForLog(std::string_view format, std::span<const FormatArg
   }
 }
 
+void CaptureSink::Write(LogLevel level, std::string_view message) {
+  std::lock_guard lock(mutex_);
+  records_.push_back({level, std::string(message)});
+}
+
+std::vector<CaptureSink::Record> CaptureSink::Records() const {
+  std::lock_guard lock(mutex_);
+  return records_;
+}
+
+void CaptureSink::Clear() {
+  std::lock_guard lock(mutex_);
+  records_.clear();
+}
+
 }  // namespace framework

@@ -54,6 +54,24 @@ class FileSink final : public LogSink {
   std::FILE* file_;
 };
 
+// Keeps every record it is given, for whoever reads the log back (tests,
+// tools that report what a run logged). Reading is safe from any thread.
+class CaptureSink final : public LogSink {
+ public:
+  struct Record {
+    LogLevel level;
+    std::string message;
+  };
+
+  void Write(LogLevel level, std::string_view message) override;
+  std::vector<Record> Records() const;
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Record> records_;
+};
+
 // The process log. Thread-safe. With no sink added, records go to the console.
 class Log {
  public:

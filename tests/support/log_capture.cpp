@@ -4,18 +4,8 @@
 
 namespace test_support {
 
-class LogCapture::Sink final : public framework::LogSink {
- public:
-  void Write(framework::LogLevel level, std::string_view message) override {
-    std::lock_guard lock(mutex);
-    records.push_back({level, std::string(message)});
-  }
-
-  mutable std::mutex mutex;
-  std::vector<Record> records;
-};
-
-LogCapture::LogCapture() : sink_(std::make_shared<Sink>()), previous_level_(framework::Log::Level()) {
+LogCapture::LogCapture()
+    : sink_(std::make_shared<framework::CaptureSink>()), previous_level_(framework::Log::Level()) {
   framework::Log::AddSink(sink_);
   framework::Log::SetLevel(framework::LogLevel::Debug);
 }
@@ -25,27 +15,17 @@ LogCapture::~LogCapture() {
   framework::Log::SetLevel(previous_level_);
 }
 
-std::vector<LogCapture::Record> LogCapture::Records() const {
-  std::lock_guard lock(sink_->mutex);
-  return sink_->records;
-}
-
 bool LogCapture::Contains(framework::LogLevel level, std::string_view text) const {
-  std::lock_guard lock(sink_->mutex);
-  return std::any_of(sink_->records.begin(), sink_->records.end(), [&](const Record& record) {
+  const auto records = Records();
+  return std::any_of(records.begin(), records.end(), [&](const Record& record) {
     return record.level == level && record.message.find(text) != std::string::npos;
   });
 }
 
 std::size_t LogCapture::Count(framework::LogLevel level) const {
-  std::lock_guard lock(sink_->mutex);
-  return static_cast<std::size_t>(std::count_if(sink_->records.begin(), sink_->records.end(),
+  const auto records = Records();
+  return static_cast<std::size_t>(std::count_if(records.begin(), records.end(),
                                                 [&](const Record& record) { return record.level == level; }));
-}
-
-void LogCapture::Clear() {
-  std::lock_guard lock(sink_->mutex);
-  sink_->records.clear();
 }
 
 }  // namespace test_support

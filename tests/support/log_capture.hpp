@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,29 +9,26 @@
 
 namespace test_support {
 
-// Captures the framework log, every level, for the life of the guard; the
-// level in force before comes back when it goes.
+// Captures the framework log through a framework::CaptureSink, every level,
+// for the life of the guard; the level in force before comes back when it
+// goes.
 class LogCapture {
  public:
-  struct Record {
-    framework::LogLevel level;
-    std::string message;
-  };
+  using Record = framework::CaptureSink::Record;
 
   LogCapture();
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
-  std::vector<Record> Records() const;
+  std::vector<Record> Records() const { return sink_->Records(); }
   // True when some record of the level contains the text.
   bool Contains(framework::LogLevel level, std::string_view text) const;
   std::size_t Count(framework::LogLevel level) const;
-  void Clear();
+  void Clear() { sink_->Clear(); }
 
  private:
-  class Sink;
-  std::shared_ptr<Sink> sink_;
+  std::shared_ptr<framework::CaptureSink> sink_;
   framework::LogLevel previous_level_;
 };
 
