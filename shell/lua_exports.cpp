@@ -7,6 +7,7 @@
 #include "platform/exports/engine_and_framework.hpp"
 #include "platform/scripting/class_builder.hpp"
 #include "shell/build_info.hpp"
+#include "shell/change_language_debugger_window.hpp"
 #include "shell/game.hpp"
 #include "shell/game_data_component.hpp"
 #include "shell/version_data.hpp"
@@ -78,6 +79,10 @@ void RegisterShellExports() {
       .Method("InitDefaultDictionary", &GameDataComponent::InitDefaultDictionary);
   engine::ComponentTypes::Describe<GameDataComponent>("Brem.GameDataComponent")
       .Base<framework::FrameworkComponent>();
+  scripting::Class<ChangeLanguageDebuggerWindow>("Brem.ChangeLanguageDebuggerWindow")
+      .Base<framework::DebuggerWindow>()
+      .Constructor<>()
+      .Field("m_ScrollPosition", &ChangeLanguageDebuggerWindow::m_ScrollPosition);
 
   scripting::Class<ProcedureBase>("Brem.ProcedureBase").Base<framework::ProcedureBase>();
   scripting::Class<ProcedureLua>("Brem.ProcedureLua")
