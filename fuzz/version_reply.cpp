@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const auto earlier = LitJsonHelper::ToObject<Brem::VersionData>(kEarlierReply);
   static const std::string earlier_json = LitJsonHelper::ToJson(earlier);
   try {
-    const auto reply =
-        LitJsonHelper::ToObject<Brem::VersionData>(std::string_view(reinterpret_cast<const char*>(data), size));
+    const auto reply = LitJsonHelper::ToObject<Brem::VersionData>(
+        std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string written = LitJsonHelper::ToJson(reply);
     if (LitJsonHelper::ToJson(LitJsonHelper::ToObject<Brem::VersionData>(written)) != written) {
       __builtin_trap();

@@ -17,7 +17,8 @@ namespace Brem {
 class GameDataComponent final : public framework::FrameworkComponent {
  public:
   GameDataComponent() = default;
-  GameDataComponent(std::filesystem::path project_folder, std::string build_info, std::string default_dictionary)
+  GameDataComponent(std::filesystem::path project_folder, std::string build_info,
+                    std::string default_dictionary)
       : mDataTextAsset(std::move(build_info)),
         mDefaultDictionaryTextAsset(std::move(default_dictionary)),
         project_folder_(std::move(project_folder)) {}

@@ -10,9 +10,9 @@
 #include "shell/change_language_debugger_window.hpp"
 #include "shell/game.hpp"
 #include "shell/game_data_component.hpp"
-#include "shell/version_data.hpp"
 #include "shell/procedure_base.hpp"
 #include "shell/procedure_lua.hpp"
+#include "shell/version_data.hpp"
 #include "timer/lua_exports.hpp"
 #include "timer/timer_component.hpp"
 #include "tools/lua_exports.hpp"
@@ -69,10 +69,12 @@ void RegisterShellExports() {
   using CameraHandle = engine::Handle<engine::Camera>;
   scripting::Class<GameDataComponent>("Brem.GameDataComponent")
       .Base<framework::FrameworkComponent>()
-      .Property("UICamera", [](const GameDataComponent& self) { return self.UICamera; },
-                [](GameDataComponent& self, CameraHandle camera) { self.UICamera = std::move(camera); })
-      .Property("MainCamera", [](const GameDataComponent& self) { return self.MainCamera(); },
-                &GameDataComponent::SetMainCamera)
+      .Property(
+          "UICamera", [](const GameDataComponent& self) { return self.UICamera; },
+          [](GameDataComponent& self, CameraHandle camera) { self.UICamera = std::move(camera); })
+      .Property(
+          "MainCamera", [](const GameDataComponent& self) { return self.MainCamera(); },
+          &GameDataComponent::SetMainCamera)
       .Field("IsClientMode", &GameDataComponent::IsClientMode)
       .Property("BuildInfo", [](const GameDataComponent& self) { return self.GetBuildInfo(); })
       .Method("InitGameData", &GameDataComponent::InitGameData)

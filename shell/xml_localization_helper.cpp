@@ -40,7 +40,8 @@ bool XmlLocalizationHelper::ParseData(framework::LocalizationManager& manager, s
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(dictionary.data(), dictionary.size());
     if (!parsed) {
-      throw DictionaryError(std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset));
+      throw DictionaryError(std::string(parsed.description()) + " at offset " +
+                            std::to_string(parsed.offset));
     }
     const pugi::xml_node root = document.document_element();
     if (!IsElement(root, "Dictionaries")) {
@@ -57,15 +58,16 @@ bool XmlLocalizationHelper::ParseData(framework::LocalizationManager& manager, s
         }
         const std::string key = RequiredAttribute(entry, "Key");
         if (!manager.AddRawString(key, RequiredAttribute(entry, "Value"))) {
-          framework::Log::Warning(
-              framework::Format("Can not add raw string with key '{0}' which may be invalid or duplicate.", key));
+          framework::Log::Warning(framework::Format(
+              "Can not add raw string with key '{0}' which may be invalid or duplicate.", key));
           return false;
         }
       }
     }
     return true;
   } catch (const std::exception& error) {
-    framework::Log::Warning(framework::Format("Can not parse dictionary data with exception '{0}'.", error.what()));
+    framework::Log::Warning(
+        framework::Format("Can not parse dictionary data with exception '{0}'.", error.what()));
     return false;
   }
 }

@@ -63,7 +63,8 @@ const DebuggerComponent::Page& DebuggerComponent::Find(std::string_view path) co
   return found->second;
 }
 
-const std::vector<DebuggerElement>& DebuggerComponent::Draw(Page& page, std::optional<std::size_t> pressed_button) {
+const std::vector<DebuggerElement>& DebuggerComponent::Draw(Page& page,
+                                                            std::optional<std::size_t> pressed_button) {
   DebuggerDraw draw(pressed_button);
   page.window->OnDraw(draw);
   page.drawn = draw.Finish();

@@ -13,9 +13,9 @@ struct DebuggerElement {
   enum class Kind { Label, ScrollView, HorizontalBox, Button };
 
   Kind kind = Kind::Label;
-  std::string text;                // label and button
-  std::string style;               // horizontal box
-  float height = 0.0f;             // button
+  std::string text;                 // label and button
+  std::string style;                // horizontal box
+  float height = 0.0f;              // button
   engine::Vector2 scroll_position;  // scroll view
   std::vector<DebuggerElement> children;
 };

@@ -12,8 +12,9 @@
 #include "platform/framework/setting_component.hpp"
 #include "platform/framework/setting_store.hpp"
 #include "shell/game.hpp"
-#include "shell/version_data.hpp"
 #include "shell/host_options.hpp"
+#include "shell/version_data.hpp"
+#include "shell/xml_localization_helper.hpp"
 #include "tests/support/boot_fixture.hpp"
 #include "tests/support/error_message.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -68,7 +69,8 @@ TEST_F(GameDataTest, BuildInfoIsReadFromTheAssetOrLoggedAndLeftEmpty) {
       {"", not_found, std::nullopt},
       {R"({"GameVersion": "1.4.2", "InternalGameVersion": 42, "CheckVersionUrl": "https://check",
            "GameResourceName": "brem", "Unknown": [1]})",
-       {}, "1.4.2"},
+       {},
+       "1.4.2"},
       {R"({"GameVersion": "1.4.2")", failure, std::nullopt},
       {R"({"InternalGameVersion": "forty-two"})", failure, std::nullopt},
       {"[1, 2]", failure, std::nullopt},
@@ -103,6 +105,9 @@ TEST_F(GameDataTest, BuildInfoIsReadFromTheAssetOrLoggedAndLeftEmpty) {
 
 TEST_F(GameDataTest, TheDefaultDictionaryGoesToTheLocalizationManagersXmlParser) {
   auto& localization = *Brem::Game::Localization.Get();
+  // The boot root installs the XML parser.
+  EXPECT_NE(dynamic_cast<const Brem::XmlLocalizationHelper*>(localization.Manager().GetHelper().get()),
+            nullptr);
   localization.SetLanguage(framework::Language::English);
   EXPECT_EQ(LogOf(&Brem::GameDataComponent::InitDefaultDictionary),
             (Lines{{LogLevel::Info, "Default dictionary can not be found or empty."}}));
@@ -158,7 +163,8 @@ TEST_F(GameDataTest, ScriptsReachTheComponentAndTheRecords) {
             "__TestResourceNameKey__");
   EXPECT_THAT(test_support::MessageOf<std::exception>([&] { boot_.Eval<bool>("Brem.Game.GameData = nil"); }),
               testing::HasSubstr("read-only"));
-  EXPECT_THAT(test_support::MessageOf<std::exception>([&] { boot_.Eval<bool>("Brem.Game.GameData.BuildInfo = nil"); }),
+  EXPECT_THAT(test_support::MessageOf<std::exception>(
+                  [&] { boot_.Eval<bool>("Brem.Game.GameData.BuildInfo = nil"); }),
               testing::HasSubstr("read-only"));
 }
 

@@ -98,7 +98,8 @@ TEST_F(DebuggerComponentTest, KeepsWhatAPageDrewAndPressesItsButtonsByText) {
   // A press is seen by the one draw after it.
   Debugger().DrawDebuggerWindow("Other/Test");
   EXPECT_THAT(page_->calls, testing::ElementsAre("initialize", "press row2A", "press row1B"));
-  EXPECT_EQ(Shape(Debugger().DrawnElements("Other/Test")), Shape(Debugger().DrawDebuggerWindow("Other/Test")));
+  EXPECT_EQ(Shape(Debugger().DrawnElements("Other/Test")),
+            Shape(Debugger().DrawDebuggerWindow("Other/Test")));
 
   framework::GameEntry::ShutdownFramework();
   EXPECT_EQ(page_->calls.back(), "shutdown");
@@ -107,7 +108,8 @@ TEST_F(DebuggerComponentTest, KeepsWhatAPageDrewAndPressesItsButtonsByText) {
 
 TEST_F(DebuggerComponentTest, RefusesBadRegistrationsUnknownPagesAndUnbalancedGroups) {
   Debugger().RegisterDebuggerWindow("Page", page_);
-  EXPECT_THROW(Debugger().RegisterDebuggerWindow("Page", std::make_shared<TestPage>()), std::invalid_argument);
+  EXPECT_THROW(Debugger().RegisterDebuggerWindow("Page", std::make_shared<TestPage>()),
+               std::invalid_argument);
   EXPECT_THROW(Debugger().RegisterDebuggerWindow("", std::make_shared<TestPage>()), std::invalid_argument);
   EXPECT_THROW(Debugger().RegisterDebuggerWindow("Empty", nullptr), std::invalid_argument);
   EXPECT_THROW(Debugger().DrawDebuggerWindow("Missing"), std::invalid_argument);
