@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/engine/layers.hpp"
+#include "platform/engine/safe_path.hpp"
 
 #include "lua_host/script_paths.hpp"
 
@@ -227,6 +228,15 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
     }
   }
   plan.web_transfers = ReadWebTransfers(project, plan.tls_ca_file);
+  for (auto [asset, key] : {std::pair{&plan.build_info_asset, "buildInfo"},
+                            std::pair{&plan.default_dictionary_asset, "defaultDictionary"}}) {
+    *asset = project.GetString("gameData", key, "");
+    try {
+      engine::JoinInside(plan.project_folder, *asset);
+    } catch (const std::invalid_argument& error) {
+      throw std::runtime_error(Member("gameData", key) + ": " + error.what());
+    }
+  }
   return plan;
 }
 

@@ -55,6 +55,10 @@ struct BootPlan {
   framework::WebTransferSettings web_transfers;
   // wss channels verify the server's certificate; false for local development.
   bool wss_verify = true;
+  // The build-info JSON and default-dictionary XML assets (the `gameData`
+  // section): paths below the project folder, empty for none.
+  std::string build_info_asset;
+  std::string default_dictionary_asset;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).

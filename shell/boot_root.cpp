@@ -12,8 +12,10 @@
 #include "platform/framework/procedure_component.hpp"
 #include "platform/framework/web_request_component.hpp"
 #include "shell/game.hpp"
+#include "shell/game_data_component.hpp"
 #include "shell/procedure_lua.hpp"
 #include "shell/procedure_script_boot.hpp"
+#include "shell/xml_localization_helper.hpp"
 #include "timer/timer_component.hpp"
 #include "tools/lit_json_helper.hpp"
 
@@ -70,6 +72,9 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   auto& lua = root.AddComponent<LuaComponent>(plan.scripts, plan.lua_environment);
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;
   root.AddComponent<TimerComponent>();
+  root.AddComponent<GameDataComponent>(plan.project_folder, plan.build_info_asset,
+                                       plan.default_dictionary_asset);
+  base.SetLocalizationHelper(std::make_shared<XmlLocalizationHelper>());
   root.AddComponent<Game>();
   root.SetActive(true);
   return root;

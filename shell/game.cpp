@@ -2,6 +2,7 @@
 
 #include "lua_host/lua_component.hpp"
 #include "platform/framework/game_entry.hpp"
+#include "shell/game_data_component.hpp"
 #include "timer/timer_component.hpp"
 
 namespace Brem {
@@ -28,7 +29,7 @@ void Game::InitGameComponents() {
 }
 
 void Game::InitCustomComponents() {
-  // The game data component joins here once it exists.
+  Fill(GameData);
 }
 
 void Game::Start() {

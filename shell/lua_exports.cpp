@@ -3,11 +3,16 @@
 #include "lua_host/lua_component.hpp"
 #include "lua_host/lua_exports.hpp"
 #include "net/lua_exports.hpp"
+#include "platform/engine/component_types.hpp"
 #include "platform/exports/engine_and_framework.hpp"
 #include "platform/scripting/class_builder.hpp"
+#include "shell/build_info.hpp"
+#include "shell/change_language_debugger_window.hpp"
 #include "shell/game.hpp"
+#include "shell/game_data_component.hpp"
 #include "shell/procedure_base.hpp"
 #include "shell/procedure_lua.hpp"
+#include "shell/version_data.hpp"
 #include "timer/lua_exports.hpp"
 #include "timer/timer_component.hpp"
 #include "tools/lua_exports.hpp"
@@ -34,6 +39,52 @@ void RegisterShellExports() {
   BREM_FRAMEWORK_MANAGERS(BREM_EXPORT_ENTRY)
 #undef BREM_EXPORT_ENTRY
   game.StaticProperty("Lua", Entry(Game::Lua)).StaticProperty("Timer", Entry(Game::Timer));
+
+  // Boot records: LitJsonHelper reads and writes their members by these
+  // names, in this order.
+  game.StaticProperty("GameData", Entry(Game::GameData));
+  scripting::Class<BuildInfo>("Brem.BuildInfo")
+      .Constructor<>()
+      .Field("GameVersion", &BuildInfo::GameVersion)
+      .Field("InternalGameVersion", &BuildInfo::InternalGameVersion)
+      .Field("CheckVersionUrl", &BuildInfo::CheckVersionUrl)
+      .Field("GameResourceName", &BuildInfo::GameResourceName)
+      .Constant("TestResourceNameKey", BuildInfo::TestResourceNameKey)
+      .Method("GetTestReourceName", &BuildInfo::GetTestReourceName)
+      .Method("SetTestResourceName", &BuildInfo::SetTestResourceName);
+  scripting::Class<VersionData>("Brem.VersionData")
+      .Constructor<>()
+      .Field("ForceGameUpdate", &VersionData::ForceGameUpdate)
+      .Field("GameUpdateUrl", &VersionData::GameUpdateUrl)
+      .Field("StandaloneAppUrl", &VersionData::StandaloneAppUrl)
+      .Field("IosAppUrl", &VersionData::IosAppUrl)
+      .Field("AndroidAppUrl", &VersionData::AndroidAppUrl)
+      .Field("LatestGameVersion", &VersionData::LatestGameVersion)
+      .Field("InternalGameVersion", &VersionData::InternalGameVersion)
+      .Field("InternalResourceVersion", &VersionData::InternalResourceVersion)
+      .Field("VersionListLength", &VersionData::VersionListLength)
+      .Field("VersionListHashCode", &VersionData::VersionListHashCode)
+      .Field("VersionListZipLength", &VersionData::VersionListZipLength)
+      .Field("VersionListZipHashCode", &VersionData::VersionListZipHashCode);
+  using CameraHandle = engine::Handle<engine::Camera>;
+  scripting::Class<GameDataComponent>("Brem.GameDataComponent")
+      .Base<framework::FrameworkComponent>()
+      .Property(
+          "UICamera", [](const GameDataComponent& self) { return self.UICamera; },
+          [](GameDataComponent& self, CameraHandle camera) { self.UICamera = std::move(camera); })
+      .Property(
+          "MainCamera", [](const GameDataComponent& self) { return self.MainCamera(); },
+          &GameDataComponent::SetMainCamera)
+      .Field("IsClientMode", &GameDataComponent::IsClientMode)
+      .Property("BuildInfo", [](const GameDataComponent& self) { return self.GetBuildInfo(); })
+      .Method("InitGameData", &GameDataComponent::InitGameData)
+      .Method("InitDefaultDictionary", &GameDataComponent::InitDefaultDictionary);
+  engine::ComponentTypes::Describe<GameDataComponent>("Brem.GameDataComponent")
+      .Base<framework::FrameworkComponent>();
+  scripting::Class<ChangeLanguageDebuggerWindow>("Brem.ChangeLanguageDebuggerWindow")
+      .Base<framework::DebuggerWindow>()
+      .Constructor<>()
+      .Field("m_ScrollPosition", &ChangeLanguageDebuggerWindow::m_ScrollPosition);
 
   scripting::Class<ProcedureBase>("Brem.ProcedureBase").Base<framework::ProcedureBase>();
   scripting::Class<ProcedureLua>("Brem.ProcedureLua")

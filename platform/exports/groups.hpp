@@ -28,6 +28,8 @@ void RegisterSettingsAndLocalization();
 void RegisterDataManagers();
 void RegisterNetwork();
 void RegisterWebTransfers();
+// Before RegisterManagers, which exports the debugger without members otherwise.
+void RegisterDebugger();
 void RegisterManagers();
 // The component types of the engine and the framework (engine::ComponentTypes).
 void RegisterComponentTypes();

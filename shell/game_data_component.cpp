@@ -1,0 +1,42 @@
+#include "shell/game_data_component.hpp"
+
+#include <stdexcept>
+
+#include "platform/framework/localization_component.hpp"
+#include "platform/framework/log.hpp"
+#include "shell/game.hpp"
+#include "shell/text_asset.hpp"
+#include "tools/lit_json_helper.hpp"
+
+namespace Brem {
+
+void GameDataComponent::InitGameData() {
+  const auto text = ReadTextAsset(project_folder_, mDataTextAsset);
+  if (!text || text->empty()) {
+    framework::Log::Info("Build info can not be found or empty.");
+    return;
+  }
+  try {
+    mBuildInfo = std::make_shared<BuildInfo>(LitJsonHelper::ToObject<BuildInfo>(*text));
+  } catch (const JsonError&) {
+    mBuildInfo.reset();
+    framework::Log::Warning("Parse build info failure.");
+  }
+}
+
+void GameDataComponent::InitDefaultDictionary() {
+  const auto text = ReadTextAsset(project_folder_, mDefaultDictionaryTextAsset);
+  if (!text || text->empty()) {
+    framework::Log::Info("Default dictionary can not be found or empty.");
+    return;
+  }
+  framework::LocalizationComponent* localization = Game::Localization.Get();
+  if (localization == nullptr) {
+    throw std::logic_error("the default dictionary needs Game.Localization");
+  }
+  if (!localization->Manager().ParseData(*text)) {
+    framework::Log::Warning("Parse default dictionary failure.");
+  }
+}
+
+}  // namespace Brem
