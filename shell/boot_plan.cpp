@@ -227,6 +227,8 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
     }
   }
   plan.web_transfers = ReadWebTransfers(project, plan.tls_ca_file);
+  plan.sdk = android::SdkSettings::FromJson(project.Section("sdk"));
+  plan.device_tool = android::DeviceToolSettings::FromJson(project.Section("sdk"));
   return plan;
 }
 

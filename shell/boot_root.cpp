@@ -46,7 +46,7 @@ void AddProcedures(framework::ProcedureComponent& procedures, const BootPlan& pl
 }  // namespace
 
 engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
-  engine::GameObject& root = world.CreateGameObject("Brem");
+  engine::GameObject& root = world.CreateGameObject("Game");
   root.SetActive(false);
   framework::BuildFramework(root);
   auto& base = Manager<framework::BaseComponent>(root);
