@@ -11,6 +11,7 @@
 #include "platform/framework/network_component.hpp"
 #include "platform/framework/procedure_component.hpp"
 #include "platform/framework/web_request_component.hpp"
+#include "sdk/sdk_helper.hpp"
 #include "shell/game.hpp"
 #include "shell/procedure_lua.hpp"
 #include "shell/procedure_script_boot.hpp"
@@ -71,6 +72,8 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;
   root.AddComponent<TimerComponent>();
   root.AddComponent<Game>();
+  // After Game: the registry is filled before the SDK initialises.
+  root.AddComponent<SDKHelper>();
   root.SetActive(true);
   return root;
 }

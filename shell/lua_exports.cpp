@@ -5,6 +5,7 @@
 #include "net/lua_exports.hpp"
 #include "platform/exports/engine_and_framework.hpp"
 #include "platform/scripting/class_builder.hpp"
+#include "sdk/lua_exports.hpp"
 #include "shell/game.hpp"
 #include "shell/procedure_base.hpp"
 #include "shell/procedure_lua.hpp"
@@ -52,6 +53,7 @@ void RegisterLuaExports() {
     RegisterTimerExports();
     RegisterLuaHostExports();
     RegisterShellExports();
+    RegisterSdkExports();
   });
 }
 
