@@ -2,6 +2,7 @@
 
 #include "platform/engine/component_types.hpp"
 #include "platform/scripting/class_builder.hpp"
+#include "sdk/gravity_helper.hpp"
 #include "sdk/ruz_helper.hpp"
 #include "sdk/sdk_helper.hpp"
 #include "sdk/yol_system_tool.hpp"
@@ -93,12 +94,65 @@ void RegisterLaunchFlow() {
       .Static("MD5", &YolSystemTool::MD5);
 }
 
+void RegisterGravityHelper() {
+  using Quorvin::GravityHelper;
+  auto gravity = scripting::Class<GravityHelper>("Quorvin.GravityHelper");
+  gravity.Base<engine::Component>()
+      .Static("ToProperties", &GravityHelper::ToProperties)
+      .Static("TrackEvent", &GravityHelper::TrackEvent)
+      .Static("TackAdShow", &GravityHelper::TackAdShow)
+      .Static("UserSet", &GravityHelper::UserSet)
+      .Static("UserSetOnce", &GravityHelper::UserSetOnce)
+      .Static("UserAdd", &GravityHelper::UserAdd)
+      .Static("GetDeviceID", &GravityHelper::GetDeviceID)
+      .Static("GetDeviceModel", &GravityHelper::GetDeviceModel)
+      .Static("GetOperatingSystem", &GravityHelper::GetOperatingSystem)
+      .Static("GetCountryCode", &GravityHelper::GetCountryCode)
+      .Static("GetString", &GravityHelper::GetString)
+      .Static("SetString", &GravityHelper::SetString);
+#define BREM_IGNORED(name) gravity.Static(#name, &GravityHelper::name);
+  BREM_IGNORED(SetSilentPeriod)
+  BREM_IGNORED(SetDryRunModeStatus)
+  BREM_IGNORED(BeforeStartEngine)
+  BREM_IGNORED(StartEngine)
+  BREM_IGNORED(Initliaze)
+  BREM_IGNORED(Logout)
+  BREM_IGNORED(SetSuperProperties)
+  BREM_IGNORED(UnsetSuperProperty)
+  BREM_IGNORED(ClearSuperProperties)
+  BREM_IGNORED(Flush)
+  BREM_IGNORED(Pause)
+  BREM_IGNORED(Stop)
+  BREM_IGNORED(SaveOnly)
+  BREM_IGNORED(Normal)
+  BREM_IGNORED(CalibrateTime)
+  BREM_IGNORED(ResetClientID)
+  BREM_IGNORED(BindTAThirdPlatform)
+  BREM_IGNORED(TencentSDKTrackTest)
+  BREM_IGNORED(DryRunModeTest)
+  BREM_IGNORED(TrackNativeAppAdShowEvent)
+  BREM_IGNORED(TrackPayEvent)
+  BREM_IGNORED(TrackPayEventToTencent)
+  BREM_IGNORED(TrackMPLogin)
+  BREM_IGNORED(TrackMPRegister)
+  BREM_IGNORED(UserDelete)
+  BREM_IGNORED(UserUnset)
+  BREM_IGNORED(UserAppend)
+  BREM_IGNORED(UserUniqAppend)
+  BREM_IGNORED(UserNumberMax)
+  BREM_IGNORED(UserNumberMin)
+#undef BREM_IGNORED
+  // Designers may place it; it does nothing as a component.
+  engine::ComponentTypes::Register<GravityHelper>("Quorvin.GravityHelper").Base<engine::Component>();
+}
+
 }  // namespace
 
 void RegisterSdkExports() {
   scripting::RegisterOnce([] {
     RegisterSdkHelper();
     RegisterLaunchFlow();
+    RegisterGravityHelper();
   });
 }
 
