@@ -48,6 +48,15 @@ TEST(SdkBootTest, TheBootRootIsGameAndTheSdkAnswersFromTheProjectFile) {
   EXPECT_TRUE(host.Eval<bool>("return SDKHelper.instance:IsRewardAdLoaded()"));
 }
 
+TEST(SdkBootTest, TheSdkIsInitialisedBeforeTheEntranceProcedureRuns) {
+  test_support::BootFixture::Setup setup;
+  setup.main = "channel_at_start = SDKHelper.getChannel()";
+  setup.project = R"({"sdk": {"channel": "google"}})";
+  test_support::BootFixture host(setup);
+  host.Step(3);
+  EXPECT_EQ(host.Eval<std::string>("return channel_at_start"), "google");
+}
+
 TEST(SdkBootTest, ScriptCallbacksOfTheSdksThreadRunOnTheMainThreadInTheNextFrame) {
   test_support::BootFixture host(WithSdk(R"({"messages": [
       {"msgType": 1011, "name": "onAdInit"},
