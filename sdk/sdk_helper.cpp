@@ -176,7 +176,7 @@ void SDKHelper::ReceiveMessage(const std::string& msg) {
       HandleArrived(std::move(*arrived), false);
     }
   } catch (...) {
-    engine::ReportError("ReceiveMessage error:the message could not be queued");
+    engine::ReportError("ReceiveMessage error:the message could not be handled");
   }
 }
 
@@ -190,9 +190,8 @@ void SDKHelper::Awake() {
   main_thread_ = engine::ThisThread();
   AddMessageReceiver(kMessageMethod, [this](const std::string& msg) { ReceiveMessage(msg); });
   // The SDK's own threads only parse and queue: the receiver holds the
-  // inbox, never the component.
-  // The log line follows the queueing, so a message that is logged is one
-  // the next frame delivers.
+  // inbox, never the component. The log line follows the queueing, so a
+  // message that is logged is one the next frame delivers.
   route_ = android::MessageRoutes::Open(kMessageObject, kMessageMethod, [inbox = inbox_](const std::string& msg) {
     try {
       std::string failure;
