@@ -64,10 +64,11 @@ TableData::Value TableValueOf(const T& value) {
     return static_cast<std::int64_t>(value);
   } else if constexpr (std::is_floating_point_v<T>) {
     return static_cast<double>(value);
+  } else if constexpr (std::is_same_v<T, nlohmann::ordered_json>) {
+    // Before text: a JSON value converts to text implicitly.
+    return JsonTableValue(value);
   } else if constexpr (std::is_convertible_v<const T&, std::string>) {
     return std::string(value);
-  } else if constexpr (std::is_same_v<T, nlohmann::ordered_json>) {
-    return JsonTableValue(value);
   } else if constexpr (IsTextMap<T>::value) {
     return MapTable(value);
   } else {
@@ -79,7 +80,16 @@ template <class T>
 struct Converter<std::map<std::string, T>> {
   static constexpr bool kNullable = false;
   static void Push(lua_State* L, Context& context, const std::map<std::string, T>& map) {
-    StageTable(L, context, MapTable(map));
+    std::shared_ptr<const TableData> table;
+    try {
+      table = MapTable(map);
+    } catch (...) {
+      // A push never raises: a map holding JSON past the nesting limit (or
+      // one that does not fit in memory) arrives as nil.
+      PushNil(L);
+      return;
+    }
+    StageTable(L, context, std::move(table));
   }
   static std::string Name() { return "table"; }
 };

@@ -30,7 +30,9 @@ void RegisterTables() {
                 })
         .Static("Empty", [] { return std::map<std::string, bool>{}; })
         .Static("Json", [](const std::string& text) { return nlohmann::ordered_json::parse(text); })
-        .Static("Deep", [](int depth) { return Nested(depth); });
+        .Static("Deep", [](int depth) { return Nested(depth); })
+        .Static("DeepInMap",
+                [](int depth) { return std::map<std::string, nlohmann::ordered_json>{{"deep", Nested(depth)}}; });
   });
 }
 
@@ -81,6 +83,8 @@ TEST_F(TablesTest, JsonValuesBecomeTablesAndScalars) {
 TEST_F(TablesTest, JsonNestedPastTheLimitArrivesAsNil) {
   EXPECT_EQ(Eval("return type(Brem.Tables.Deep(199)[1][1])"), "table");
   EXPECT_EQ(Eval("return tostring(Brem.Tables.Deep(201))"), "nil");
+  EXPECT_EQ(Eval("return type(Brem.Tables.DeepInMap(198).deep)"), "table");
+  EXPECT_EQ(Eval("return tostring(Brem.Tables.DeepInMap(201))"), "nil");
 }
 
 }  // namespace
