@@ -237,6 +237,8 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
       throw std::runtime_error(Member("gameData", key) + ": " + error.what());
     }
   }
+  plan.sdk = android::SdkSettings::FromJson(project.Section("sdk"));
+  plan.device_tool = android::DeviceToolSettings::FromJson(project.Section("sdk"));
   return plan;
 }
 

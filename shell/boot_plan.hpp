@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lua_host/script_locations.hpp"
+#include "platform/android/sdk_stand_ins.hpp"
 #include "net/crypt_settings.hpp"
 #include "platform/engine/application.hpp"
 #include "platform/framework/network_types.hpp"
@@ -63,6 +64,9 @@ struct BootPlan {
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).
   bool route_signals = true;
+  // The desktop SDK's and device tool's answers (the `sdk` section).
+  android::SdkSettings sdk;
+  android::DeviceToolSettings device_tool;
 
   bool EditorMode() const noexcept { return scripts.work_tree.has_value(); }
 };

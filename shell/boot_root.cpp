@@ -11,6 +11,7 @@
 #include "platform/framework/network_component.hpp"
 #include "platform/framework/procedure_component.hpp"
 #include "platform/framework/web_request_component.hpp"
+#include "sdk/sdk_helper.hpp"
 #include "shell/game.hpp"
 #include "shell/game_data_component.hpp"
 #include "shell/procedure_lua.hpp"
@@ -48,7 +49,7 @@ void AddProcedures(framework::ProcedureComponent& procedures, const BootPlan& pl
 }  // namespace
 
 engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
-  engine::GameObject& root = world.CreateGameObject("Brem");
+  engine::GameObject& root = world.CreateGameObject("Game");
   root.SetActive(false);
   framework::BuildFramework(root);
   auto& base = Manager<framework::BaseComponent>(root);
@@ -76,6 +77,8 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
                                        plan.default_dictionary_asset);
   base.SetLocalizationHelper(std::make_shared<XmlLocalizationHelper>());
   root.AddComponent<Game>();
+  // After Game: the registry is filled before the SDK initialises.
+  root.AddComponent<SDKHelper>();
   root.SetActive(true);
   return root;
 }

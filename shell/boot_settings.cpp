@@ -88,6 +88,7 @@ AppliedBootPlan ApplyBootPlan(const BootPlan& plan) {
     applied.previous_->signals.emplace(engine::ProcessSignals::Route(&scripting::InterruptRunningScript));
   }
   android::ClassBridge::RegisterAssets(std::string(android::AssetHelperClassName()), plan.package_assets);
+  android::RegisterDesktopStandIns(plan.sdk, plan.device_tool);
   RegisterLuaExports();
   lua_pb::RegisterModules();
   // Saves of a process killed on the way left their temporary files here.

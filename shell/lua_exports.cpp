@@ -6,6 +6,7 @@
 #include "platform/engine/component_types.hpp"
 #include "platform/exports/engine_and_framework.hpp"
 #include "platform/scripting/class_builder.hpp"
+#include "sdk/lua_exports.hpp"
 #include "shell/build_info.hpp"
 #include "shell/change_language_debugger_window.hpp"
 #include "shell/game.hpp"
@@ -103,6 +104,7 @@ void RegisterLuaExports() {
     RegisterTimerExports();
     RegisterLuaHostExports();
     RegisterShellExports();
+    RegisterSdkExports();
   });
 }
 

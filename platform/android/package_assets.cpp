@@ -8,10 +8,6 @@
 
 namespace android {
 
-std::string_view AssetHelperClassName() noexcept {
-  return BREM_ANDROID_ASSET_HELPER;
-}
-
 PackageAssets::PackageAssets(std::filesystem::path root) : root_(std::move(root)) {}
 
 bool PackageAssets::isAssetExists(std::string_view path) const {
@@ -38,41 +34,6 @@ base::Bytes PackageAssets::getAssetBytes(std::string_view path) const {
 std::string PackageAssets::getAssetString(std::string_view path) const {
   const auto bytes = getAssetBytes(path);
   return {bytes.begin(), bytes.end()};
-}
-
-std::mutex ClassBridge::mutex_;
-std::string ClassBridge::class_name_;
-std::shared_ptr<const PackageAssets> ClassBridge::assets_;
-
-void ClassBridge::RegisterAssets(std::string class_name, std::filesystem::path root) {
-  std::lock_guard lock(mutex_);
-  class_name_ = std::move(class_name);
-  assets_ = std::make_shared<const PackageAssets>(std::move(root));
-}
-
-void ClassBridge::Clear() {
-  std::lock_guard lock(mutex_);
-  class_name_.clear();
-  assets_.reset();
-}
-
-ClassBridge::Registration ClassBridge::Current() {
-  std::lock_guard lock(mutex_);
-  return {class_name_, assets_};
-}
-
-void ClassBridge::Restore(Registration registration) noexcept {
-  std::lock_guard lock(mutex_);
-  class_name_ = std::move(registration.class_name);
-  assets_ = std::move(registration.assets);
-}
-
-std::shared_ptr<const PackageAssets> ClassBridge::OpenAssets(std::string_view class_name) {
-  std::lock_guard lock(mutex_);
-  if (!assets_ || class_name != class_name_) {
-    return nullptr;
-  }
-  return assets_;
 }
 
 }  // namespace android

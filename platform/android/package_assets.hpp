@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/android/class_bridge.hpp"
 #include "platform/base/bytes.hpp"
 
 namespace android {
@@ -32,32 +33,6 @@ class PackageAssets {
 
  private:
   std::filesystem::path root_;
-};
-
-// Name of the package's asset helper class (a build setting).
-std::string_view AssetHelperClassName() noexcept;
-
-// The bridge through which the program opens platform classes by name. A host
-// registers the asset helper under its class name (a build setting); opening
-// a name that was never registered fails.
-class ClassBridge {
- public:
-  static void RegisterAssets(std::string class_name, std::filesystem::path root);
-  static void Clear();
-  // What is registered, and putting it back (a boot undoing its settings).
-  struct Registration {
-    std::string class_name;
-    std::shared_ptr<const PackageAssets> assets;
-  };
-  static Registration Current();
-  static void Restore(Registration registration) noexcept;
-  // The helper registered under CLASS_NAME, or null.
-  static std::shared_ptr<const PackageAssets> OpenAssets(std::string_view class_name);
-
- private:
-  static std::mutex mutex_;
-  static std::string class_name_;
-  static std::shared_ptr<const PackageAssets> assets_;
 };
 
 }  // namespace android

@@ -1,4 +1,5 @@
 #include "platform/scripting/detail/context.hpp"
+#include "platform/scripting/detail/convert_table.hpp"
 
 #include <cstring>
 #include <new>
@@ -259,6 +260,9 @@ void PushStaged(lua_State* L, Context& context, Staged& staged) {
       return;
     case Staged::Kind::Class:
       PushClassTable(L, context, staged.type);
+      return;
+    case Staged::Kind::Table:
+      PushTableData(L, *static_cast<const TableData*>(staged.strong.get()));
       return;
   }
 }

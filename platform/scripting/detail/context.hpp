@@ -71,7 +71,7 @@ inline void* ValueStorage(Box* box, std::size_t align) noexcept {
 // A value pushed after the native frames have unwound: a nil placeholder at
 // `slot` is replaced by it.
 struct Staged {
-  enum class Kind : std::uint8_t { String, Object, Value, Closure, Class };
+  enum class Kind : std::uint8_t { String, Object, Value, Closure, Class, Table };
   static constexpr std::size_t kInlineValue = 64;
 
   Kind kind = Kind::String;
@@ -81,7 +81,7 @@ struct Staged {
   void* object = nullptr;     // Object: the object; Value: heap copy (when not inline)
   const void* key = nullptr;  // identity in the object cache
   const engine::Object* engine_object = nullptr;
-  std::shared_ptr<void> strong;
+  std::shared_ptr<void> strong;  // Table: the TableData
   std::weak_ptr<engine::Object> weak;
   bool inline_value = false;
   alignas(16) unsigned char value[kInlineValue];

@@ -16,6 +16,7 @@
 #include "platform/scripting/detail/convert_object.hpp"    // registered classes
 #include "platform/scripting/detail/convert_list.hpp"      // native lists
 #include "platform/scripting/detail/convert_callback.hpp"  // callbacks
+#include "platform/scripting/detail/convert_table.hpp"     // maps and JSON values, as tables
 // clang-format on
 
 #include "platform/scripting/detail/primitive.hpp"

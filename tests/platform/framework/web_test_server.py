@@ -24,6 +24,8 @@ Routes:
                         the connection at byte K unless the request starts at or
                         after K)
   /ranges               JSON list of the Range headers /file requests carried, in order
+  /record/...           answers 200 and keeps the request: method, path, Content-Type, body
+  /recorded             JSON list of the kept requests, in order
 """
 
 import json
@@ -37,6 +39,8 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 RANGES = []
 RANGES_LOCK = threading.Lock()
 CONTENT_CACHE = {}
+RECORDED = []
+RECORDED_LOCK = threading.Lock()
 
 
 def content(size):
@@ -74,7 +78,17 @@ class Handler(BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         query = dict(urllib.parse.parse_qsl(url.query))
         path = url.path
-        if path == "/echo":
+        if path.startswith("/record/"):
+            entry = {"method": self.command, "path": path, "contentType": self.headers.get("Content-Type"),
+                     "body": self.body().decode("latin-1")}
+            with RECORDED_LOCK:
+                RECORDED.append(entry)
+            self.reply(200, b"ok", "text/plain")
+        elif path == "/recorded":
+            with RECORDED_LOCK:
+                text = json.dumps(RECORDED)
+            self.reply(200, text.encode(), "application/json")
+        elif path == "/echo":
             text = json.dumps({
                 "method": self.command,
                 "contentType": self.headers.get("Content-Type"),
