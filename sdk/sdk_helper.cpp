@@ -3,8 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/base/json_text.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/report.hpp"
 #include "platform/engine/thread_identity.hpp"
@@ -99,7 +98,7 @@ std::optional<SDKHelper::Arrived> SDKHelper::Parse(const std::string& msg, std::
   try {
     const SdkMessage message = ReadSdkMessage(msg);
     return Arrived{message.msg_type == PM_ON_AD_CALLBACK, message.name, msg};
-  } catch (const nlohmann::ordered_json::parse_error& error) {
+  } catch (const base::JsonTextError& error) {
     failure = std::string("ReceiveMessage json exception:") + error.what();
   } catch (const std::exception& error) {
     failure = std::string("ReceiveMessage error:") + error.what();

@@ -55,7 +55,10 @@ TEST_F(GravityHelperTest, ToPropertiesLogsTheEventWithItsPropertiesInOrder) {
 }
 
 TEST_F(GravityHelperTest, TextThatIsNotAJsonObjectIsAParseErrorAndGivesNoProperties) {
-  for (const std::string props : {"{\"lv\":", "not json", "[1,2]", "3", "\"text\"", "null"}) {
+  // Nested deeper than any reader keeps: writing it out would recurse once per level.
+  const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  for (const std::string& props : {std::string("{\"lv\":"), std::string("not json"), std::string("[1,2]"),
+                                   std::string("3"), std::string("\"text\""), std::string("null"), deep}) {
     host_.Log().Clear();
     EXPECT_TRUE(GravityHelper::ToProperties(props, "ev").empty()) << props;
     const auto errors = Lines(host_.Log(), LogLevel::Error);

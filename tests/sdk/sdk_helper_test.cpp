@@ -201,9 +201,14 @@ TEST_F(SdkMessageTest, BadMessagesAreLoggedAndLoseNothingQueuedBefore) {
                                 {R"({"msgType":"10x"})", "ReceiveMessage error:"},
                                 {R"({"msgType":1011.5})", "ReceiveMessage error:"},
                                 {R"({"msgType":99999999999})", "ReceiveMessage error:"},
+                                {R"({"msgType":18446744073709551615})", "ReceiveMessage error:"},
                                 {R"({"msgType":null})", "ReceiveMessage error:"},
                                 {"[1011]", "ReceiveMessage error:"},
-                                {"", "ReceiveMessage json exception:"}};
+                                {"", "ReceiveMessage json exception:"},
+                                // Logging or copying it would recurse once per level.
+                                {R"({"msgType":1011,"name":"onAdShow","x":)" + std::string(100000, '[') +
+                                     std::string(100000, ']') + "}",
+                                 "ReceiveMessage json exception:"}};
   for (const Case& c : cases) {
     sdk_.log.Clear();
     Send(c.msg);
