@@ -48,11 +48,12 @@ std::vector<ScriptedMessage> Messages(const nlohmann::ordered_json& section, std
     ScriptedMessage message;
     const nlohmann::ordered_json* body = &entry;
     if (entry.is_object() && entry.contains("message")) {
-      const auto& delay = entry.value("afterMs", nlohmann::ordered_json(0));
-      if (!delay.is_number_unsigned() || delay.get<std::uint64_t>() > 60000) {
-        WrongType(std::string(member) + "[].afterMs", "milliseconds from 0 to 60000");
+      if (const auto delay = entry.find("afterMs"); delay != entry.end()) {
+        if (!delay->is_number_unsigned() || delay->get<std::uint64_t>() > 60000) {
+          WrongType(std::string(member) + "[].afterMs", "milliseconds from 0 to 60000");
+        }
+        message.delay = std::chrono::milliseconds(delay->get<std::uint64_t>());
       }
-      message.delay = std::chrono::milliseconds(delay.get<std::uint64_t>());
       body = &entry["message"];
     }
     if (body->is_string()) {

@@ -114,14 +114,14 @@ TEST(SdkStandInThreadTest, ScriptedMessagesArriveInOrderFromAWorker) {
   Inbox inbox;
   auto route = android::MessageRoutes::Open("Game", "ReceiveMessage", inbox.Receiver());
   android::SdkBridgeStandIn sdk(android::SdkSettings::FromJson(nlohmann::ordered_json::parse(R"({
-    "messages": [{"msgType": 1}, "not json", {"afterMs": 5, "message": {"msgType": 2}}],
+    "messages": [{"msgType": 1}, "not json", {"afterMs": 5, "message": {"msgType": 2}}, {"message": "no pause"}],
     "rewardAdMessages": [{"msgType": 1011, "name": "onAdReward"}]})")));
   Call(sdk, "initEngineMethodName", {std::string("Game"), std::string("ReceiveMessage")});
-  ASSERT_TRUE(inbox.WaitFor(3));
-  EXPECT_EQ(Call(sdk, "callSDKFun", {31, std::string("scene")}), "true");
   ASSERT_TRUE(inbox.WaitFor(4));
+  EXPECT_EQ(Call(sdk, "callSDKFun", {31, std::string("scene")}), "true");
+  ASSERT_TRUE(inbox.WaitFor(5));
   route.Close();
-  EXPECT_EQ(inbox.messages, (std::vector<std::string>{R"({"msgType":1})", "not json", R"({"msgType":2})",
+  EXPECT_EQ(inbox.messages, (std::vector<std::string>{R"({"msgType":1})", "not json", R"({"msgType":2})", "no pause",
                                                       R"({"msgType":1011,"name":"onAdReward"})"}));
   EXPECT_NE(inbox.threads[0], std::this_thread::get_id());
 }
