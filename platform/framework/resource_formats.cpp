@@ -77,6 +77,43 @@ base::Bytes InflateResource(base::ByteSpan compressed, std::int64_t declared_len
   return out;
 }
 
+base::Bytes InflateResourceWithin(base::ByteSpan compressed, std::int64_t max_length) {
+  if (compressed.size() > std::numeric_limits<uInt>::max()) {
+    throw ResourceFormatError("compressed body is too long");
+  }
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) {
+    throw ResourceFormatError("inflate could not start");
+  }
+  stream.next_in = const_cast<Bytef*>(compressed.data());
+  stream.avail_in = static_cast<uInt>(compressed.size());
+  base::Bytes out;
+  int result = Z_OK;
+  while (result == Z_OK) {
+    if (static_cast<std::int64_t>(out.size()) > max_length) {
+      break;
+    }
+    const std::size_t had = out.size();
+    out.resize(had + 65536);
+    stream.next_out = out.data() + had;
+    stream.avail_out = 65536;
+    result = inflate(&stream, Z_NO_FLUSH);
+    out.resize(out.size() - stream.avail_out);
+  }
+  const uInt left_in = stream.avail_in;
+  inflateEnd(&stream);
+  if (static_cast<std::int64_t>(out.size()) > max_length) {
+    throw ResourceFormatError("inflates to more than " + std::to_string(max_length) + " bytes");
+  }
+  if (result != Z_STREAM_END) {
+    throw ResourceFormatError("compressed body is damaged or cut short");
+  }
+  if (left_in != 0) {
+    throw ResourceFormatError("bytes follow the compressed body");
+  }
+  return out;
+}
+
 void CheckResourceName(std::string_view name, std::string_view what) {
   const auto refuse = [&](std::string_view fault) {
     // The name goes into logs: shortened, control characters shown as "?".

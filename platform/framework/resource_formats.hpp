@@ -32,6 +32,10 @@ base::Bytes DeflateResource(base::ByteSpan bytes);
 // declared, or bytes after the stream. Never inflates past the declared length.
 base::Bytes InflateResource(base::ByteSpan compressed, std::int64_t declared_length);
 
+// Inflates one zlib stream of unknown inflated length, refusing output past
+// MAX_LENGTH (a shipped list, whose figures come with no reply).
+base::Bytes InflateResourceWithin(base::ByteSpan compressed, std::int64_t max_length);
+
 // Resource and asset names are relative paths with "/" between non-empty
 // segments: no leading "/", no "." or ".." segment, no backslash, NUL or other
 // control character, valid UTF-8, at most kMaxNameLength bytes. Throws
