@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/project_file.hpp"
+#include "platform/framework/resource_component.hpp"
 #include "platform/framework/resource_formats.hpp"
 #include "platform/framework/resource_pack.hpp"
 #include "platform/framework/version_list.hpp"
@@ -234,6 +236,49 @@ TEST(ResourcePackTest, DamagedIndexesAreRefusedByTheirFault) {
   };
   for (const auto& [bytes, length, error] : cases) {
     EXPECT_THAT(MessageOf<ResourceFormatError>([&] { framework::ReadPackIndex(bytes, length); }), HasSubstr(error));
+  }
+}
+
+}  // namespace
+}  // namespace framework_test
+
+namespace framework_test {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(ResourceSettingsTest, TheResourceSectionGivesModeVariantAndSettings) {
+  framework::ResourceMode mode = framework::ResourceMode::Unspecified;
+  std::string variant = "x";
+  const auto defaults = framework::ReadResourceSettings(framework::ProjectFile::FromText("{}", "/p"), mode, variant);
+  EXPECT_EQ(mode, framework::ResourceMode::Package);
+  EXPECT_EQ(variant, "");
+  EXPECT_EQ(defaults.update_retry_count, 3);
+  EXPECT_TRUE(defaults.update_prefix_uri.empty());
+  const auto full = framework::ReadResourceSettings(
+      framework::ProjectFile::FromText(R"({"resource": {"mode": "UpdatableWhilePlaying", "variant": "en-us",
+          "updatePrefixUri": "http://127.0.0.1:1/Android", "allowPlainHttp": true, "updateRetryCount": 5}})",
+                                       "/p"),
+      mode, variant);
+  EXPECT_EQ(mode, framework::ResourceMode::UpdatableWhilePlaying);
+  EXPECT_EQ(variant, "en-us");
+  EXPECT_EQ(full.update_retry_count, 5);
+  const struct {
+    std::string section;
+    std::string error;
+  } bad[] = {
+      {R"({"mode": "Unspecified"})", "resource.mode \"Unspecified\" is not Package"},
+      {R"({"updatePrefixUri": "http://example.com/x"})", "must be https (plain http needs resource.allowPlainHttp)"},
+      {R"({"updatePrefixUri": "ftp://example.com/x", "allowPlainHttp": true})", "must be https or http"},
+      {R"({"updateRetryCount": 0})", "resource.updateRetryCount must be from 1 to 100"},
+      {R"({"versionListKey": "missing.pub"})", "resource.versionListKey names no file: /p/missing.pub"},
+  };
+  for (const auto& [section, error] : bad) {
+    EXPECT_THAT(test_support::MessageOf<std::runtime_error>([&] {
+                  framework::ReadResourceSettings(
+                      framework::ProjectFile::FromText(R"({"resource": )" + section + "}", "/p"), mode, variant);
+                }),
+                HasSubstr(error));
   }
 }
 
