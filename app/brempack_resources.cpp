@@ -173,6 +173,9 @@ int RunResources(std::span<const std::string_view> args) {
   framework::VersionList list;
   list.internal_resource_version = options.version;
   std::uint64_t compressed_total = 0;
+  // Nothing is written until everything is made; the list goes last, so a
+  // server never offers a list whose packs are not there yet.
+  std::vector<std::pair<fs::path, base::Bytes>> outputs;
   for (auto& [key, source] : resources) {
     std::sort(source.files.begin(), source.files.end());
     std::vector<std::pair<std::string, base::Bytes>> assets;
@@ -190,16 +193,16 @@ int RunResources(std::span<const std::string_view> args) {
     source.info.compressed_length = Length32(compressed.size(), "pack " + source.info.FileName());
     source.info.compressed_hash_code = framework::ResourceHashCode(compressed);
     compressed_total += compressed.size();
-    WriteServed(options.output / source.info.FileName(), compressed);
+    outputs.emplace_back(options.output / source.info.FileName(), compressed);
     list.resources.push_back(source.info);
   }
   const base::Bytes plain = framework::EncodeVersionList(list);
   const base::Bytes compressed = framework::DeflateResource(plain);
   const fs::path list_path = options.output / framework::VersionList::kFileName;
-  WriteServed(list_path, compressed);
   if (options.sign_key) {
-    WriteServed(fs::path(list_path.string() + ".sig"), framework::SignResource(compressed, *options.sign_key));
+    outputs.emplace_back(fs::path(list_path.string() + ".sig"), framework::SignResource(compressed, *options.sign_key));
   }
+  outputs.emplace_back(list_path, compressed);
   nlohmann::ordered_json reply = {
       {"ForceGameUpdate", false},
       {"GameUpdateUrl", ""},
@@ -215,7 +218,10 @@ int RunResources(std::span<const std::string_view> args) {
       {"VersionListZipHashCode", framework::ResourceHashCode(compressed)},
   };
   const std::string reply_text = reply.dump(2) + "\n";
-  WriteServed(options.output / "version.json", base::Bytes(reply_text.begin(), reply_text.end()));
+  outputs.emplace_back(options.output / "version.json", base::Bytes(reply_text.begin(), reply_text.end()));
+  for (const auto& [path, bytes] : outputs) {
+    WriteServed(path, bytes);
+  }
   std::cout << "packed " << list.resources.size() << " resources of version " << options.version << " from "
             << options.folder.string() << " -> " << options.output.string() << " (" << compressed_total
             << " compressed bytes" << (options.sign_key ? ", list signed" : "") << ")\n";

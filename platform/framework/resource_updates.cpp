@@ -492,9 +492,11 @@ void ResourceComponent::CheckResources(CheckResourcesCallback done) {
     }
     const auto installed = std::find(state.installed.begin(), state.installed.end(), resource);
     std::error_code error;
-    if (installed != state.installed.end() &&
-        fs::file_size(PackPath(resource), error) == static_cast<std::uintmax_t>(resource.length) && !error) {
-      continue;
+    if (installed != state.installed.end()) {
+      if (fs::file_size(PackPath(resource), error) == static_cast<std::uintmax_t>(resource.length) && !error) {
+        continue;
+      }
+      state.installed.erase(installed);  // its file is gone or cut
     }
     if (InstallShipped(resource)) {
       ++moved;
