@@ -48,7 +48,9 @@ std::string Escape(std::string_view segment) {
   std::string out;
   for (const char c : segment) {
     const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) != 0 || c == '-' || c == '.' || c == '_' || c == '~') {
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved) {
       out += c;
     } else {
       out += '%';
@@ -84,6 +86,20 @@ std::string_view TextOf(const base::Bytes& bytes) {
 void WriteFile(const fs::path& path, const base::Bytes& bytes) {
   fs::create_directories(path.parent_path());
   base::WriteFileAtomically(path, TextOf(bytes));
+}
+
+// ROOT / SUB made, refusing a symbolic link on the way: packs and staging
+// never land outside the read-write folder.
+fs::path FolderInside(const fs::path& root, const fs::path& sub) {
+  fs::path at = root;
+  for (const fs::path& part : sub) {
+    at /= part;
+    if (fs::is_symlink(fs::symlink_status(at))) {
+      throw std::runtime_error(at.string() + " is a symbolic link; the resource folders must be plain folders");
+    }
+  }
+  fs::create_directories(at);
+  return at;
 }
 
 std::string DisplayName(const ResourceInfo& resource) {
@@ -178,11 +194,16 @@ void ResourceComponent::Require(std::string_view operation) {
                            (state.busy == Updates::Busy::VersionList ? "updating the version list"
                                                                      : "updating resources"));
   }
-  if (mode_ == ResourceMode::Package || state.lock_fd >= 0) {
+  if (mode_ == ResourceMode::Package) {
     return;
   }
-  const fs::path root = ReadWritePath() / kFolder;
-  fs::create_directories(root);
+  if (state.lock_fd >= 0) {
+    FolderInside(ReadWritePath(), fs::path(kFolder) / "Packs");
+    FolderInside(ReadWritePath(), fs::path(kFolder) / "Staging");
+    return;
+  }
+  fs::create_directories(ReadWritePath());
+  const fs::path root = FolderInside(ReadWritePath(), kFolder);
   const fs::path lock = root / ".lock";
   const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
@@ -198,6 +219,8 @@ void ResourceComponent::Require(std::string_view operation) {
     throw std::system_error(error, std::generic_category(), lock.string());
   }
   state.lock_fd = fd;
+  FolderInside(ReadWritePath(), fs::path(kFolder) / "Packs");
+  FolderInside(ReadWritePath(), fs::path(kFolder) / "Staging");
 }
 
 void ResourceComponent::InitResources(InitResourcesCallback done) {
@@ -280,8 +303,7 @@ void ResourceComponent::UpdateVersionList(int length, int hash_code, int zip_len
   state.list_uri = UriOf(settings_.update_prefix_uri, VersionList::kFileName);
   state.list_success = std::move(success);
   state.list_failure = std::move(failure);
-  const fs::path staging = ReadWritePath() / kFolder / "Staging";
-  fs::create_directories(staging);
+  const fs::path staging = FolderInside(ReadWritePath(), fs::path(kFolder) / "Staging");
   // A list is small: a part of another list is never resumed.
   for (const std::string& name : {std::string(VersionList::kFileName),
                                  std::string(VersionList::kFileName) + std::string(kSignatureSuffix)}) {
@@ -445,7 +467,7 @@ void ResourceComponent::WriteInstalled() {
 }
 
 fs::path ResourceComponent::PackPath(const ResourceInfo& resource) const {
-  return engine::JoinInside(ReadWritePath() / kFolder / "Packs", resource.FileName());
+  return engine::JoinInside(FolderInside(ReadWritePath(), fs::path(kFolder) / "Packs"), resource.FileName());
 }
 
 void ResourceComponent::RefreshAssetSource() {
@@ -560,14 +582,14 @@ void ResourceComponent::UpdateResources(const std::string& group, UpdateResource
     return;
   }
   CheckUpdateUri(settings_.update_prefix_uri, settings_.allow_plain_http);
-  const fs::path staging = ReadWritePath() / kFolder / "Staging";
+  const fs::path staging = FolderInside(ReadWritePath(), fs::path(kFolder) / "Staging");
   const fs::path owner = staging / "owner.dat";
   const std::string owner_text = std::to_string(state.latest_hash);
   const auto owned = base::ReadFileIfPresent(owner);
   if (!owned || TextOf(*owned) != owner_text) {
     // Partial downloads of another list would be packs of other bytes.
     fs::remove_all(staging);
-    fs::create_directories(staging);
+    FolderInside(ReadWritePath(), fs::path(kFolder) / "Staging");
     base::WriteFileAtomically(owner, owner_text);
   }
   Subscribe();

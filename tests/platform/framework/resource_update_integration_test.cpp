@@ -393,14 +393,28 @@ TEST_F(ResourceUpdateTest, OperationsAreRefusedWhileOneRunsAndStopEndsIt) {
 TEST_F(ResourceUpdateTest, AnUpdateByGroupTakesOnlyThatGroup) {
   const framework_test::WebTestServer server(site_.Path());
   Updater updater(server);
-  std::vector<Published> grouped = {kVersionOne[0], kVersionOne[1]};
+  // A name that must be percent-encoded in its URI.
+  std::vector<Published> grouped = {kVersionOne[0], {"UI/Größe 1%", "", {{"UI/a b.png", "ab"}}}};
   grouped[0].groups = {"boot"};
   ASSERT_EQ(updater.UpdateList(Publish(Site(), 1, grouped)), "");
   EXPECT_EQ(updater.CheckResources().count, 2);
   ASSERT_EQ(updater.UpdateResources("boot"), true);
   EXPECT_EQ(updater.Kinds("success"), std::vector<std::string>{"Lua"});
   ASSERT_EQ(updater.UpdateResources(""), true);
-  EXPECT_EQ(updater.Kinds("success"), (std::vector<std::string>{"Lua", "UI"}));
+  EXPECT_EQ(updater.Kinds("success"), (std::vector<std::string>{"Lua", "UI/Größe 1%"}));
+  EXPECT_EQ(updater.Asset("UI/a b.png"), "ab");
+}
+
+TEST_F(ResourceUpdateTest, AResourceFolderThatIsASymbolicLinkIsRefused) {
+  const framework_test::WebTestServer server(site_.Path());
+  Updater updater(server);
+  ASSERT_EQ(updater.UpdateList(Publish(Site(), 1, {kVersionOne[0]})), "");
+  const test_support::TempFolder outside;
+  fs::remove(updater.Folder() / "Packs");
+  fs::create_directory_symlink(outside.Path(), updater.Folder() / "Packs");
+  EXPECT_THAT(test_support::MessageOf<std::runtime_error>([&] { updater.CheckResources(); }),
+              HasSubstr("Packs is a symbolic link"));
+  EXPECT_TRUE(fs::is_empty(outside.Path()));
 }
 
 TEST_F(ResourceUpdateTest, SignedListsAreTakenOnlyWithAGoodSignature) {
