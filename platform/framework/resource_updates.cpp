@@ -42,6 +42,7 @@ namespace {
 constexpr std::string_view kFolder = "Resources";
 constexpr std::string_view kInstalledList = "installed_list.dat";
 constexpr std::string_view kSignatureSuffix = ".sig";
+constexpr std::int64_t kMaxSignatureLength = 1024;
 
 std::string Escape(std::string_view segment) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -353,14 +354,33 @@ void ResourceComponent::Subscribe() {
 }
 
 void ResourceComponent::OnDownloadChanged(const DownloadTag& tag, const GameEventArgs& e) {
+  const auto& download = static_cast<const DownloadEventArgs&>(e);
+  Updates& state = State();
+  // A body longer than declared is cut off as soon as it shows, so a server
+  // cannot fill the disk.
+  const std::int64_t declared = tag.kind == DownloadKind::Pack ? state.tasks[tag.task].resource.compressed_length
+                                : tag.kind == DownloadKind::List ? state.zip_length
+                                                                 : kMaxSignatureLength;
+  if (download.CurrentLength > declared) {
+    Downloader().RemoveDownload(download.SerialId);
+    std::error_code ignored;
+    fs::remove(DownloadComponent::PartialPathOf(download.DownloadPath), ignored);
+    const std::string message = "the download is longer than its declared " + std::to_string(declared) + " bytes";
+    if (tag.kind == DownloadKind::Pack) {
+      FailPack(tag.task, message);
+    } else {
+      EndVersionList(download.DownloadUri, message);
+    }
+    return;
+  }
   if (tag.kind != DownloadKind::Pack) {
     return;
   }
-  const auto& task = State().tasks[tag.task];
+  const auto& task = state.tasks[tag.task];
   auto record = ReferencePool::Acquire<ResourceUpdateChangedEventArgs>();
   record->Name = DisplayName(task.resource);
   record->DownloadUri = task.uri;
-  record->CurrentLength = static_cast<const DownloadEventArgs&>(e).CurrentLength;
+  record->CurrentLength = download.CurrentLength;
   record->ZipLength = task.resource.compressed_length;
   record->Length = task.resource.length;
   Fire(std::move(record));

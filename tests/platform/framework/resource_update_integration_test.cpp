@@ -369,6 +369,24 @@ TEST_F(ResourceUpdateTest, AServerThatIsDownFailsTheListAndEachPackItsRetryCount
   EXPECT_EQ(retries, (std::vector<int>{1, 2, 3}));
 }
 
+TEST_F(ResourceUpdateTest, ABodyLongerThanDeclaredIsCutOffAndFails) {
+  const framework_test::WebTestServer server(site_.Path());
+  Updater updater(server);
+  ASSERT_EQ(updater.UpdateList(Publish(Site(), 1, {kVersionOne[0]})), "");
+  updater.CheckResources();
+  std::string big(4 << 20, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) {
+    big[i] = static_cast<char>(i * 131 % 251);
+  }
+  base::WriteFileAtomically(Site() / "Lua.pack", big);
+  ASSERT_EQ(updater.UpdateResources(), false);
+  ASSERT_EQ(updater.Kinds("failure").size(), 3u);
+  EXPECT_THAT(updater.Events().back().error, HasSubstr("the download is longer than its declared"));
+  for (const auto& entry : fs::recursive_directory_iterator(updater.Folder() / "Staging")) {
+    EXPECT_LT(entry.file_size(), big.size()) << entry.path();
+  }
+}
+
 TEST_F(ResourceUpdateTest, OperationsAreRefusedWhileOneRunsAndStopEndsIt) {
   const framework_test::WebTestServer server(site_.Path());
   Updater updater(server, "one-pack");
@@ -490,7 +508,7 @@ TEST(ResourcePackageTest, PackageModeReadsTheShippedPacksAndMayRunTwice) {
 
 // Runs as the child of the resume test (its variables set): the update of
 // the list the figures describe, stepped until the parent kills it.
-TEST(ResourceChild, UpdatesUntilKilled) {
+TEST(ResourceChild, DISABLED_UpdatesUntilKilled) {
   const char* prefix = std::getenv("BREM_RESOURCE_CHILD_PREFIX");
   const char* folder = std::getenv("BREM_RESOURCE_CHILD_FOLDER");
   const char* figures = std::getenv("BREM_RESOURCE_CHILD_FIGURES");
@@ -535,8 +553,9 @@ TEST_F(ResourceUpdateTest, AnUpdateKilledMidwayResumesWithoutFetchingWhatItInsta
   }
   env_pointers.push_back(nullptr);
   const std::string self = fs::canonical("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=ResourceChild.UpdatesUntilKilled";
-  char* arguments[] = {const_cast<char*>(self.c_str()), filter.data(), nullptr};
+  std::string filter = "--gtest_filter=ResourceChild.DISABLED_UpdatesUntilKilled";
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  char* arguments[] = {const_cast<char*>(self.c_str()), filter.data(), disabled.data(), nullptr};
   pid_t child = -1;
   ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, env_pointers.data()), 0);
   // Killed once one pack is installed and the others are in flight.
