@@ -595,10 +595,12 @@ TEST_F(ResourceUpdateTest, ASecondProcessOnTheSameFolderIsRefusedClearly) {
   fs::create_directories(updater.Folder());
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
+  const std::string lock = (updater.Folder() / ".lock").string();
   const pid_t holder = fork();
   if (holder == 0) {
-    // Another host process: takes the folder's lock and waits.
-    const int fd = open((updater.Folder() / ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+    // Another host process: takes the folder's lock and waits (only calls
+    // that are safe after a fork).
+    const int fd = open(lock.c_str(), O_RDWR | O_CREAT, 0600);
     const char byte = flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
     (void)!write(ready[1], &byte, 1);
     pause();
