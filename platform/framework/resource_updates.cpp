@@ -280,7 +280,15 @@ void ResourceComponent::UpdateVersionList(int length, int hash_code, int zip_len
     // No figures from the service: the list stored before is used as it is.
     std::string message;
     try {
-      const auto bytes = base::ReadFileIfPresent(stored);
+      auto bytes = base::ReadFileIfPresent(stored);
+      if (!bytes) {
+        // First run: the list shipped with the application, if any.
+        if (const auto shipped = base::ReadFileIfPresent(ReadOnlyPath() / VersionList::kFileName)) {
+          bytes = InflateResourceWithin(*shipped, kMaxResourceLength);
+          DecodeVersionList(*bytes);
+          base::WriteFileAtomically(stored, TextOf(*bytes));
+        }
+      }
       if (bytes) {
         latest_ = std::make_shared<VersionList>(DecodeVersionList(*bytes));
         state.latest_hash = ResourceHashCode(*bytes);
@@ -289,7 +297,7 @@ void ResourceComponent::UpdateVersionList(int length, int hash_code, int zip_len
         return;
       }
       message = "no version list is stored in " + stored.parent_path().string() +
-                " and the version service gave none to download";
+                " or shipped, and the version service gave none to download";
     } catch (const std::exception& error) {
       message = "the stored version list cannot be read: " + std::string(error.what());
     }

@@ -482,6 +482,19 @@ TEST_F(ResourceUpdateTest, AllFourMinusOneReadsTheStoredListOrFailsClearly) {
   EXPECT_EQ(updater.CheckResources().count, 1);
 }
 
+TEST_F(ResourceUpdateTest, WithNoStoredListTheShippedListAndPacksAreTaken) {
+  const framework_test::WebTestServer server(site_.Path());
+  Updater updater(server);
+  Publish(updater.Streaming(), 4, {kVersionOne[0], kVersionOne[1]});
+  ASSERT_EQ(updater.UpdateList({-1, -1, -1, -1}), "");
+  EXPECT_EQ(updater.Resources().InternalResourceVersion(), 4);
+  const auto check = updater.CheckResources();
+  EXPECT_EQ(check.moved, 2);
+  EXPECT_EQ(check.count, 0);
+  EXPECT_EQ(updater.Asset("Assets/BundleResources/UI/a.prefab"), "A1");
+  EXPECT_EQ(updater.Resources().CheckVersionList(4), ResourceComponent::CheckVersionListResult::Updated);
+}
+
 TEST(ResourceModeTest, AnUnspecifiedModeIsRefusedClearly) {
   test_support::FrameworkRoot root;
   auto& resources = *root.Root().GetComponent<ResourceComponent>();
