@@ -32,6 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Decode(framework::InflateResource(bytes.subspan(4), declared));
     } catch (const framework::ResourceFormatError&) {
     }
+    try {
+      Decode(framework::InflateResourceWithin(bytes.subspan(4), declared));
+    } catch (const framework::ResourceFormatError&) {
+    }
   }
   return 0;
 }

@@ -304,6 +304,13 @@ void ResourceComponent::UpdateVersionList(int length, int hash_code, int zip_len
     state.due.push_back({state.run, [failure, message] { failure("", message); }});
     return;
   }
+  if (length < 0 || zip_length < 0) {
+    state.due.push_back({state.run, [failure, length, zip_length] {
+                           failure("", "the version service gave the lengths " + std::to_string(length) + " and " +
+                                           std::to_string(zip_length) + " for the version list");
+                         }});
+    return;
+  }
   CheckUpdateUri(settings_.update_prefix_uri, settings_.allow_plain_http);
   state.length = length;
   state.hash_code = hash_code;

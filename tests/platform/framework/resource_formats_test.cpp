@@ -74,6 +74,16 @@ TEST(ResourceFormatsTest, InflateGivesExactlyTheDeclaredLengthOrRefuses) {
         << declared;
   }
   EXPECT_TRUE(framework::InflateResource(framework::DeflateResource({}), 0).empty());
+  // A shipped list comes without figures: only a bound.
+  const base::Bytes large = BytesOf(std::string(200000, 'y'));
+  EXPECT_EQ(framework::InflateResourceWithin(framework::DeflateResource(large), 200000), large);
+  EXPECT_THAT(MessageOf<ResourceFormatError>(
+                  [&] { framework::InflateResourceWithin(framework::DeflateResource(large), 199999); }),
+              HasSubstr("inflates to more than 199999 bytes"));
+  EXPECT_THAT(MessageOf<ResourceFormatError>([&] { framework::InflateResourceWithin(cut, 1 << 20); }),
+              HasSubstr("damaged or cut short"));
+  EXPECT_THAT(MessageOf<ResourceFormatError>([&] { framework::InflateResourceWithin(trailing, 1 << 20); }),
+              HasSubstr("bytes follow the compressed body"));
 }
 
 TEST(ResourceFormatsTest, NamesAreRelativePathsOfPlainSegments) {

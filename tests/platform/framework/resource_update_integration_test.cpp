@@ -472,6 +472,7 @@ TEST_F(ResourceUpdateTest, AllFourMinusOneReadsTheStoredListOrFailsClearly) {
   const framework_test::WebTestServer server(site_.Path());
   Updater updater(server);
   EXPECT_THAT(updater.UpdateList({-1, -1, -1, -1}), HasSubstr("no version list is stored"));
+  EXPECT_THAT(updater.UpdateList({-1, 0, 10, 0}), HasSubstr("gave the lengths -1 and 10"));
   ASSERT_EQ(updater.UpdateList(Publish(Site(), 5, {kVersionOne[0]})), "");
   EXPECT_EQ(updater.UpdateList({-1, -1, -1, -1}), "");
   EXPECT_EQ(updater.Resources().InternalResourceVersion(), 5);
