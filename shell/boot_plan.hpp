@@ -11,6 +11,7 @@
 #include "platform/engine/application.hpp"
 #include "platform/framework/network_types.hpp"
 #include "platform/framework/project_file.hpp"
+#include "platform/framework/resource_component.hpp"
 #include "platform/framework/web_transfer_settings.hpp"
 #include "platform/scripting/environment.hpp"
 #include "shell/host_options.hpp"
@@ -55,6 +56,10 @@ struct BootPlan {
   framework::WebTransferSettings web_transfers;
   // wss channels verify the server's certificate; false for local development.
   bool wss_verify = true;
+  // The resource manager's mode, variant and settings (the `resource` section).
+  framework::ResourceMode resource_mode = framework::ResourceMode::Package;
+  std::string resource_variant;
+  framework::ResourceSettings resources;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).

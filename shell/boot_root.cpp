@@ -10,6 +10,7 @@
 #include "platform/framework/framework_root.hpp"
 #include "platform/framework/network_component.hpp"
 #include "platform/framework/procedure_component.hpp"
+#include "platform/framework/resource_component.hpp"
 #include "platform/framework/web_request_component.hpp"
 #include "shell/game.hpp"
 #include "shell/procedure_lua.hpp"
@@ -56,6 +57,10 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   Brem::RegisterKcpChannelKind(Manager<framework::NetworkComponent>(root));
   Manager<framework::WebRequestComponent>(root).SetSettings(plan.web_transfers);
   Manager<framework::DownloadComponent>(root).SetSettings(plan.web_transfers);
+  auto& resources = Manager<framework::ResourceComponent>(root);
+  resources.SetResourceMode(plan.resource_mode);
+  resources.SetCurrentVariant(plan.resource_variant);
+  resources.ApplySettings(plan.resources);
   // WebSocket channels: 4 plain, 5 secure.
   for (const int type : {4, 5}) {
     Manager<framework::NetworkComponent>(root).RegisterChannelKind(

@@ -28,6 +28,7 @@ void RegisterSettingsAndLocalization();
 void RegisterDataManagers();
 void RegisterNetwork();
 void RegisterWebTransfers();
+void RegisterResourceUpdates();
 void RegisterManagers();
 // The component types of the engine and the framework (engine::ComponentTypes).
 void RegisterComponentTypes();
