@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/framework/asset_loading.hpp"
 #include "platform/framework/asset_source.hpp"
 #include "platform/framework/framework_component.hpp"
 
@@ -35,7 +36,26 @@ class ResourceComponent final : public FrameworkComponent {
   const std::shared_ptr<const AssetSource>& GetAssetSource() const noexcept { return asset_source_; }
   void SetAssetSource(std::shared_ptr<const AssetSource> source) noexcept { asset_source_ = std::move(source); }
 
+  // --- Asset loading (asset_loading.hpp) ----------------------------------
+  // Queues a load of ASSET_NAME as TYPE from the current asset source; it
+  // completes in a later frame (higher PRIORITY first, ties in request
+  // order) with the success or the failure callback and USER_DATA. Without a
+  // source it fails as NotReady. Returns the load's serial id, 0 once shut
+  // down (nothing is queued then). Main thread only.
+  int LoadAsset(std::string asset_name, AssetType type, int priority, LoadAssetCallbacks callbacks,
+                std::any user_data = {});
+  std::size_t PendingLoadCount() const noexcept { return loads_.Pending(); }
+  // Drops every waiting load without calling back (quit, re-initialising).
+  void DropPendingLoads() { loads_.Clear(); }
+
+ protected:
+  void Update() override;
+  void OnShutdown() override { loads_.Clear(); }
+
  private:
+  AssetLoadQueue loads_;
+  // --- end of asset loading ------------------------------------------------
+
   std::shared_ptr<const AssetSource> asset_source_;
   ResourceMode mode_ = ResourceMode::Package;
   std::string variant_;
