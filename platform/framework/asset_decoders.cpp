@@ -78,7 +78,8 @@ std::int64_t Integer(const json& object, const char* member, std::int64_t low, s
                      std::string_view what) {
   const auto found = object.find(member);
   if (found == object.end() || !found->is_number_integer() ||
-      (found->is_number_unsigned() && found->get<std::uint64_t>() > static_cast<std::uint64_t>(high))) {
+      (found->is_number_unsigned() &&
+       found->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))) {
     throw AssetFormatError(std::string(what) + ": \"" + member + "\" is not an integer");
   }
   const std::int64_t value = found->get<std::int64_t>();
