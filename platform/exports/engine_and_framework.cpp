@@ -30,6 +30,7 @@ void RegisterEngineAndFramework() {
     RegisterDataManagers();
     RegisterNetwork();
     RegisterWebTransfers();
+    RegisterAssetLoading();
     RegisterManagers();
     RegisterComponentTypes();
   });

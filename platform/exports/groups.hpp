@@ -28,6 +28,8 @@ void RegisterSettingsAndLocalization();
 void RegisterDataManagers();
 void RegisterNetwork();
 void RegisterWebTransfers();
+// The asset types and load statuses of the resource manager's loading.
+void RegisterAssetLoading();
 void RegisterManagers();
 // The component types of the engine and the framework (engine::ComponentTypes).
 void RegisterComponentTypes();

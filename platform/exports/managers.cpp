@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/exports/asset_loading.hpp"
 #include "platform/exports/groups.hpp"
 #include "platform/exports/support.hpp"
 #include "platform/framework/managers.hpp"
@@ -25,14 +26,14 @@ void RegisterResource() {
       .Value("Package", ResourceMode::Package)
       .Value("Updatable", ResourceMode::Updatable)
       .Value("UpdatableWhilePlaying", ResourceMode::UpdatableWhilePlaying);
-  ComponentClass<ResourceComponent>("Framework.ResourceComponent")
+  AddAssetLoadingMembers(ComponentClass<ResourceComponent>("Framework.ResourceComponent")
       .Base<FrameworkComponent>()
       .Property("ResourceMode", &ResourceComponent::GetResourceMode)
       .Property("CurrentVariant", &ResourceComponent::CurrentVariant)
       .Property("ReadOnlyPath",
                 [](const ResourceComponent& resources) { return resources.ReadOnlyPath().string(); })
       .Property("ReadWritePath",
-                [](const ResourceComponent& resources) { return resources.ReadWritePath().string(); });
+                [](const ResourceComponent& resources) { return resources.ReadWritePath().string(); }));
 }
 
 void RegisterSceneManager() {

@@ -294,6 +294,10 @@ void AssetLoadQueue::Clear() {
   ++generation_;
 }
 
+void AssetLoadQueue::Unload(std::string_view asset_name) {
+  std::erase_if(held_, [asset_name](const auto& entry) { return entry.first.first == asset_name; });
+}
+
 void AssetLoadQueue::Complete(const Load& load) {
   LoadedAsset result = load.source
                            ? LoadAssetNow(*load.source, load.asset_name, load.type)
@@ -302,6 +306,7 @@ void AssetLoadQueue::Complete(const Load& load) {
                                              Quoted(load.asset_name),
                                          nullptr};
   if (result.status == LoadResourceStatus::Success) {
+    held_[{load.asset_name, load.type}] = result.asset;
     const std::chrono::duration<float> duration = std::chrono::steady_clock::now() - load.started;
     CallBack(load.callbacks.success, load.asset_name, result.asset, duration.count(), load.user_data);
   } else {

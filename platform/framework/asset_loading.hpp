@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ struct LoadAssetCallbacks {
 // first, ties in the order added. A callback that throws is logged and the
 // others still run. Clear drops what waits without calling back, also the
 // rest of a Run in progress.
+//
+// The queue holds the last asset it loaded for each name and type until it is
+// unloaded: scripts hold engine objects only weakly, as in the engine.
 class AssetLoadQueue {
  public:
   // A null SOURCE completes as NotReady. Returns the load's serial id.
@@ -54,6 +58,10 @@ class AssetLoadQueue {
   void Run(int frame);
   void Clear();
   std::size_t Pending() const noexcept { return pending_.size(); }
+  // Lets go of the held assets of that name (of every type), or of all.
+  void Unload(std::string_view asset_name);
+  void UnloadAll() noexcept { held_.clear(); }
+  std::size_t HeldCount() const noexcept { return held_.size(); }
 
  private:
   struct Load {
@@ -67,9 +75,10 @@ class AssetLoadQueue {
     std::any user_data;
     std::chrono::steady_clock::time_point started;
   };
-  static void Complete(const Load& load);
+  void Complete(const Load& load);
 
   std::vector<Load> pending_;
+  std::map<std::pair<std::string, AssetType>, std::shared_ptr<engine::Object>, std::less<>> held_;
   int next_serial_ = 1;
   std::uint64_t generation_ = 0;
 };

@@ -47,10 +47,19 @@ class ResourceComponent final : public FrameworkComponent {
   std::size_t PendingLoadCount() const noexcept { return loads_.Pending(); }
   // Drops every waiting load without calling back (quit, re-initialising).
   void DropPendingLoads() { loads_.Clear(); }
+  // The manager holds the last asset loaded for each name and type (scripts
+  // hold engine objects weakly) until it is unloaded or the manager shuts
+  // down.
+  void UnloadAsset(std::string_view asset_name) { loads_.Unload(asset_name); }
+  void UnloadAllAssets() noexcept { loads_.UnloadAll(); }
+  std::size_t LoadedAssetCount() const noexcept { return loads_.HeldCount(); }
 
  protected:
   void Update() override;
-  void OnShutdown() override { loads_.Clear(); }
+  void OnShutdown() override {
+    loads_.Clear();
+    loads_.UnloadAll();
+  }
 
  private:
   AssetLoadQueue loads_;

@@ -334,6 +334,22 @@ TEST_P(AssetLoading, DroppedLoadsNeverCallBack) {
   EXPECT_EQ(resources_->PendingLoadCount(), 0u);
 }
 
+TEST_P(AssetLoading, TheManagerHoldsTheLastAssetOfEachNameAndTypeUntilUnloaded) {
+  std::weak_ptr<engine::Object> first = LoadNow(kUi + "button.png", AssetType::Texture).asset;
+  std::weak_ptr<engine::Object> sprite = LoadNow(kUi + "button.png", AssetType::Sprite).asset;
+  std::weak_ptr<engine::Object> again = LoadNow(kUi + "button.png", AssetType::Texture).asset;
+  std::weak_ptr<engine::Object> other = LoadNow(kSounds + "click.wav", AssetType::SoundClip).asset;
+  EXPECT_EQ(resources_->LoadedAssetCount(), 3u);
+  EXPECT_TRUE(first.expired());  // replaced by the second load
+  EXPECT_FALSE(again.expired());
+  resources_->UnloadAsset(kUi + "button.png");
+  EXPECT_TRUE(sprite.expired());
+  EXPECT_TRUE(again.expired());
+  EXPECT_FALSE(other.expired());
+  resources_->UnloadAllAssets();
+  EXPECT_TRUE(other.expired());
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, AssetLoading, testing::Values(Mode::Editor, Mode::Package, Mode::Updatable),
                          [](const testing::TestParamInfo<Mode>& mode) {
                            switch (mode.param) {
