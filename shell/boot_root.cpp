@@ -8,6 +8,8 @@
 #include "platform/framework/base_component.hpp"
 #include "platform/framework/download_component.hpp"
 #include "platform/framework/framework_root.hpp"
+#include "platform/framework/loose_asset_source.hpp"
+#include "platform/framework/resource_component.hpp"
 #include "platform/framework/network_component.hpp"
 #include "platform/framework/procedure_component.hpp"
 #include "platform/framework/resource_component.hpp"
@@ -52,6 +54,11 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   framework::BuildFramework(root);
   auto& base = Manager<framework::BaseComponent>(root);
   base.SetEditorResourceMode(plan.EditorMode());
+  // Editor resources: assets are the loose files below the project folder.
+  if (plan.EditorMode()) {
+    Manager<framework::ResourceComponent>(root).SetAssetSource(
+        std::make_shared<framework::LooseAssetSource>(plan.project_folder));
+  }
   base.SetJsonHelper(std::make_shared<LitJsonHelper::FrameworkSlot>());
   Manager<framework::NetworkComponent>(root).SetMaxPacketLength(plan.max_packet_length);
   Brem::RegisterKcpChannelKind(Manager<framework::NetworkComponent>(root));

@@ -31,6 +31,7 @@ void RegisterEngineAndFramework() {
     RegisterNetwork();
     RegisterWebTransfers();
     RegisterResourceUpdates();
+    RegisterAssetLoading();
     RegisterManagers();
     RegisterComponentTypes();
   });

@@ -29,6 +29,8 @@ void RegisterDataManagers();
 void RegisterNetwork();
 void RegisterWebTransfers();
 void RegisterResourceUpdates();
+// The asset types and load statuses of the resource manager's loading.
+void RegisterAssetLoading();
 void RegisterManagers();
 // The component types of the engine and the framework (engine::ComponentTypes).
 void RegisterComponentTypes();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/exports/asset_loading.hpp"
 #include "platform/exports/groups.hpp"
 #include "platform/exports/resource_updates.hpp"
 #include "platform/exports/support.hpp"
@@ -35,6 +36,7 @@ void RegisterResource() {
       .Property("ReadWritePath",
                 [](const ResourceComponent& resources) { return resources.ReadWritePath().string(); });
   AddResourceUpdateMembers(type);
+  AddAssetLoadingMembers(type);
 }
 
 void RegisterSceneManager() {

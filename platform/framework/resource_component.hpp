@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/framework/asset_loading.hpp"
 #include "platform/framework/asset_source.hpp"
 #include "platform/framework/framework_component.hpp"
 #include "platform/engine/callback.hpp"
@@ -78,6 +79,25 @@ class ResourceComponent final : public FrameworkComponent {
   void StopUpdates();
   bool IsBusy() const noexcept;
 
+
+  // Asset loading (asset_loading.hpp).
+  // Queues a load of ASSET_NAME as TYPE from the current asset source; it
+  // completes in a later frame (higher PRIORITY first, ties in request
+  // order) with the success or the failure callback and USER_DATA. Without a
+  // source it fails as NotReady. Returns the load's serial id, 0 once shut
+  // down (nothing is queued then). Main thread only.
+  int LoadAsset(std::string asset_name, AssetType type, int priority, LoadAssetCallbacks callbacks,
+                std::any user_data = {});
+  std::size_t PendingLoadCount() const noexcept { return loads_.Pending(); }
+  // Drops every waiting load without calling back (quit, re-initialising).
+  void DropPendingLoads() { loads_.Clear(); }
+  // The manager holds the last asset loaded for each name and type (scripts
+  // hold engine objects weakly) until it is unloaded or the manager shuts
+  // down.
+  void UnloadAsset(std::string_view asset_name) { loads_.Unload(asset_name); }
+  void UnloadAllAssets() noexcept { loads_.UnloadAll(); }
+  std::size_t LoadedAssetCount() const noexcept { return loads_.HeldCount(); }
+
  protected:
   void Update() override;
   void OnShutdown() override;
@@ -87,6 +107,8 @@ class ResourceComponent final : public FrameworkComponent {
   struct DownloadTag;
   enum class DownloadKind;
   Updates& State();
+  void RunDueUpdateCallbacks();
+  void ShutdownUpdates();
   void Require(std::string_view operation);
   void RefreshAssetSource();
   DownloadComponent& Downloader();
@@ -110,8 +132,7 @@ class ResourceComponent final : public FrameworkComponent {
   ResourceSettings settings_;
   std::shared_ptr<const VersionList> latest_;
   std::shared_ptr<Updates> updates_;
-
- private:
+  AssetLoadQueue loads_;
   std::shared_ptr<const AssetSource> asset_source_;
   ResourceMode mode_ = ResourceMode::Package;
   std::string variant_;

@@ -758,7 +758,7 @@ void ResourceComponent::StopUpdates() {
   state.busy = Updates::Busy::None;
 }
 
-void ResourceComponent::Update() {
+void ResourceComponent::RunDueUpdateCallbacks() {
   if (!updates_ || updates_->due.empty()) {
     return;
   }
@@ -771,7 +771,7 @@ void ResourceComponent::Update() {
   }
 }
 
-void ResourceComponent::OnShutdown() {
+void ResourceComponent::ShutdownUpdates() {
   if (!updates_) {
     return;
   }
