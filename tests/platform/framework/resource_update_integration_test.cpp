@@ -15,20 +15,25 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <any>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/base/files.hpp"
 #include "platform/framework/download_component.hpp"
+#include "platform/engine/texture.hpp"
 #include "platform/framework/event_component.hpp"
+#include "platform/framework/loaded_assets.hpp"
 #include "platform/framework/resource_component.hpp"
 #include "platform/framework/resource_formats.hpp"
 #include "platform/framework/resource_pack.hpp"
 #include "platform/framework/resource_signature.hpp"
 #include "platform/framework/resource_update_events.hpp"
 #include "platform/framework/version_list.hpp"
+#include "tests/platform/framework/asset_files_support.hpp"
 #include "tests/platform/framework/network_support.hpp"
 #include "tests/platform/framework/web_server_support.hpp"
 #include "tests/support/error_message.hpp"
@@ -99,6 +104,45 @@ Figures Publish(const fs::path& folder, int version, const std::vector<Published
   WriteBytes(folder / VersionList::kFileName, compressed);
   return {static_cast<int>(plain.size()), framework::ResourceHashCode(plain), static_cast<int>(compressed.size()),
           framework::ResourceHashCode(compressed)};
+}
+
+// What LoadAsset gives for NAME as TYPE from the manager's current source:
+// the asset, or "<status> message".
+struct Loaded {
+  std::shared_ptr<engine::Object> asset;
+  std::string failure;
+};
+Loaded LoadThroughManager(ResourceComponent& resources, engine::World& world, const std::string& name,
+                          framework::AssetType type) {
+  std::optional<Loaded> loaded;
+  framework::LoadAssetCallbacks callbacks;
+  callbacks.success = [&](const std::string&, const std::shared_ptr<engine::Object>& asset, float, const std::any&) {
+    loaded = Loaded{asset, ""};
+  };
+  callbacks.failure = [&](const std::string&, framework::LoadResourceStatus status, const std::string& message,
+                          const std::any&) {
+    loaded = Loaded{nullptr, "<" + std::to_string(static_cast<int>(status)) + "> " + message};
+  };
+  resources.LoadAsset(name, type, 0, std::move(callbacks));
+  EXPECT_TRUE(StepUntil(world, [&] { return loaded.has_value(); }));
+  return loaded.value_or(Loaded{nullptr, "<not loaded>"});
+}
+
+std::string TextOf(const Loaded& loaded) {
+  const auto* text = dynamic_cast<const framework::TextAsset*>(loaded.asset.get());
+  return text != nullptr ? std::string(text->Text()) : loaded.failure;
+}
+
+// A template in one pack naming a template and a texture of another.
+std::vector<Published> TemplatePacks(const std::string& label, std::uint32_t width) {
+  return {
+      {"Prefabs", "", {{"Assets/BundleResources/Prefabs/Dialog.prefab",
+                        R"({"version": 1, "root": {"name": ")" + label + R"(", "children": [)"
+                        R"({"template": "Assets/BundleResources/UI/Row.prefab"}]}})"}}},
+      {"UI", "", {{"Assets/BundleResources/UI/Row.prefab",
+                   R"({"version": 1, "root": {"name": "Row", "children": [{"name": "Cell"}]}})"},
+                  {"Assets/BundleResources/UI/button.png", framework_test::PngFile(width, 2)}}},
+  };
 }
 
 const std::vector<Published> kVersionOne = {
@@ -299,6 +343,61 @@ TEST_F(ResourceUpdateTest, FirstInstallThenAnUpdateThatChangesTwoPacks) {
                  entry.path().lexically_relative(updater.Folder().parent_path()).string().starts_with("Lua"))
         << entry.path();
   }
+}
+
+// What a template and a texture loaded through the manager show: the name of
+// the template's copy and its object count, and the texture's width.
+struct TemplateView {
+  std::string root;
+  std::size_t objects = 0;
+  int width = 0;
+};
+TemplateView LoadTemplateAndTexture(ResourceComponent& resources, engine::World& world) {
+  TemplateView view;
+  const Loaded dialog =
+      LoadThroughManager(resources, world, "Assets/BundleResources/Prefabs/Dialog.prefab", framework::AssetType::Template);
+  if (const auto* loaded = dynamic_cast<const framework::TemplateAsset*>(dialog.asset.get())) {
+    view.root = loaded->Template().Instantiate(world).GetName();
+    view.objects = loaded->Template().ObjectCount();
+  } else {
+    view.root = dialog.failure;
+  }
+  const Loaded button =
+      LoadThroughManager(resources, world, "Assets/BundleResources/UI/button.png", framework::AssetType::Texture);
+  if (const auto* texture = dynamic_cast<const engine::Texture2D*>(button.asset.get())) {
+    view.width = texture->Width();
+  }
+  return view;
+}
+
+TEST_F(ResourceUpdateTest, AssetsLoadFromThePacksEachUpdateInstalled) {
+  const framework_test::WebTestServer server(site_.Path());
+  Updater updater(server);
+  ResourceComponent& resources = updater.Resources();
+  const struct {
+    int version;
+    std::string root;
+    std::uint32_t width;
+    std::string script;
+  } versions[] = {{1, "One", 3, "print('one')"}, {2, "Two", 7, "print('two')"}};
+  for (const auto& version : versions) {
+    SCOPED_TRACE("version " + std::to_string(version.version));
+    fs::remove_all(Site());
+    std::vector<Published> published = TemplatePacks(version.root, version.width);
+    published.push_back({"Lua", "", {{"Lua/game_lua/brem_lua/main.lua", version.script}}});
+    ASSERT_EQ(updater.UpdateList(Publish(Site(), version.version, published)), "");
+    updater.CheckResources();
+    ASSERT_EQ(updater.UpdateResources(), true);
+    const TemplateView view = LoadTemplateAndTexture(resources, updater.World());
+    EXPECT_EQ(view.root, version.root);
+    EXPECT_EQ(view.objects, 3u);  // the root, Row and Cell from the other pack
+    EXPECT_EQ(view.width, static_cast<int>(version.width));
+    EXPECT_EQ(TextOf(LoadThroughManager(resources, updater.World(), "Lua/game_lua/brem_lua/main.lua",
+                                        framework::AssetType::Text)),
+              version.script);
+  }
+  EXPECT_THAT(TextOf(LoadThroughManager(resources, updater.World(), "Old/gone.txt", framework::AssetType::Text)),
+              HasSubstr("<1>"));
 }
 
 TEST_F(ResourceUpdateTest, ACorruptedPackIsRefusedAndDownloadedAgain) {
@@ -520,15 +619,25 @@ TEST(ResourcePackageTest, PackageModeReadsTheShippedPacksAndMayRunTwice) {
   EXPECT_EQ(resources.InternalResourceVersion(), 3);
 }
 
-// Runs as the child of the resume test (its variables set): the update of
-// the list the figures describe, stepped until the parent kills it.
-TEST(ResourceChild, DISABLED_UpdatesUntilKilled) {
-  const char* prefix = std::getenv("BREM_RESOURCE_CHILD_PREFIX");
-  const char* folder = std::getenv("BREM_RESOURCE_CHILD_FOLDER");
-  const char* figures = std::getenv("BREM_RESOURCE_CHILD_FIGURES");
-  if (prefix == nullptr || folder == nullptr || figures == nullptr) {
-    GTEST_SKIP() << "runs only as the child of the resume test";
-  }
+TEST(ResourcePackageTest, AssetsLoadFromTheShippedPacks) {
+  test_support::FrameworkRoot root;
+  auto& resources = *root.Root().GetComponent<ResourceComponent>();
+  resources.SetResourceMode(framework::ResourceMode::Package);
+  Publish(resources.ReadOnlyPath(), 2, TemplatePacks("Shipped", 4));
+  bool done = false;
+  resources.InitResources(ResourceComponent::InitResourcesCallback::Make([&] { done = true; }));
+  ASSERT_TRUE(StepUntil(root.World(), [&] { return done; }));
+  const TemplateView view = LoadTemplateAndTexture(resources, root.World());
+  EXPECT_EQ(view.root, "Shipped");
+  EXPECT_EQ(view.objects, 3u);
+  EXPECT_EQ(view.width, 4);
+}
+
+// The child half of the resume test. The parent starts this program again
+// with the child's variables set; before any test runs, the child updates the
+// list the figures describe and steps frames until the parent kills it. It
+// exits by itself only when the update ends (3) or cannot start (2).
+void UpdateUntilKilled(const char* prefix, const char* folder, const char* figures) {
   Updater updater{std::string(prefix)};
   auto facts = std::make_shared<engine::ApplicationFacts>(*engine::Application::Facts());
   facts->persistent_data_path = folder;
@@ -546,6 +655,21 @@ TEST(ResourceChild, DISABLED_UpdatesUntilKilled) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
+
+class ResumeChild : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* prefix = std::getenv("BREM_RESOURCE_CHILD_PREFIX");
+    const char* folder = std::getenv("BREM_RESOURCE_CHILD_FOLDER");
+    const char* figures = std::getenv("BREM_RESOURCE_CHILD_FIGURES");
+    if (prefix != nullptr && folder != nullptr && figures != nullptr) {
+      UpdateUntilKilled(prefix, folder, figures);
+      std::_Exit(2);
+    }
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const kResumeChild = ::testing::AddGlobalTestEnvironment(new ResumeChild);
 
 TEST_F(ResourceUpdateTest, AnUpdateKilledMidwayResumesWithoutFetchingWhatItInstalled) {
   const framework_test::WebTestServer server(site_.Path());
@@ -567,9 +691,7 @@ TEST_F(ResourceUpdateTest, AnUpdateKilledMidwayResumesWithoutFetchingWhatItInsta
   }
   env_pointers.push_back(nullptr);
   const std::string self = fs::canonical("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=ResourceChild.DISABLED_UpdatesUntilKilled";
-  std::string disabled = "--gtest_also_run_disabled_tests";
-  char* arguments[] = {const_cast<char*>(self.c_str()), filter.data(), disabled.data(), nullptr};
+  char* arguments[] = {const_cast<char*>(self.c_str()), nullptr};
   pid_t child = -1;
   ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, env_pointers.data()), 0);
   // Killed once one pack is installed and the others are in flight.
