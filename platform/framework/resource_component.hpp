@@ -114,6 +114,7 @@ class ResourceComponent final : public FrameworkComponent {
   DownloadComponent& Downloader();
   void Fire(std::shared_ptr<GameEventArgs> e);
   void Subscribe();
+  bool IsCurrentDownload(const DownloadTag& tag, int serial) const noexcept;
   void OnDownloadChanged(const DownloadTag& tag, const GameEventArgs& e);
   void OnDownloadSuccess(const DownloadTag& tag, const GameEventArgs& e);
   void OnDownloadFailure(const DownloadTag& tag, const GameEventArgs& e);

@@ -356,7 +356,7 @@ void ResourceComponent::Subscribe() {
     auto handler = EventHandler::Make([this, member](const std::any&, const std::shared_ptr<GameEventArgs>& e) {
       const auto& record = static_cast<const DownloadEventArgs&>(*e);
       const auto* tag = std::any_cast<DownloadTag>(&record.UserData);
-      if (tag != nullptr && updates_ && tag->run == updates_->run) {
+      if (tag != nullptr && IsCurrentDownload(*tag, record.SerialId)) {
         (this->*member)(*tag, *e);
       }
     });
@@ -366,6 +366,20 @@ void ResourceComponent::Subscribe() {
   listen(DownloadUpdateEventArgs::EventId(), &ResourceComponent::OnDownloadChanged);
   listen(DownloadSuccessEventArgs::EventId(), &ResourceComponent::OnDownloadSuccess);
   listen(DownloadFailureEventArgs::EventId(), &ResourceComponent::OnDownloadFailure);
+}
+
+// Only the download a task or the list waits for now counts: events of one
+// cut off or ended before (still queued behind it) would act on a later try.
+bool ResourceComponent::IsCurrentDownload(const DownloadTag& tag, int serial) const noexcept {
+  if (!updates_ || tag.run != updates_->run) {
+    return false;
+  }
+  const Updates& state = *updates_;
+  if (tag.kind == DownloadKind::Pack) {
+    return state.busy == Updates::Busy::Update && tag.task < state.tasks.size() && !state.tasks[tag.task].done &&
+           state.tasks[tag.task].serial == serial;
+  }
+  return state.busy == Updates::Busy::VersionList && state.list_serial == serial;
 }
 
 void ResourceComponent::OnDownloadChanged(const DownloadTag& tag, const GameEventArgs& e) {
@@ -380,6 +394,7 @@ void ResourceComponent::OnDownloadChanged(const DownloadTag& tag, const GameEven
     Downloader().RemoveDownload(download.SerialId);
     std::error_code ignored;
     fs::remove(DownloadComponent::PartialPathOf(download.DownloadPath), ignored);
+    fs::remove(download.DownloadPath, ignored);  // placed already when it arrived within a frame
     const std::string message = "the download is longer than its declared " + std::to_string(declared) + " bytes";
     if (tag.kind == DownloadKind::Pack) {
       FailPack(tag.task, message);

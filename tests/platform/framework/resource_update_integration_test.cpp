@@ -189,17 +189,22 @@ class Updater {
   fs::path Streaming() const { return root_.PersistentFolder() / "streaming"; }
 
   // The version list update's outcome: "" on success, else the message.
+  // It ends once: frames after the end bring no second callback.
   std::string UpdateList(const Figures& figures) {
-    bool ended = false;
+    int ended = 0;
     std::string failure;
     resources_.UpdateVersionList(
         figures.length, figures.hash_code, figures.zip_length, figures.zip_hash_code,
-        ResourceComponent::VersionListSuccessCallback::Make([&](const std::string&, const std::string&) { ended = true; }),
+        ResourceComponent::VersionListSuccessCallback::Make([&](const std::string&, const std::string&) { ++ended; }),
         ResourceComponent::VersionListFailureCallback::Make([&](const std::string&, const std::string& message) {
-          ended = true;
+          ++ended;
           failure = message.empty() ? "(empty)" : message;
         }));
-    EXPECT_TRUE(StepUntil(World(), [&] { return ended; }));
+    EXPECT_TRUE(StepUntil(World(), [&] { return ended > 0; }));
+    for (int i = 0; i < 5; ++i) {
+      World().Step(0.016f);
+    }
+    EXPECT_EQ(ended, 1);
     return failure;
   }
 
@@ -426,9 +431,12 @@ TEST_F(ResourceUpdateTest, RefusedListsLeaveTheInstalledOnesInUse) {
   Figures wrong_hash = Publish(Site(), 2, {kVersionOne[1]});
   wrong_hash.hash_code += 1;
   EXPECT_THAT(updater.UpdateList(wrong_hash), HasSubstr("the version list has hash code"));
-  Figures wrong_zip = Publish(Site(), 2, {kVersionOne[1]});
-  wrong_zip.zip_length -= 1;
-  EXPECT_THAT(updater.UpdateList(wrong_zip), HasSubstr("the compressed version list has length"));
+  Figures short_zip = Publish(Site(), 2, {kVersionOne[1]});
+  short_zip.zip_length -= 1;
+  EXPECT_THAT(updater.UpdateList(short_zip), HasSubstr("the download is longer than its declared"));
+  Figures long_zip = short_zip;
+  long_zip.zip_length += 2;
+  EXPECT_THAT(updater.UpdateList(long_zip), HasSubstr("the compressed version list has length"));
   // "zz" becomes ".." once encoded: the checksum is made again over it.
   const Figures bad_name = Publish(Site(), 2, {kVersionOne[1], {"zz", "", {{"zz/a", "x"}}}}, [](base::Bytes& bytes) {
     for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
@@ -469,20 +477,40 @@ TEST_F(ResourceUpdateTest, AServerThatIsDownFailsTheListAndEachPackItsRetryCount
 }
 
 TEST_F(ResourceUpdateTest, ABodyLongerThanDeclaredIsCutOffAndFails) {
-  const framework_test::WebTestServer server(site_.Path());
-  Updater updater(server);
-  ASSERT_EQ(updater.UpdateList(Publish(Site(), 1, {kVersionOne[0]})), "");
-  updater.CheckResources();
-  std::string big(4 << 20, '\0');
-  for (std::size_t i = 0; i < big.size(); ++i) {
-    big[i] = static_cast<char>(i * 131 % 251);
-  }
-  base::WriteFileAtomically(Site() / "Lua.pack", big);
-  ASSERT_EQ(updater.UpdateResources(), false);
-  ASSERT_EQ(updater.Kinds("failure").size(), 3u);
-  EXPECT_THAT(updater.Events().back().error, HasSubstr("the download is longer than its declared"));
-  for (const auto& entry : fs::recursive_directory_iterator(updater.Folder() / "Staging")) {
-    EXPECT_LT(entry.file_size(), big.size()) << entry.path();
+  // A large body shows as too long while it arrives; a small one arrives
+  // whole within a frame, its end queued behind the progress that cuts it.
+  const struct {
+    std::string label;
+    std::size_t extra;
+  } cases[] = {{"large", 4 << 20}, {"small", 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(Site());
+    const framework_test::WebTestServer server(site_.Path());
+    Updater updater(server);
+    ASSERT_EQ(updater.UpdateList(Publish(Site(), 1, {kVersionOne[0]})), "");
+    updater.CheckResources();
+    std::string big = base::ReadFileText(Site() / "Lua.pack");
+    for (std::size_t i = 0; i < c.extra; ++i) {
+      big += static_cast<char>(i * 131 % 251);
+    }
+    base::WriteFileAtomically(Site() / "Lua.pack", big);
+    ASSERT_EQ(updater.UpdateResources(), false);
+    // Frames after the end deliver nothing more and touch no finished task.
+    for (int i = 0; i < 20; ++i) {
+      updater.World().Step(0.016f);
+    }
+    std::vector<int> retries;
+    for (const auto& event : updater.Events()) {
+      if (event.kind == "failure") {
+        retries.push_back(event.retry);
+        EXPECT_THAT(event.error, HasSubstr("the download is longer than its declared"));
+      }
+    }
+    EXPECT_EQ(retries, (std::vector<int>{1, 2, 3}));
+    for (const auto& entry : fs::recursive_directory_iterator(updater.Folder() / "Staging")) {
+      EXPECT_LT(entry.file_size(), big.size()) << entry.path();
+    }
   }
 }
 
