@@ -663,9 +663,16 @@ void ResourceComponent::StartPack(std::size_t index) {
   const auto partial = fs::file_size(DownloadComponent::PartialPathOf(staging / task.resource.FileName()), error);
   record->CurrentLength = error ? 0 : static_cast<std::int64_t>(partial);
   Fire(std::move(record));
-  fs::create_directories((staging / task.resource.FileName()).parent_path());
-  task.serial = Downloader().AddDownload(staging, task.resource.FileName(), task.uri,
-                                         DownloadTag{state.run, DownloadKind::Pack, index});
+  // A download that cannot start counts as a failed try, so the update still
+  // ends instead of staying busy.
+  try {
+    fs::create_directories(engine::JoinInside(staging, task.resource.FileName()).parent_path());
+    task.serial = Downloader().AddDownload(staging, task.resource.FileName(), task.uri,
+                                           DownloadTag{state.run, DownloadKind::Pack, index});
+  } catch (const std::exception& refused) {
+    task.serial = 0;
+    FailPack(index, refused.what());
+  }
 }
 
 void ResourceComponent::InstallPack(std::size_t index, const fs::path& downloaded) {

@@ -562,6 +562,22 @@ TEST_F(ResourceUpdateTest, AResourceFolderThatIsASymbolicLinkIsRefused) {
   EXPECT_TRUE(fs::is_empty(outside.Path()));
 }
 
+TEST_F(ResourceUpdateTest, AStagingFolderThatIsASymbolicLinkFailsThePackAndEndsTheUpdate) {
+  const framework_test::WebTestServer server(site_.Path());
+  Updater updater(server);
+  std::vector<Published> grouped = {kVersionOne[0], {"UI/Inner", "", {{"UI/a.png", "a"}}}};
+  grouped[0].groups = {"boot"};
+  ASSERT_EQ(updater.UpdateList(Publish(Site(), 1, grouped)), "");
+  updater.CheckResources();
+  ASSERT_EQ(updater.UpdateResources("boot"), true);  // the staging now belongs to this list
+  const test_support::TempFolder outside;
+  fs::create_directory_symlink(outside.Path(), updater.Folder() / "Staging/UI");
+  ASSERT_EQ(updater.UpdateResources(""), false);
+  EXPECT_EQ(updater.Kinds("failure"), (std::vector<std::string>(3, "UI/Inner")));
+  EXPECT_FALSE(updater.Resources().IsBusy());
+  EXPECT_TRUE(fs::is_empty(outside.Path()));
+}
+
 TEST_F(ResourceUpdateTest, SignedListsAreTakenOnlyWithAGoodSignature) {
   const framework_test::WebTestServer server(site_.Path());
   const test_support::TempFolder keys;
