@@ -327,9 +327,9 @@ void ResourceComponent::UpdateVersionList(int length, int hash_code, int zip_len
     fs::remove(DownloadComponent::PartialPathOf(staging / name));
   }
   Subscribe();
-  state.busy = Updates::Busy::VersionList;
   state.list_serial = Downloader().AddDownload(staging, std::string(VersionList::kFileName), state.list_uri,
                                               DownloadTag{state.run, DownloadKind::List, 0});
+  state.busy = Updates::Busy::VersionList;
 }
 
 DownloadComponent& ResourceComponent::Downloader() {
