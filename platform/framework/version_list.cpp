@@ -37,6 +37,28 @@ void CheckGroup(std::string_view group) {
 // Variants that see both A and B.
 bool Overlap(std::string_view a, std::string_view b) { return a.empty() || b.empty() || a == b; }
 
+// Packs are files named after their resources: two resources must not share
+// one ("A.en" and the "en" variant of "A"), nor one be a folder of another's
+// ("A.pack/B" beside "A").
+void CheckFileNames(const VersionList& list) {
+  std::map<std::string, std::string> files;  // file name -> resource
+  for (const ResourceInfo& resource : list.resources) {
+    const auto [at, added] = files.emplace(resource.FileName(), resource.name);
+    if (!added) {
+      throw ResourceFormatError("resources \"" + at->second + "\" and \"" + resource.name +
+                                "\" would share the pack file \"" + at->first + "\"");
+    }
+  }
+  for (const auto& [file, resource] : files) {
+    for (std::size_t slash = file.find('/'); slash != std::string::npos; slash = file.find('/', slash + 1)) {
+      if (const auto folder = files.find(file.substr(0, slash)); folder != files.end()) {
+        throw ResourceFormatError("the pack file of resource \"" + folder->second + "\" is a folder of \"" +
+                                  resource + "\"'s");
+      }
+    }
+  }
+}
+
 void CheckList(const VersionList& list) {
   std::map<std::string, std::vector<std::string>> resource_variants;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> asset_holders;  // (variant, resource)
@@ -70,6 +92,7 @@ void CheckList(const VersionList& list) {
       holders.emplace_back(resource.variant, resource.name);
     }
   }
+  CheckFileNames(list);
 }
 
 std::vector<std::string> ReadTexts(ResourceByteReader& reader, std::size_t count_size) {

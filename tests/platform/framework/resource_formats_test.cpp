@@ -154,6 +154,12 @@ TEST(VersionListTest, OneBadEntryRejectsTheWholeList) {
       {with([](VersionList& l) { l.resources[1].variant = "en"; l.resources[1].assets = {"a.txt"}; }),
        "held by both"},
       {with([](VersionList& l) { l.resources[1].assets = {"b.txt", "b.txt"}; }), "listed twice in resource"},
+      {with([](VersionList& l) {
+         l.resources[0].name = "One.en";
+         l.resources[1] = Resource("One", "en", {"b.txt"});
+       }),
+       "would share the pack file \"One.en.pack\""},
+      {with([](VersionList& l) { l.resources[1].name = "One.pack/Two"; }), "is a folder of \"One.pack/Two\"'s"},
   };
   for (const auto& [list, error] : cases) {
     EXPECT_THAT(MessageOf<ResourceFormatError>([&] { framework::EncodeVersionList(list); }), HasSubstr(error));
