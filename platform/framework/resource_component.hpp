@@ -44,7 +44,8 @@ class ResourceComponent final : public FrameworkComponent {
 
   // Versions, packs and updates (resource_updates.cpp). Operations answer
   // through their callbacks from a later Update, never inside the call; one
-  // runs at a time, and another asked for meanwhile throws std::logic_error.
+  // runs at a time, and another asked for meanwhile throws std::logic_error,
+  // as do the version and update operations in package mode.
   // StopUpdates (retry, quit) ends the running one: its callbacks never come,
   // verified packs and partial downloads stay. Errors of the setup (mode
   // Unspecified, the read-write folder locked by another process) throw

@@ -196,6 +196,11 @@ void ResourceComponent::Require(std::string_view operation) {
                                                                      : "updating resources"));
   }
   if (mode_ == ResourceMode::Package) {
+    // Versions and updates write the read-write folder, which only
+    // updatable mode locks.
+    if (operation != "InitResources") {
+      throw std::logic_error(std::string(operation) + " is for updatable mode; package mode initialises its resources");
+    }
     return;
   }
   if (state.lock_fd >= 0) {

@@ -73,6 +73,9 @@ TEST(ResourceUpdatesExportsTest, ScriptsInitialiseShippedPacksAndSeeTheUpdateMem
   const auto read = resources.GetAssetSource()->Read("Lua/main.lua");
   EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), "return 1");
   EXPECT_THAT(host.ErrorOf(R"(resources:UpdateResources("", function() end))"),
+              HasSubstr("UpdateResources is for updatable mode"));
+  resources.SetResourceMode(framework::ResourceMode::Updatable);
+  EXPECT_THAT(host.ErrorOf(R"(resources:UpdateResources("", function() end))"),
               HasSubstr("UpdateResources needs a resource check first"));
   EXPECT_THAT(host.ErrorOf(R"(resources:SetUpdatePrefixUri("http://example.com/x"))"),
               HasSubstr("must be https"));

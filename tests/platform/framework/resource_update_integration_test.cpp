@@ -661,6 +661,10 @@ TEST(ResourcePackageTest, PackageModeReadsTheShippedPacksAndMayRunTwice) {
   const auto read = resources.GetAssetSource()->Read("Text/strings.xml");
   EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), "francais");
   EXPECT_EQ(resources.InternalResourceVersion(), 3);
+  // Updates belong to updatable mode, which locks the read-write folder.
+  EXPECT_THAT(test_support::MessageOf<std::logic_error>([&] { resources.CheckVersionList(3); }),
+              HasSubstr("CheckVersionList is for updatable mode"));
+  EXPECT_FALSE(fs::exists(resources.ReadWritePath() / "Resources"));
 }
 
 TEST(ResourcePackageTest, AssetsLoadFromTheShippedPacks) {
