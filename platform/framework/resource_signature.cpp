@@ -23,13 +23,21 @@ struct ContextFree {
 };
 using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 
-Key ReadKey(const std::string& pem, bool private_key) {
+// Asked for a passphrase, OpenSSL would prompt on the terminal and wait; an
+// encrypted key is refused instead.
+int RefusePassphrase(char*, int, int, void* asked) {
+  *static_cast<bool*>(asked) = true;
+  return -1;
+}
+
+Key ReadKey(const std::string& pem, bool private_key, bool& encrypted) {
+  encrypted = false;
   const std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
   if (!bio) {
     return nullptr;
   }
-  Key key(private_key ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr)
-                      : PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+  Key key(private_key ? PEM_read_bio_PrivateKey(bio.get(), nullptr, RefusePassphrase, &encrypted)
+                      : PEM_read_bio_PUBKEY(bio.get(), nullptr, RefusePassphrase, &encrypted));
   if (key && EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) {
     key.reset();
   }
@@ -39,7 +47,11 @@ Key ReadKey(const std::string& pem, bool private_key) {
 }  // namespace
 
 base::Bytes SignResource(base::ByteSpan bytes, const std::filesystem::path& key_file) {
-  const Key key = ReadKey(base::ReadFileText(key_file), true);
+  bool encrypted = false;
+  const Key key = ReadKey(base::ReadFileText(key_file), true, encrypted);
+  if (encrypted) {
+    throw std::runtime_error("the signing key " + key_file.string() + " is encrypted; give an unencrypted key");
+  }
   if (!key) {
     throw std::runtime_error(key_file.string() + " holds no Ed25519 private key in PEM form");
   }
@@ -55,7 +67,8 @@ base::Bytes SignResource(base::ByteSpan bytes, const std::filesystem::path& key_
 }
 
 bool VerifyResourceSignature(base::ByteSpan bytes, base::ByteSpan signature, const std::string& public_key_pem) {
-  const Key key = ReadKey(public_key_pem, false);
+  bool encrypted = false;
+  const Key key = ReadKey(public_key_pem, false, encrypted);
   if (!key) {
     throw std::runtime_error("the version list key is no Ed25519 public key in PEM form");
   }

@@ -85,6 +85,11 @@ TEST_F(BrempackResourcesTest, BadCommandLinesAndAssetFoldersAreRefused) {
   temp_.Write("bad/x\\y.txt", "backslash");
   fs::create_directories(temp_ / "linked");
   fs::create_symlink(temp_ / "assets/readme.txt", temp_ / "linked/alias.txt");
+  const std::string encrypted = Path("encrypted.pem");
+  ASSERT_EQ(std::system(("openssl genpkey -algorithm ed25519 -aes-256-cbc -pass pass:secret -out " + encrypted +
+                         " 2>/dev/null")
+                            .c_str()),
+            0);
   const struct {
     std::string arguments;
     int status;
@@ -101,6 +106,8 @@ TEST_F(BrempackResourcesTest, BadCommandLinesAndAssetFoldersAreRefused) {
       {"resources " + Path("linked") + " -o " + Path("out") + " --version 1", 1, "is a link"},
       {"resources " + Path("assets") + " -o " + Path("out") + " --version 1 --sign-key " + Path("assets/readme.txt"),
        1, "holds no Ed25519 private key"},
+      {"resources " + Path("assets") + " -o " + Path("out") + " --version 1 --sign-key " + encrypted + " </dev/null",
+       1, "the signing key " + encrypted + " is encrypted; give an unencrypted key"},
   };
   for (const auto& [arguments, status, error] : cases) {
     const Outcome outcome = RunProgram("brempack " + arguments);
