@@ -152,9 +152,13 @@ std::map<std::pair<std::string, std::string>, PackSource> FindResources(const Re
   return resources;
 }
 
-std::int32_t Length32(std::size_t size, const std::string& what) {
-  if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    throw std::runtime_error(what + " is larger than 2 GiB");
+// The host refuses a pack or list inflated past kMaxResourceLength, so
+// nothing larger is made.
+std::int32_t HostLength(std::uint64_t size, const std::string& what) {
+  if (size > static_cast<std::uint64_t>(framework::kMaxResourceLength)) {
+    throw std::runtime_error(what + " would be larger than the " +
+                             std::to_string(framework::kMaxResourceLength >> 20) +
+                             " MiB the host accepts; split its folder into smaller resources");
   }
   return static_cast<std::int32_t>(size);
 }
@@ -178,6 +182,12 @@ int RunResources(std::span<const std::string_view> args) {
   std::vector<std::pair<fs::path, base::Bytes>> outputs;
   for (auto& [key, source] : resources) {
     std::sort(source.files.begin(), source.files.end());
+    // Checked before reading, so a huge folder is refused at once.
+    std::uint64_t asset_bytes = 0;
+    for (const auto& file : source.files) {
+      asset_bytes += fs::file_size(file.second);
+    }
+    HostLength(asset_bytes, "pack " + source.info.FileName());
     std::vector<std::pair<std::string, base::Bytes>> assets;
     for (const auto& [asset, file] : source.files) {
       assets.emplace_back(asset, base::ReadFileBytes(file));
@@ -188,9 +198,9 @@ int RunResources(std::span<const std::string_view> args) {
     }
     const base::Bytes pack = framework::BuildPack(assets);
     const base::Bytes compressed = framework::DeflateResource(pack);
-    source.info.length = Length32(pack.size(), "pack " + source.info.FileName());
+    source.info.length = HostLength(pack.size(), "pack " + source.info.FileName());
     source.info.hash_code = framework::ResourceHashCode(pack);
-    source.info.compressed_length = Length32(compressed.size(), "pack " + source.info.FileName());
+    source.info.compressed_length = HostLength(compressed.size(), "pack " + source.info.FileName());
     source.info.compressed_hash_code = framework::ResourceHashCode(compressed);
     compressed_total += compressed.size();
     outputs.emplace_back(options.output / source.info.FileName(), compressed);
@@ -212,9 +222,9 @@ int RunResources(std::span<const std::string_view> args) {
       {"LatestGameVersion", ""},
       {"InternalGameVersion", 0},
       {"InternalResourceVersion", options.version},
-      {"VersionListLength", Length32(plain.size(), "version list")},
+      {"VersionListLength", HostLength(plain.size(), "version list")},
       {"VersionListHashCode", framework::ResourceHashCode(plain)},
-      {"VersionListZipLength", Length32(compressed.size(), "version list")},
+      {"VersionListZipLength", HostLength(compressed.size(), "version list")},
       {"VersionListZipHashCode", framework::ResourceHashCode(compressed)},
   };
   const std::string reply_text = reply.dump(2) + "\n";

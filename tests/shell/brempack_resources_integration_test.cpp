@@ -90,6 +90,11 @@ TEST_F(BrempackResourcesTest, BadCommandLinesAndAssetFoldersAreRefused) {
                          " 2>/dev/null")
                             .c_str()),
             0);
+  // Sparse: one byte past what the host accepts, taking no disk.
+  temp_.Write("huge/Big/a.bin", "");
+  temp_.Write("huge/Big/b.bin", "");
+  fs::resize_file(temp_ / "huge/Big/a.bin", framework::kMaxResourceLength / 2);
+  fs::resize_file(temp_ / "huge/Big/b.bin", framework::kMaxResourceLength / 2 + 1);
   const struct {
     std::string arguments;
     int status;
@@ -108,6 +113,8 @@ TEST_F(BrempackResourcesTest, BadCommandLinesAndAssetFoldersAreRefused) {
        1, "holds no Ed25519 private key"},
       {"resources " + Path("assets") + " -o " + Path("out") + " --version 1 --sign-key " + encrypted + " </dev/null",
        1, "the signing key " + encrypted + " is encrypted; give an unencrypted key"},
+      {"resources " + Path("huge") + " -o " + Path("out") + " --version 1", 1,
+       "pack Big.pack would be larger than the 1024 MiB the host accepts"},
   };
   for (const auto& [arguments, status, error] : cases) {
     const Outcome outcome = RunProgram("brempack " + arguments);
