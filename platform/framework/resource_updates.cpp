@@ -156,6 +156,7 @@ struct ResourceComponent::Updates {
   std::vector<Task> tasks;
   std::string group;
   UpdateResourcesCallback update_done;
+  bool lost_installed = false;  // an installed pack went bad during the update
 
   ~Updates() {
     if (lock_fd >= 0) {
@@ -525,17 +526,44 @@ fs::path ResourceComponent::PackPath(const ResourceInfo& resource) const {
   return engine::JoinInside(FolderInside(ReadWritePath(), fs::path(kFolder) / "Packs"), resource.FileName());
 }
 
+// An installed pack that cannot be read (damaged, or gone even mid-update)
+// counts as not installed: it is dropped and pending again, so it is
+// downloaded again, and a running update ends with its failure.
 void ResourceComponent::RefreshAssetSource() {
   if (!latest_) {
     return;
   }
+  Updates& state = State();
   std::vector<PackFile> packs;
-  for (const ResourceInfo& resource : State().installed) {
-    const bool current = std::find(latest_->resources.begin(), latest_->resources.end(), resource) !=
+  bool dropped = false;
+  for (auto it = state.installed.begin(); it != state.installed.end();) {
+    const bool current = std::find(latest_->resources.begin(), latest_->resources.end(), *it) !=
                          latest_->resources.end();
-    if (current && resource.IsFor(variant_)) {
-      packs.push_back({resource, PackPath(resource), false});
+    if (!current || !it->IsFor(variant_)) {
+      ++it;
+      continue;
     }
+    PackFile pack{*it, PackPath(*it), false};
+    try {
+      PackAssetSource checked(std::vector<PackFile>{pack});
+    } catch (const std::exception& error) {
+      Log::Warning("The installed pack of '" + DisplayName(*it) + "' cannot be read (" + error.what() +
+                   "); it counts as not installed and is downloaded again.");
+      std::error_code ignored;
+      fs::remove(pack.path, ignored);
+      if (std::find(state.pending.begin(), state.pending.end(), *it) == state.pending.end()) {
+        state.pending.push_back(*it);
+      }
+      it = state.installed.erase(it);
+      dropped = true;
+      continue;
+    }
+    packs.push_back(std::move(pack));
+    ++it;
+  }
+  if (dropped) {
+    WriteInstalled();
+    state.lost_installed = state.busy == Updates::Busy::Update;
   }
   SetAssetSource(std::make_shared<PackAssetSource>(packs));
 }
@@ -561,8 +589,6 @@ void ResourceComponent::CheckResources(CheckResourcesCallback done) {
     return !kept;
   });
   state.pending.clear();
-  std::int64_t length = 0;
-  std::int64_t zip_length = 0;
   for (const ResourceInfo& resource : latest_->resources) {
     if (!resource.IsFor(variant_)) {
       continue;
@@ -580,11 +606,15 @@ void ResourceComponent::CheckResources(CheckResourcesCallback done) {
       continue;
     }
     state.pending.push_back(resource);
-    length += resource.length;
-    zip_length += resource.compressed_length;
   }
   WriteInstalled();
   RefreshAssetSource();
+  std::int64_t length = 0;
+  std::int64_t zip_length = 0;
+  for (const ResourceInfo& resource : state.pending) {
+    length += resource.length;
+    zip_length += resource.compressed_length;
+  }
   state.checked = true;
   const int count = static_cast<int>(state.pending.size());
   state.due.push_back({state.run, [=] { done(moved, removed, count, length, zip_length); }});
@@ -632,6 +662,7 @@ void ResourceComponent::UpdateResources(const std::string& group, UpdateResource
   }
   state.group = group;
   state.update_done = std::move(done);
+  state.lost_installed = false;
   if (state.tasks.empty()) {
     state.due.push_back({state.run, [done = state.update_done, group] { done(group, true); }});
     return;
@@ -750,7 +781,7 @@ void ResourceComponent::FinishUpdateIfDone() {
   if (!std::all_of(state.tasks.begin(), state.tasks.end(), [](const Updates::Task& task) { return task.done; })) {
     return;
   }
-  bool result = true;
+  bool result = !state.lost_installed;
   for (const Updates::Task& task : state.tasks) {
     result = result && !task.failed;
     if (!task.failed) {

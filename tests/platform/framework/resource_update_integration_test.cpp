@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <any>
 #include <map>
 #include <optional>
@@ -38,6 +39,7 @@
 #include "tests/platform/framework/web_server_support.hpp"
 #include "tests/support/error_message.hpp"
 #include "tests/support/framework_root.hpp"
+#include "tests/support/log_capture.hpp"
 #include "tests/support/temp_folder.hpp"
 
 extern char** environ;
@@ -419,6 +421,53 @@ TEST_F(ResourceUpdateTest, ACorruptedPackIsRefusedAndDownloadedAgain) {
   EXPECT_THAT(failure->error, HasSubstr("the download has length"));
   EXPECT_EQ(updater.Kinds("start").size(), 2u);
   EXPECT_EQ(updater.Asset("Assets/BundleResources/UI/a.prefab"), "A1");
+}
+
+// An installed pack that cannot be read counts as not installed: a check
+// takes it as pending, and one going bad during an update ends that update
+// with its failure instead of leaving it busy; it is downloaded again.
+TEST_F(ResourceUpdateTest, AnInstalledPackDamagedOrGoneIsDownloadedAgain) {
+  const struct {
+    std::string name;
+    std::function<void(const fs::path&)> damage;
+  } damages[] = {
+      {"garbled", [](const fs::path& pack) { WriteBytes(pack, base::Bytes(fs::file_size(pack), 0xff)); }},
+      {"removed", [](const fs::path& pack) { fs::remove(pack); }},
+  };
+  const framework_test::WebTestServer server(site_.Path());
+  const std::vector<Published> two = {
+      {"Lua", "", {{"Lua/game_lua/brem_lua/main.lua", "print('two')"}}}, kVersionOne[1]};
+  for (const auto& [name, damage] : damages) {
+    for (const bool during_update : {false, true}) {
+      SCOPED_TRACE(name + (during_update ? " during the update" : " before the check"));
+      const test_support::LogCapture log;
+      Updater updater(server);
+      ASSERT_EQ(updater.UpdateList(Publish(Site(), 1, {kVersionOne[0], kVersionOne[1]})), "");
+      ASSERT_EQ(updater.CheckResources().count, 2);
+      ASSERT_EQ(updater.UpdateResources(), true);
+      ASSERT_EQ(updater.UpdateList(Publish(Site(), 2, two)), "");
+      const fs::path ui = updater.Folder() / "Packs/UI.pack";
+      if (during_update) {
+        EXPECT_EQ(updater.CheckResources().count, 1);
+        damage(ui);
+        EXPECT_EQ(updater.UpdateResources(), false);
+        EXPECT_FALSE(updater.Resources().IsBusy());
+        EXPECT_EQ(updater.Asset("Lua/game_lua/brem_lua/main.lua"), "print('two')");
+      } else {
+        damage(ui);
+      }
+      const auto check = updater.CheckResources();
+      EXPECT_EQ(check.count, during_update ? 1 : 2);
+      if (name == "garbled" || during_update) {
+        EXPECT_TRUE(log.Contains(framework::LogLevel::Warning, "The installed pack of 'UI' cannot be read ("));
+        EXPECT_TRUE(log.Contains(framework::LogLevel::Warning,
+                                 "); it counts as not installed and is downloaded again."));
+      }
+      ASSERT_EQ(updater.UpdateResources(), true);
+      EXPECT_EQ(updater.Asset("Assets/BundleResources/UI/a.prefab"), "A1");
+      EXPECT_EQ(updater.Asset("Lua/game_lua/brem_lua/main.lua"), "print('two')");
+    }
+  }
 }
 
 TEST_F(ResourceUpdateTest, RefusedListsLeaveTheInstalledOnesInUse) {
