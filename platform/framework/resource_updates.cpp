@@ -109,6 +109,22 @@ std::string DisplayName(const ResourceInfo& resource) {
 
 bool SameResource(const ResourceInfo& a, const ResourceInfo& b) { return a.name == b.name && a.variant == b.variant; }
 
+// Held by the lock, the folder is ours: temporary files of a process killed
+// while writing a pack, a list or a download are removed. Partial downloads
+// have other names and stay for a resume.
+void RemoveStaleTemporaries(const fs::path& root) {
+  std::size_t removed = base::RemoveStaleTemporaryFiles(root);
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+    if (it->is_directory(error) && !it->is_symlink(error)) {
+      removed += base::RemoveStaleTemporaryFiles(it->path());
+    }
+  }
+  if (removed > 0) {
+    Log::Info("removed " + std::to_string(removed) + " temporary files of ended processes from " + root.string());
+  }
+}
+
 }  // namespace
 
 enum class ResourceComponent::DownloadKind { List, Signature, Pack };
@@ -228,6 +244,7 @@ void ResourceComponent::Require(std::string_view operation) {
   state.lock_fd = fd;
   FolderInside(ReadWritePath(), fs::path(kFolder) / "Packs");
   FolderInside(ReadWritePath(), fs::path(kFolder) / "Staging");
+  RemoveStaleTemporaries(root);
 }
 
 void ResourceComponent::InitResources(InitResourcesCallback done) {

@@ -19,6 +19,7 @@
 #include <any>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,7 @@
 #include "tests/platform/framework/asset_files_support.hpp"
 #include "tests/platform/framework/network_support.hpp"
 #include "tests/platform/framework/web_server_support.hpp"
+#include "tests/support/ended_process.hpp"
 #include "tests/support/error_message.hpp"
 #include "tests/support/framework_root.hpp"
 #include "tests/support/log_capture.hpp"
@@ -467,6 +469,38 @@ TEST_F(ResourceUpdateTest, AnInstalledPackDamagedOrGoneIsDownloadedAgain) {
       EXPECT_EQ(updater.Asset("Assets/BundleResources/UI/a.prefab"), "A1");
       EXPECT_EQ(updater.Asset("Lua/game_lua/brem_lua/main.lua"), "print('two')");
     }
+  }
+}
+
+// Temporary files of a process killed while writing go when the manager
+// takes its folder; partial downloads and files of live writers stay.
+TEST_F(ResourceUpdateTest, TemporariesOfEndedWritersAreSweptWhenTheFolderIsTaken) {
+  const framework_test::WebTestServer server(site_.Path());
+  Updater updater(server);
+  const pid_t ended = test_support::EndedProcessId();
+  const fs::path swept[] = {
+      updater.Folder() / test_support::AtomicTemporaryName("installed_list.dat", ended),
+      updater.Folder() / "Packs" / test_support::AtomicTemporaryName("Lua.pack", ended),
+      updater.Folder() / "Packs/UI" / test_support::AtomicTemporaryName("Inner.pack", ended),
+      updater.Folder() / "Staging" / test_support::AtomicTemporaryName("owner.dat", ended),
+      updater.Folder() / "Staging/UI" / test_support::AtomicTemporaryName("Inner.pack.download", ended),
+  };
+  const fs::path kept[] = {
+      updater.Folder() / "Staging/Lua.pack.download",
+      updater.Folder() / "Staging/UI/Inner.pack.download",
+      updater.Folder() / "Packs" / test_support::AtomicTemporaryName("UI.pack", ::getpid()),
+  };
+  for (const auto& paths : {std::span<const fs::path>(swept), std::span<const fs::path>(kept)}) {
+    for (const fs::path& path : paths) {
+      WriteBytes(path, BytesOf("left"));
+    }
+  }
+  ASSERT_EQ(updater.UpdateList(Publish(Site(), 1, {kVersionOne[0]})), "");
+  for (const fs::path& path : swept) {
+    EXPECT_FALSE(fs::exists(path)) << path;
+  }
+  for (const fs::path& path : kept) {
+    EXPECT_TRUE(fs::exists(path)) << path;
   }
 }
 
