@@ -7,6 +7,7 @@
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/report.hpp"
 #include "platform/engine/thread_identity.hpp"
+#include "platform/scripting/traceback.hpp"
 #include "sdk/ruz_helper.hpp"
 #include "sdk/sdk_message.hpp"
 
@@ -77,7 +78,9 @@ std::int64_t SDKHelper::GetHandlerKey() noexcept {
 }
 
 void SDKHelper::LoadRewardAd() {
-  engine::ReportWarning("SDKHelper.LoadRewardAd");
+  // Names the script that asked for the advert, when one did.
+  const std::string traceback = scripting::CurrentTraceback();
+  engine::ReportWarning(traceback.empty() ? "SDKHelper.LoadRewardAd" : "SDKHelper.LoadRewardAd\n" + traceback);
   CallSDKFun(SDK_LOAD_REWARD_AD, "");
 }
 

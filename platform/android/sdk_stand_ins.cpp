@@ -1,6 +1,6 @@
 #include "platform/android/sdk_stand_ins.hpp"
 
-#include <condition_variable>
+#include <chrono>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -163,24 +163,7 @@ void SdkBridgeStandIn::Send(std::vector<ScriptedMessage> messages) {
     object = target_object_;
     method = target_method_;
   }
-  const bool started = MessageRoutes::StartWorker(
-      object, method, [object, method, messages = std::move(messages)](std::stop_token stop) {
-        std::mutex pause_mutex;
-        std::condition_variable_any pause;
-        for (const ScriptedMessage& message : messages) {
-          std::unique_lock lock(pause_mutex);
-          if (pause.wait_for(lock, stop, message.delay, [] { return false; }) || stop.stop_requested()) {
-            return;
-          }
-          lock.unlock();
-          try {
-            MessageRoutes::Deliver(object, method, message.text);
-          } catch (const std::exception& error) {
-            engine::ReportError("the SDK's message was refused: " + std::string(error.what()));
-          }
-        }
-      });
-  if (!started) {
+  if (!MessageRoutes::Send(object, method, std::move(messages))) {
     engine::ReportWarning("the SDK has no message target " + object + "." + method + "; its messages are dropped");
   }
 }

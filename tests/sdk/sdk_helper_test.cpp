@@ -66,6 +66,7 @@ TEST(SdkHelperRequestTest, KeyLookupsAndAdvertRequestsGoToTheBridge) {
   SdkFixture sdk;
   sdk.StartHelper();
   sdk.bridge->ClearCalls();
+  sdk.log.Clear();
   sdk.bridge->Answer(32, "true");
   EXPECT_EQ(SDKHelper::getChannel(), "");
   SDKHelper::getSubChannel();
@@ -77,6 +78,8 @@ TEST(SdkHelperRequestTest, KeyLookupsAndAdvertRequestsGoToTheBridge) {
             (std::vector<std::string>{"callSDKFun(6,YOL_GAME_CHANNEL)", "callSDKFun(6,YOL_GAME_SUB_CHANNEL)",
                                       "callSDKFun(6,YOL_GAME_AUTHURL)", "callSDKFun(32,)", "callSDKFun(30,)",
                                       "callSDKFun(31,shop)"}));
+  // Called from native code, no script's traceback follows the line.
+  EXPECT_EQ(sdk.Lines(LogLevel::Warning), std::vector<std::string>{"SDKHelper.LoadRewardAd"});
 }
 
 TEST(SdkHelperRequestTest, CanContinueAnswers) {

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -138,7 +139,36 @@ TEST(SdkStandInThreadTest, ClosingTheRouteStopsAPausedWorkerAndDropsLaterMessage
   EXPECT_TRUE(inbox.messages.empty());
   EXPECT_FALSE(android::MessageRoutes::Deliver("Game", "ReceiveMessage", "after"));
   // No route: messages have nowhere to go and no worker starts.
-  EXPECT_FALSE(android::MessageRoutes::StartWorker("Game", "ReceiveMessage", [](std::stop_token) {}));
+  EXPECT_FALSE(android::MessageRoutes::Send("Game", "ReceiveMessage", {{std::chrono::milliseconds(0), "m"}}));
+}
+
+TEST(SdkStandInThreadTest, ManyAdvertShowsShareOneWorkerThatSendsInOrderAndStopsAtTheClose) {
+  Inbox inbox;
+  auto route = android::MessageRoutes::Open("Game", "ReceiveMessage", inbox.Receiver());
+  android::SdkBridgeStandIn quick(android::SdkSettings::FromJson(nlohmann::ordered_json::parse(
+      R"({"rewardAdMessages": ["show", {"afterMs": 1, "message": "reward"}, "close"]})")));
+  android::SdkBridgeStandIn slow(android::SdkSettings::FromJson(
+      nlohmann::ordered_json::parse(R"({"rewardAdMessages": [{"afterMs": 60000, "message": "late"}]})")));
+  for (android::SdkBridgeStandIn* sdk : {&quick, &slow}) {
+    Call(*sdk, "initEngineMethodName", {std::string("Game"), std::string("ReceiveMessage")});
+  }
+  constexpr int kShows = 40;
+  std::vector<std::string> expected;
+  for (int i = 0; i < kShows; ++i) {
+    Call(quick, "callSDKFun", {31, std::string("scene")});
+    expected.insert(expected.end(), {"show", "reward", "close"});
+  }
+  ASSERT_TRUE(inbox.WaitFor(expected.size()));
+  // Queued behind a long pause: closing cuts the pause short and drops them.
+  for (int i = 0; i < kShows; ++i) {
+    Call(slow, "callSDKFun", {31, std::string("scene")});
+    Call(quick, "callSDKFun", {31, std::string("scene")});
+  }
+  const auto closing = std::chrono::steady_clock::now();
+  route.Close();
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(30));
+  EXPECT_EQ(inbox.messages, expected);
+  EXPECT_EQ(std::set<std::thread::id>(inbox.threads.begin(), inbox.threads.end()).size(), 1U);
 }
 
 }  // namespace
