@@ -58,8 +58,10 @@ TEST(SdkBootTest, TheSdkIsInitialisedBeforeTheEntranceProcedureRuns) {
 }
 
 TEST(SdkBootTest, ScriptCallbacksOfTheSdksThreadRunOnTheMainThreadInTheNextFrame) {
+  // The first message waits, so that none is handed over while the first
+  // frame is still draining.
   test_support::BootFixture host(WithSdk(R"({"messages": [
-      {"msgType": 1011, "name": "onAdInit"},
+      {"afterMs": 500, "message": {"msgType": 1011, "name": "onAdInit"}},
       {"msgType": 4, "text": "hello"},
       {"msgType": 1011, "name": "onAdReward"}],
     "rewardAdMessages": [{"msgType": 1011, "name": "onAdClose"}]})"));
