@@ -5,6 +5,7 @@
 #include "net/lua_exports.hpp"
 #include "platform/exports/engine_and_framework.hpp"
 #include "platform/scripting/class_builder.hpp"
+#include "shell/fleet_place.hpp"
 #include "shell/game.hpp"
 #include "shell/procedure_base.hpp"
 #include "shell/procedure_lua.hpp"
@@ -21,6 +22,11 @@ auto Entry(engine::Handle<T>& entry) {
   return [&entry] { return entry; };
 }
 
+template <class T>
+scripting::LuaValue FleetValue(const std::optional<T>& value) {
+  return value ? scripting::LuaValue(*value) : scripting::LuaValue();
+}
+
 void RegisterShellExports() {
   // Scripts read the registry; only start-up fills it.
   auto game = scripting::StaticClass("Brem.Game");
@@ -34,6 +40,12 @@ void RegisterShellExports() {
   BREM_FRAMEWORK_MANAGERS(BREM_EXPORT_ENTRY)
 #undef BREM_EXPORT_ENTRY
   game.StaticProperty("Lua", Entry(Game::Lua)).StaticProperty("Timer", Entry(Game::Timer));
+
+  // A client's place in its fleet; nil outside one.
+  scripting::StaticClass("Brem.Fleet")
+      .StaticProperty("Instance", [] { return FleetValue(CurrentFleetPlace().instance); })
+      .StaticProperty("Count", [] { return FleetValue(CurrentFleetPlace().count); })
+      .StaticProperty("Id", [] { return FleetValue(CurrentFleetPlace().id); });
 
   scripting::Class<ProcedureBase>("Brem.ProcedureBase").Base<framework::ProcedureBase>();
   scripting::Class<ProcedureLua>("Brem.ProcedureLua")
