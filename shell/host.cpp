@@ -66,7 +66,8 @@ HostOutcome RunFrames(engine::World& world, const engine::GameObject& root, cons
     if (const auto failure = ScriptFailure(*object)) {
       framework::Log::Error("bremhost: " + *failure + "; stopping");
       outcome.status = 1;
-      outcome.reason = *failure;
+      const auto* lua = object->GetComponent<LuaComponent>();
+      outcome.reason = lua != nullptr && lua->StartupError() ? *failure + ": " + *lua->StartupError() : *failure;
       framework::GameEntry::Shutdown(framework::ShutdownType::Quit);
     }
   });
