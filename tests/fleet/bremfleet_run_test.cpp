@@ -38,7 +38,7 @@ TEST_F(BremfleetTest, TwentyBotsTalkToTheServerAndTheOneThatFailsIsListedWithIts
   env["BREM_BOT_FAIL_INSTANCE"] = "7";
   const fs::path out = temp_ / "out";
   std::string output;
-  const int status = Run({Program("bremfleet"), "run", Bots(), "-n", "20", "--parallel", "20", "--out", out.string(),
+  const int status = RunProgram({Program("bremfleet"), "run", Bots(), "-n", "20", "--parallel", "20", "--out", out.string(),
                           "--fleet-id", "test-fleet", "--", "--fps", "30", "--seconds", "60"},
                          env, output);
   EXPECT_EQ(status, 1) << output;
@@ -73,7 +73,10 @@ TEST_F(BremfleetTest, TwentyBotsTalkToTheServerAndTheOneThatFailsIsListedWithIts
     // Each client has its own folder, device id and log.
     const fs::path own = out / "persistent" / ("instance-" + std::to_string(k));
     EXPECT_TRUE(fs::exists(own / "bremhost.log")) << own;
-    device_ids.insert(base::ReadFileText(own / "device_id"));
+    const std::string log = base::ReadFileText(out / "logs" / ("instance-" + std::to_string(k) + ".log"));
+    const auto device = log.find(", device fleet-");
+    ASSERT_NE(device, std::string::npos) << log;
+    device_ids.insert(log.substr(device, log.find('\n', device) - device));
   }
   EXPECT_EQ(device_ids.size(), 19u);
   const std::string html = base::ReadFileText(out / "report.html");
@@ -88,17 +91,17 @@ TEST_F(BremfleetTest, ASigtermAsksEveryClientToQuitAndTheirSummariesAreWritten) 
   const fs::path out = temp_ / "out";
   Started fleet({Program("bremfleet"), "run", Bots(), "-n", "6", "--out", out.string(), "--", "--fps", "30"},
                 BotEnvironment("1000000"), temp_ / "fleet.out");
-  const auto all_connected = [&] {
+  const auto all_answered = [&] {
     for (int k = 0; k < 6; ++k) {
       const fs::path log = out / "logs" / ("instance-" + std::to_string(k) + ".log");
       std::error_code error;
-      if (!fs::exists(log, error) || base::ReadFileText(log).find("connected to") == std::string::npos) {
+      if (!fs::exists(log, error) || base::ReadFileText(log).find("first answer") == std::string::npos) {
         return false;
       }
     }
     return true;
   };
-  ASSERT_TRUE(WaitFor(60, all_connected)) << base::ReadFileText(temp_ / "fleet.out");
+  ASSERT_TRUE(WaitFor(60, all_answered)) << base::ReadFileText(temp_ / "fleet.out");
   ::kill(fleet.Pid(), SIGTERM);
   EXPECT_EQ(fleet.Wait(), 0) << base::ReadFileText(temp_ / "fleet.out");
   const auto report = ReadJson(out / "report.json");
@@ -133,7 +136,7 @@ TEST_F(BremfleetTest, FailingClientsAndMissingOrDamagedSummariesAreCountedAsFail
   fs::permissions(client, fs::perms::owner_all);
   const fs::path out = temp_ / "out";
   std::string output;
-  const int status = Run({Program("bremfleet"), "run", Bots(), "-n", "6", "--out", out.string(), "--bremhost",
+  const int status = RunProgram({Program("bremfleet"), "run", Bots(), "-n", "6", "--out", out.string(), "--bremhost",
                           client.string()},
                          {}, output);
   EXPECT_EQ(status, 1) << output;
@@ -164,7 +167,7 @@ TEST_F(BremfleetTest, FailingClientsAndMissingOrDamagedSummariesAreCountedAsFail
 TEST_F(BremfleetTest, TheKubernetesJobIsIndexedMountsTheProjectReadOnlyAndItsImageHasTheSetupPackages) {
   const fs::path out = temp_ / "k8s";
   std::string output;
-  ASSERT_EQ(Run({Program("bremfleet"), "k8s", Bots(), "-n", "12", "--parallel", "4", "--image",
+  ASSERT_EQ(RunProgram({Program("bremfleet"), "k8s", Bots(), "-n", "12", "--parallel", "4", "--image",
                  "registry.example/brem:1", "--out", out.string(), "--fleet-id", "Load Test", "--", "--fps", "30",
                  "--log-level", "$(HOME)"},
                 {}, output),
@@ -206,7 +209,7 @@ TEST_F(BremfleetTest, TheKubernetesJobIsIndexedMountsTheProjectReadOnlyAndItsIma
 
   // The image installs exactly what scripts/setup installs.
   std::string listed;
-  ASSERT_EQ(Run({(test_support::SourceFolder() / "scripts" / "setup").string(), "--list"}, {}, listed), 0);
+  ASSERT_EQ(RunProgram({(test_support::SourceFolder() / "scripts" / "setup").string(), "--list"}, {}, listed), 0);
   std::set<std::string> setup;
   std::istringstream setup_lines(listed);
   for (std::string line; std::getline(setup_lines, line);) {
@@ -246,7 +249,7 @@ TEST(BremfleetCommandLineTest, BadCommandLinesAreRefusedWithStatusTwo) {
     std::vector<std::string> argv{Program("bremfleet")};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string output;
-    EXPECT_EQ(Run(argv, {}, output), 2) << testing::PrintToString(args) << output;
+    EXPECT_EQ(RunProgram(argv, {}, output), 2) << testing::PrintToString(args) << output;
     EXPECT_NE(output.find("usage: bremfleet"), std::string::npos) << output;
   }
 }

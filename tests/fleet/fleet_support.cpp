@@ -84,7 +84,7 @@ int Started::Wait() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-int Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, std::string& output) {
+int RunProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, std::string& output) {
   const auto file = std::filesystem::temp_directory_path() / ("fleet-test-" + std::to_string(::getpid()) + ".out");
   int status = 0;
   {

@@ -32,7 +32,7 @@ class Started {
 };
 
 // Runs ARGV to its end; returns the exit status and fills OUTPUT.
-int Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, std::string& output);
+int RunProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, std::string& output);
 
 nlohmann::json ReadJson(const std::filesystem::path& file);
 

@@ -29,11 +29,14 @@ function ClientInit()
   helper = Brem.NetworkChannelHelper()
   helper.OnNetConnected = function(e)
     connected = true
-    say(string.format("connected to %s:%d as one of %s in fleet %s", host, port, tostring(Fleet.Count),
-      tostring(Fleet.Id)))
+    say(string.format("connected to %s:%d as one of %s in fleet %s, device %s", host, port, tostring(Fleet.Count),
+      tostring(Fleet.Id), Engine.SystemInfo.deviceUniqueIdentifier))
   end
   helper.OnReceiveMessage = function(cliSyncId, svrSyncId, protoId, data)
     answered = answered + 1
+    if answered == 1 then
+      say("first answer")
+    end
     if answered >= wanted then
       say(string.format("%d answers; quitting", answered))
       Game.Quit()

@@ -1,0 +1,157 @@
+// A real one-node Slurm cluster of the test's own (munged, slurmctld, slurmd
+// on 127.0.0.1 with their own ports and folders) runs a bremfleet job array.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "platform/base/files.hpp"
+#include "tests/fleet/fleet_support.hpp"
+#include "tests/support/child_process.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace fleet_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A port nothing listens on now (the daemons bind it a moment later).
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+std::string ShortHostName() {
+  char name[256] = {};
+  ::gethostname(name, sizeof name - 1);
+  std::string text(name);
+  return text.substr(0, text.find('.'));
+}
+
+class SlurmClusterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* program : {"/usr/sbin/munged", "/usr/sbin/slurmctld", "/usr/sbin/slurmd", "/usr/bin/sbatch"}) {
+      ASSERT_TRUE(fs::exists(program)) << program << " is missing: run scripts/setup --test";
+    }
+    fs::create_directories(root_);
+    fs::permissions(root_, fs::perms::owner_all);  // munged refuses open folders
+    fs::create_directories(root_ / "state");
+    fs::create_directories(root_ / "spool");
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/sbin/mungekey", "--create", "--keyfile=" + (root_ / "munge.key").string()}, {}, output), 0)
+        << output;
+    fs::permissions(root_ / "munge.key", fs::perms::owner_read);
+    WriteConfig();
+    env_ = {{"SLURM_CONF", (root_ / "slurm.conf").string()}};
+    munged_ = std::make_unique<Started>(
+        std::vector<std::string>{"/usr/sbin/munged", "--foreground", "--force",
+                                 "--key-file=" + (root_ / "munge.key").string(),
+                                 "--socket=" + (root_ / "munge.socket").string(),
+                                 "--pid-file=" + (root_ / "munged.pid").string(),
+                                 "--log-file=" + (root_ / "munged.log").string(),
+                                 "--seed-file=" + (root_ / "munged.seed").string()},
+        env_, root_ / "munged.out");
+    ASSERT_TRUE(WaitFor(60, [&] { return fs::exists(root_ / "munge.socket"); })) << Logs();
+    const std::string config = (root_ / "slurm.conf").string();
+    slurmctld_ = std::make_unique<Started>(std::vector<std::string>{"/usr/sbin/slurmctld", "-D", "-i", "-f", config},
+                                           env_, root_ / "slurmctld.out");
+    slurmd_ = std::make_unique<Started>(
+        std::vector<std::string>{"/usr/sbin/slurmd", "-D", "-f", config, "-N", "bremnode"}, env_,
+        root_ / "slurmd.out");
+    const bool idle = WaitFor(60, [&] {
+      std::string state;
+      return RunProgram({"sinfo", "--noheader", "--format=%t", "--nodes=bremnode"}, env_, state) == 0 &&
+             state.starts_with("idle");
+    });
+    ASSERT_TRUE(idle) << "the cluster did not come up within 60 s\n" << Logs();
+  }
+
+  // Every daemon stops by its own process id, the node first.
+  void TearDown() override {
+    for (auto* daemon : {&slurmd_, &slurmctld_, &munged_}) {
+      if (*daemon) {
+        ::kill((*daemon)->Pid(), SIGTERM);
+        (*daemon)->Wait();
+        daemon->reset();
+      }
+    }
+  }
+
+  void WriteConfig() const {
+    const std::string r = root_.string();
+    std::ofstream conf(root_ / "slurm.conf");
+    conf << "ClusterName=brem\n"
+         << "SlurmctldHost=" << ShortHostName() << "(127.0.0.1)\n"
+         << "SlurmctldPort=" << FreePort() << "\nSlurmdPort=" << FreePort() << "\n"
+         << "SlurmUser=root\nSlurmdUser=root\n"
+         << "AuthType=auth/munge\nCredType=cred/munge\nAuthInfo=socket=" << r << "/munge.socket\n"
+         << "StateSaveLocation=" << r << "/state\nSlurmdSpoolDir=" << r << "/spool\n"
+         << "SlurmctldPidFile=" << r << "/slurmctld.pid\nSlurmdPidFile=" << r << "/slurmd.pid\n"
+         << "SlurmctldLogFile=" << r << "/slurmctld.log\nSlurmdLogFile=" << r << "/slurmd.log\n"
+         << "ProctrackType=proctrack/linuxproc\nTaskPlugin=task/none\n"
+         << "SelectType=select/cons_tres\nSelectTypeParameters=CR_CPU\n"
+         << "ReturnToService=2\nSlurmdParameters=config_overrides\nMpiDefault=none\n"
+         << "JobAcctGatherType=jobacct_gather/none\nAccountingStorageType=accounting_storage/none\n"
+         << "NodeName=bremnode NodeAddr=127.0.0.1 CPUs=" << std::max(1u, std::thread::hardware_concurrency())
+         << " State=UNKNOWN\n"
+         << "PartitionName=brem Nodes=bremnode Default=YES MaxTime=INFINITE State=UP\n";
+  }
+
+  std::string Logs() const {
+    std::string logs;
+    for (const char* name : {"munged.log", "munged.out", "slurmctld.log", "slurmctld.out", "slurmd.log", "slurmd.out"}) {
+      std::error_code error;
+      if (fs::exists(root_ / name, error)) {
+        logs += std::string("--- ") + name + "\n" + base::ReadFileText(root_ / name);
+      }
+    }
+    return logs;
+  }
+
+  test_support::TempFolder temp_;
+  const fs::path root_ = temp_ / "slurm";
+  std::map<std::string, std::string> env_;
+  std::unique_ptr<Started> munged_, slurmctld_, slurmd_;
+};
+
+TEST_F(SlurmClusterTest, AnEightTaskJobArrayOfBotsRunsToCompletionAndIsMerged) {
+  test_support::ChildProcess echo({Program("bremecho"), "--port", "0"}, "bremecho");
+  const std::string port = echo.FirstLine().substr(echo.FirstLine().rfind(' ') + 1);
+  // Quotes, spaces and a command substitution in the project's path: the
+  // batch script must hand them to bremhost as they are.
+  const fs::path project = temp_ / "it's a $(false) `project`";
+  fs::copy(test_support::SourceFolder() / "examples" / "bots", project, fs::copy_options::recursive);
+  auto env = env_;
+  env.insert({{"BREM_BOT_PORT", port}, {"BREM_BOT_INTERVAL", "0.1"}, {"BREM_BOT_MESSAGES", "3"}});
+  std::string output;
+  const int status = RunProgram({Program("bremfleet"), "slurm", project.string(), "-n", "8", "--shared",
+                          (temp_ / "shared").string(), "--out", (temp_ / "out").string(), "--time", "5", "--", "--fps",
+                          "30", "--seconds", "60"},
+                         env, output);
+  ASSERT_EQ(status, 0) << output << Logs();
+  const auto report = ReadJson(temp_ / "out" / "report.json");
+  EXPECT_EQ(report["clients"], 8);
+  EXPECT_EQ(report["succeeded"], 8) << report.dump(2);
+  for (const auto& line : report["instances"]) {
+    EXPECT_GE(line["roundTrips"].get<int>(), 3) << line;
+  }
+  const auto summary = ReadJson(temp_ / "shared" / "summaries" / "instance-5.json");
+  EXPECT_EQ(summary["instance"], 5);  // from the array task's index
+  EXPECT_EQ(summary["fleetCount"], 8);
+}
+
+}  // namespace
+}  // namespace fleet_test
