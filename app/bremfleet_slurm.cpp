@@ -80,7 +80,7 @@ int RunOnSlurm(const FleetOptions& options) {
     const int requests = QuitRequests();
     for (; forwarded < requests; ++forwarded) {
       // The first asks the clients to quit; a second ends the job.
-      RunToEnd(forwarded == 0 ? std::vector<std::string>{"scancel", "--signal=TERM", job}
+      RunToEnd(forwarded == 0 ? std::vector<std::string>{"scancel", "--full", "--signal=TERM", job}
                               : std::vector<std::string>{"scancel", job});
     }
     const Finished queue = RunToEnd({"squeue", "--noheader", "--jobs=" + job, "--format=%T"});
