@@ -84,7 +84,7 @@ int RunOnSlurm(const FleetOptions& options) {
                               : std::vector<std::string>{"scancel", job});
     }
     const Finished queue = RunToEnd({"squeue", "--noheader", "--jobs=" + job, "--format=%T"});
-    if (queue.status != 0 && forwarded == 0) {
+    if (queue.status != 0) {
       // squeue refuses a job id it no longer knows: the job is over.
       break;
     }

@@ -29,13 +29,18 @@ double FramesPerSecond(const std::string& option, const std::string& text) {
   return value;
 }
 
-std::int64_t PositiveInteger(const std::string& option, const std::string& text) {
+std::int64_t WholeNumber(const std::string& option, const std::string& text, std::int64_t lowest,
+                         const char* kind) {
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value <= 0) {
-    throw std::invalid_argument(option + " needs a positive whole number, not \"" + text + "\"");
+  if (error != std::errc() || end != text.data() + text.size() || value < lowest) {
+    throw std::invalid_argument(option + " needs a " + kind + " whole number, not \"" + text + "\"");
   }
   return value;
+}
+
+std::int64_t PositiveInteger(const std::string& option, const std::string& text) {
+  return WholeNumber(option, text, 1, "positive");
 }
 
 }  // namespace
@@ -96,8 +101,7 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
         throw std::invalid_argument("--snapshot needs a file name");
       }
     } else if (arg == "--instance") {
-      const std::string& text = value();
-      options.instance = text == "0" ? 0 : PositiveInteger(arg, text);
+      options.instance = WholeNumber(arg, value(), 0, "non-negative");
     } else if (arg == "--fleet-count") {
       options.fleet_count = PositiveInteger(arg, value());
     } else if (arg == "--fleet-id" || arg == "--persistent" || arg == "--summary") {

@@ -138,9 +138,9 @@ TEST_F(SlurmClusterTest, AnEightTaskJobArrayOfBotsRunsToCompletionAndIsMerged) {
   env.insert({{"BREM_BOT_PORT", port}, {"BREM_BOT_INTERVAL", "0.1"}, {"BREM_BOT_MESSAGES", "3"}});
   std::string output;
   const int status = RunProgram({Program("bremfleet"), "slurm", project.string(), "-n", "8", "--shared",
-                          (temp_ / "shared").string(), "--out", (temp_ / "out").string(), "--time", "5", "--", "--fps",
-                          "30", "--seconds", "60"},
-                         env, output);
+                                 (temp_ / "shared").string(), "--out", (temp_ / "out").string(), "--time", "5",
+                                 "--fleet-id", "o'brien \"$HOME\" ;x", "--", "--fps", "30", "--seconds", "60"},
+                                env, output);
   ASSERT_EQ(status, 0) << output << Logs();
   const auto report = ReadJson(temp_ / "out" / "report.json");
   EXPECT_EQ(report["clients"], 8);
@@ -151,6 +151,7 @@ TEST_F(SlurmClusterTest, AnEightTaskJobArrayOfBotsRunsToCompletionAndIsMerged) {
   const auto summary = ReadJson(temp_ / "shared" / "summaries" / "instance-5.json");
   EXPECT_EQ(summary["instance"], 5);  // from the array task's index
   EXPECT_EQ(summary["fleetCount"], 8);
+  EXPECT_EQ(summary["fleetId"], "o'brien \"$HOME\" ;x");
 }
 
 }  // namespace

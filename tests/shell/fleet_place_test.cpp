@@ -33,6 +33,7 @@ TEST(FleetPlaceTest, TheCommandLineGoesFirstThenSlurmThenKubernetes) {
   } cases[] = {
       {{}, {}, std::nullopt, std::nullopt, std::nullopt},
       {{"--instance", "0"}, {}, 0, std::nullopt, "brem"},
+      {{"--instance", "007"}, {}, 7, std::nullopt, "brem"},
       {{"--instance", "4", "--fleet-count", "9", "--fleet-id", "load"},
        {{"SLURM_ARRAY_TASK_ID", "1"}, {"BREM_FLEET_COUNT", "2"}, {"BREM_FLEET_ID", "env"}},
        4, 9, "load"},
