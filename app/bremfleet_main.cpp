@@ -7,6 +7,7 @@
 
 #include "app/bremfleet_commands.hpp"
 #include "app/bremfleet_process.hpp"
+#include "app/bremfleet_report.hpp"
 
 namespace bremfleet {
 
@@ -20,6 +21,11 @@ Layout MakeLayout(const FleetOptions& options, const std::filesystem::path& root
   layout.persistent = base / "persistent";
   for (const auto& folder : {layout.summaries, layout.logs, layout.persistent}) {
     std::filesystem::create_directories(folder);
+  }
+  // A summary left by an earlier run in the same folder would stand in for
+  // an instance of this one that never wrote its own.
+  for (std::int64_t instance = 0; instance < options.count; ++instance) {
+    std::filesystem::remove(SummaryFile(layout.summaries, instance));
   }
   return layout;
 }

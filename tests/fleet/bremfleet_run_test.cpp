@@ -135,6 +135,10 @@ TEST_F(BremfleetTest, FailingClientsAndMissingOrDamagedSummariesAreCountedAsFail
   const fs::path client = temp_.Write("fake-client", kFakeClient);
   fs::permissions(client, fs::perms::owner_all);
   const fs::path out = temp_ / "out";
+  // A sound summary from an earlier run must not stand in for instance 2's.
+  temp_.Write("out/summaries/instance-2.json",
+              R"({"format":1,"instance":2,"exitStatus":0,"reason":"quit","frames":1,"seconds":1,)"
+              R"("peakMemoryBytes":1,"scriptErrors":0,"channels":[]})");
   std::string output;
   const int status = RunProgram({Program("bremfleet"), "run", Bots(), "-n", "6", "--out", out.string(), "--bremhost",
                           client.string()},
