@@ -18,6 +18,15 @@ constexpr const char* kChannelNumbers[] = {"messagesSent",   "messagesReceived",
                                            "roundTrips",     "roundTripP50Ms",   "roundTripP99Ms",
                                            "roundTripMaxMs"};
 
+// Above this a channel's figure is damage, not a count; sums of such figures
+// stay far from the limit of a 64-bit whole number.
+constexpr double kLargestFigure = 9007199254740992.0;  // 2^53
+
+// A sum of figures as a whole number, held below the 64-bit limit.
+std::int64_t Whole(double sum) {
+  return static_cast<std::int64_t>(std::min(sum, 9.0e18));
+}
+
 // Why SUMMARY cannot be read as instance K's, or empty.
 std::string Damage(const Json& summary, std::int64_t instance) {
   if (!summary.is_object()) {
@@ -51,8 +60,9 @@ std::string Damage(const Json& summary, std::int64_t instance) {
       return "a channel has no name";
     }
     for (const char* key : kChannelNumbers) {
-      if (!channel.contains(key) || !channel[key].is_number() || channel[key].get<double>() < 0) {
-        return std::string("a channel's \"") + key + "\" is not a number of at least 0";
+      if (!channel.contains(key) || !channel[key].is_number() || channel[key].get<double>() < 0 ||
+          channel[key].get<double>() > kLargestFigure) {
+        return std::string("a channel's \"") + key + "\" is not a number from 0 to 2^53";
       }
     }
   }
@@ -78,9 +88,9 @@ Json InstanceLine(std::int64_t instance, const Json& summary) {
       p99 = channel["roundTripP99Ms"].get<double>();
     }
   }
-  line["messagesSent"] = static_cast<std::int64_t>(sent);
-  line["messagesReceived"] = static_cast<std::int64_t>(received);
-  line["roundTrips"] = static_cast<std::int64_t>(trips);
+  line["messagesSent"] = Whole(sent);
+  line["messagesReceived"] = Whole(received);
+  line["roundTrips"] = Whole(trips);
   line["roundTripP50Ms"] = p50;
   line["roundTripP99Ms"] = p99;
   line["roundTripMaxMs"] = worst;
@@ -212,7 +222,8 @@ std::filesystem::path SummaryFile(const std::filesystem::path& folder, std::int6
 nlohmann::ordered_json MergeReport(const std::filesystem::path& folder, std::int64_t count,
                                    const std::string& fleet_id, const std::map<std::int64_t, InstanceEnd>& ends) {
   Json instances = Json::array();
-  std::int64_t failed = 0, sent = 0, received = 0, trips = 0;
+  std::int64_t failed = 0;
+  double sent = 0, received = 0, trips = 0;
   std::vector<double> p50s;
   double worst_p99 = 0, worst = 0;
   for (std::int64_t k = 0; k < count; ++k) {
@@ -222,9 +233,9 @@ nlohmann::ordered_json MergeReport(const std::filesystem::path& folder, std::int
       ++failed;
     }
     if (line.contains("messagesSent")) {
-      sent += line["messagesSent"].get<std::int64_t>();
-      received += line["messagesReceived"].get<std::int64_t>();
-      const auto answered = line["roundTrips"].get<std::int64_t>();
+      sent += line["messagesSent"].get<double>();
+      received += line["messagesReceived"].get<double>();
+      const auto answered = line["roundTrips"].get<double>();
       trips += answered;
       if (answered > 0) {
         p50s.push_back(line["roundTripP50Ms"].get<double>());
@@ -239,9 +250,9 @@ nlohmann::ordered_json MergeReport(const std::filesystem::path& folder, std::int
           {"clients", count},
           {"succeeded", count - failed},
           {"failed", failed},
-          {"messagesSent", sent},
-          {"messagesReceived", received},
-          {"roundTrips", trips},
+          {"messagesSent", Whole(sent)},
+          {"messagesReceived", Whole(received)},
+          {"roundTrips", Whole(trips)},
           {"medianInstanceP50Ms", Median(p50s)},
           {"worstInstanceP99Ms", worst_p99},
           {"roundTripMaxMs", worst},

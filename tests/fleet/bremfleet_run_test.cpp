@@ -127,6 +127,7 @@ case "$k" in
   2) exit 0 ;;
   3) printf '{"format":1,"instance":9,"exitStatus":0,"reason":"quit","frames":1,"seconds":1,"peakMemoryBytes":1,"scriptErrors":0,"channels":[]}' > "$summary" ;;
   4) printf '{"format":1,"instance":4,"exitStatus":0,"reason":"quit","frames":1,"seconds":1,"peakMemoryBytes":1,"scriptErrors":0,"channels":[{"name":"x","messagesSent":-1}]}' > "$summary" ;;
+  6) printf '{"format":1,"instance":6,"exitStatus":0,"reason":"quit","frames":1,"seconds":1,"peakMemoryBytes":1,"scriptErrors":0,"channels":[{"name":"x","messagesSent":1e300,"messagesReceived":0,"bytesSent":0,"bytesReceived":0,"connects":0,"disconnects":0,"roundTrips":0,"roundTripP50Ms":0,"roundTripP99Ms":0,"roundTripMaxMs":0}]}' > "$summary" ;;
   5) printf '{"format":1,"instance":5,"exitStatus":0,"reason":"quit","frames":1,"seconds":1,"peakMemoryBytes":1,"scriptErrors":0,"channels":[]}' > "$summary"; kill -9 $$ ;;
 esac
 )";
@@ -140,12 +141,12 @@ TEST_F(BremfleetTest, FailingClientsAndMissingOrDamagedSummariesAreCountedAsFail
               R"({"format":1,"instance":2,"exitStatus":0,"reason":"quit","frames":1,"seconds":1,)"
               R"("peakMemoryBytes":1,"scriptErrors":0,"channels":[]})");
   std::string output;
-  const int status = RunProgram({Program("bremfleet"), "run", Bots(), "-n", "6", "--out", out.string(), "--bremhost",
+  const int status = RunProgram({Program("bremfleet"), "run", Bots(), "-n", "7", "--out", out.string(), "--bremhost",
                           client.string()},
                          {}, output);
   EXPECT_EQ(status, 1) << output;
   const auto report = ReadJson(out / "report.json");
-  EXPECT_EQ(report["failed"], 6) << report.dump(2);
+  EXPECT_EQ(report["failed"], 7) << report.dump(2);
   const struct {
     int instance;
     const char* reason;
@@ -154,8 +155,9 @@ TEST_F(BremfleetTest, FailingClientsAndMissingOrDamagedSummariesAreCountedAsFail
       {1, "damaged summary: "},
       {2, "no summary (exit status 0)"},
       {3, "damaged summary: it is not instance 3's (exit status 0)"},
-      {4, "damaged summary: a channel's \"messagesSent\" is not a number of at least 0"},
+      {4, "damaged summary: a channel's \"messagesSent\" is not a number from 0 to 2^53"},
       {5, "quit"},  // its summary is sound but the process was killed
+      {6, "damaged summary: a channel's \"messagesSent\" is not a number from 0 to 2^53"},
   };
   for (const auto& c : cases) {
     const auto& line = report["instances"][static_cast<std::size_t>(c.instance)];
