@@ -31,7 +31,8 @@ std::string JobName(const std::string& fleet_id) {
   return name;
 }
 
-// Kubernetes expands "$(NAME)" in arguments; "$$" keeps a dollar as it is.
+// Kubernetes expands "$(NAME)" in arguments and environment values; "$$"
+// keeps a dollar as it is.
 std::string Literal(const std::string& text) {
   std::string out;
   for (const char c : text) {
@@ -51,7 +52,7 @@ Json Manifest(const FleetOptions& options) {
   }
   Json env = Json::array();
   for (const auto& [name, value] : ClientEnvironment(options)) {
-    env.push_back({{"name", name}, {"value", value}});
+    env.push_back({{"name", name}, {"value", Literal(value)}});
   }
   env.push_back({{"name", "JOB_COMPLETION_INDEX"},
                  {"valueFrom",

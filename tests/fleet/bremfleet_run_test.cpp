@@ -174,7 +174,7 @@ TEST_F(BremfleetTest, TheKubernetesJobIsIndexedMountsTheProjectReadOnlyAndItsIma
   const fs::path out = temp_ / "k8s";
   std::string output;
   ASSERT_EQ(RunProgram({Program("bremfleet"), "k8s", Bots(), "-n", "12", "--parallel", "4", "--image",
-                 "registry.example/brem:1", "--out", out.string(), "--fleet-id", "Load Test", "--", "--fps", "30",
+                 "registry.example/brem:1", "--out", out.string(), "--fleet-id", "Load Test $(HOME)", "--", "--fps", "30",
                  "--log-level", "$(HOME)"},
                 {}, output),
             0)
@@ -182,7 +182,7 @@ TEST_F(BremfleetTest, TheKubernetesJobIsIndexedMountsTheProjectReadOnlyAndItsIma
   const auto job = ReadJson(out / "job.json");
   EXPECT_EQ(job["apiVersion"], "batch/v1");
   EXPECT_EQ(job["kind"], "Job");
-  EXPECT_EQ(job["metadata"]["name"], "bremfleet-load-test");
+  EXPECT_EQ(job["metadata"]["name"], "bremfleet-load-test---home");
   const auto& spec = job["spec"];
   EXPECT_EQ(spec["completionMode"], "Indexed");
   EXPECT_EQ(spec["completions"], 12);
@@ -200,7 +200,7 @@ TEST_F(BremfleetTest, TheKubernetesJobIsIndexedMountsTheProjectReadOnlyAndItsIma
     env[entry["name"]] = entry;
   }
   EXPECT_EQ(env["BREM_FLEET_COUNT"]["value"], "12");
-  EXPECT_EQ(env["BREM_FLEET_ID"]["value"], "Load Test");
+  EXPECT_EQ(env["BREM_FLEET_ID"]["value"], "Load Test $$(HOME)");
   EXPECT_EQ(env["JOB_COMPLETION_INDEX"]["valueFrom"]["fieldRef"]["fieldPath"],
             "metadata.annotations['batch.kubernetes.io/job-completion-index']");
   std::map<std::string, nlohmann::json> mounts;
