@@ -82,6 +82,11 @@ int main(int argc, char** argv) {
     if (options.command == "slurm") {
       return bremfleet::RunOnSlurm(options);
     }
+    if (options.command == "report") {
+      std::filesystem::create_directories(options.out);
+      return bremfleet::WriteReport(options.out,
+                                    bremfleet::MergeReport(options.project, options.count, options.fleet_id, {}));
+    }
     return bremfleet::WriteKubernetesJob(options);
   } catch (const std::exception& error) {
     std::cerr << "bremfleet: " << error.what() << "\n";

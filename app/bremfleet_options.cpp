@@ -42,6 +42,9 @@ const char* FleetOptions::Usage() {
   return "usage: bremfleet run PROJECT -n N [--parallel P] [--seconds S] [common] [-- bremhost options]\n"
          "       bremfleet slurm PROJECT -n N [--partition P] [--time T] [--shared DIR] [common] [-- ...]\n"
          "       bremfleet k8s PROJECT -n N --image IMAGE [--parallel P] [common] [-- ...]\n"
+         "       bremfleet report SUMMARIES -n N [--out DIR] [--fleet-id ID]\n"
+         "         (merges instance-0.json .. instance-(N-1).json of SUMMARIES, such as\n"
+         "         a Kubernetes job's summaries volume)\n"
          "common options:\n"
          "  --out DIR          where summaries, logs and the report go (default bremfleet-out)\n"
          "  --fleet-id ID      the fleet's id, which the clients' device ids derive from (default brem)\n"
@@ -56,8 +59,8 @@ FleetOptions FleetOptions::Parse(const std::vector<std::string>& args) {
     options.help = true;
     return options;
   }
-  if (args.empty() || (args[0] != "run" && args[0] != "slurm" && args[0] != "k8s")) {
-    throw std::invalid_argument("give a command: run, slurm or k8s");
+  if (args.empty() || (args[0] != "run" && args[0] != "slurm" && args[0] != "k8s" && args[0] != "report")) {
+    throw std::invalid_argument("give a command: run, slurm, k8s or report");
   }
   options.command = args[i++];
   bool have_project = false;
@@ -83,7 +86,7 @@ FleetOptions FleetOptions::Parse(const std::vector<std::string>& args) {
     } else if (arg == "-n") {
       options.count = PositiveInteger(arg, value());
     } else if (arg == "--parallel") {
-      if (options.command == "slurm") {
+      if (options.command != "run" && options.command != "k8s") {
         throw std::invalid_argument("--parallel is an option of bremfleet run and k8s");
       }
       options.parallel = PositiveInteger(arg, value());
@@ -121,7 +124,7 @@ FleetOptions FleetOptions::Parse(const std::vector<std::string>& args) {
     return options;
   }
   if (!have_project) {
-    throw std::invalid_argument("give the project folder");
+    throw std::invalid_argument(options.command == "report" ? "give the summaries folder" : "give the project folder");
   }
   if (options.count <= 0) {
     throw std::invalid_argument("give the number of clients with -n N");

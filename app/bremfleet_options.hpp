@@ -11,8 +11,8 @@ namespace bremfleet {
 // The command line of bremfleet: a command, the project, how many clients,
 // and the bremhost options after "--".
 struct FleetOptions {
-  std::string command;  // "run", "slurm" or "k8s"
-  std::filesystem::path project;
+  std::string command;  // "run", "slurm", "k8s" or "report"
+  std::filesystem::path project;  // for "report", the summaries folder
   std::int64_t count = 0;
   std::optional<std::int64_t> parallel;
   std::optional<double> seconds;

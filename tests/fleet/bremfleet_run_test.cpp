@@ -238,6 +238,28 @@ TEST_F(BremfleetTest, TheKubernetesJobIsIndexedMountsTheProjectReadOnlyAndItsIma
   EXPECT_EQ(setup.count("slurm-wlm"), 0u);  // a test-only package
 }
 
+TEST_F(BremfleetTest, ReportMergesAFolderOfSummariesAndCountsAMissingOneAsFailed) {
+  temp_.Write("volume/instance-0.json",
+              R"({"format":1,"instance":0,"exitStatus":0,"reason":"quit","frames":9,"seconds":1,)"
+              R"("peakMemoryBytes":1,"scriptErrors":0,"channels":[{"name":"bot","messagesSent":4,)"
+              R"("messagesReceived":4,"bytesSent":40,"bytesReceived":40,"connects":1,"disconnects":1,)"
+              R"("roundTrips":4,"roundTripP50Ms":0.5,"roundTripP99Ms":0.9,"roundTripMaxMs":0.9}]})");
+  const fs::path out = temp_ / "report";
+  std::string output;
+  EXPECT_EQ(RunProgram({Program("bremfleet"), "report", (temp_ / "volume").string(), "-n", "2", "--out", out.string(),
+                        "--fleet-id", "k8s-fleet"},
+                       {}, output),
+            1)
+      << output;
+  const auto report = ReadJson(out / "report.json");
+  EXPECT_EQ(report["fleetId"], "k8s-fleet");
+  EXPECT_EQ(report["succeeded"], 1) << report.dump(2);
+  EXPECT_EQ(report["roundTrips"], 4);
+  EXPECT_EQ(report["instances"][1]["status"], "failed");
+  EXPECT_EQ(report["instances"][1]["reason"], "no summary");
+  EXPECT_TRUE(fs::exists(out / "report.html"));
+}
+
 TEST(BremfleetCommandLineTest, BadCommandLinesAreRefusedWithStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -249,6 +271,8 @@ TEST(BremfleetCommandLineTest, BadCommandLinesAreRefusedWithStatusTwo) {
       {"k8s", "p", "-n", "2"},
       {"run", "p", "-n", "2", "--partition", "x"},
       {"slurm", "p", "-n", "2", "--partition", "a;b"},
+      {"report", "-n", "2"},
+      {"report", "s", "-n", "2", "--parallel", "2"},
       {"slurm", "p", "-n", "2", "--time", "1:00\n#SBATCH --x"},
   };
   for (const auto& args : cases) {
