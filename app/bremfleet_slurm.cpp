@@ -35,6 +35,18 @@ std::string BatchScript(const FleetOptions& options, const Layout& layout) {
   return script.str();
 }
 
+// sbatch reads "%" in a file name as the start of a pattern; "%%" is one.
+std::string SbatchLiteral(const std::string& path) {
+  std::string out;
+  for (const char c : path) {
+    out += c;
+    if (c == '%') {
+      out += '%';
+    }
+  }
+  return out;
+}
+
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   const auto last = text.find_last_not_of(" \t\r\n");
@@ -55,7 +67,7 @@ int RunOnSlurm(const FleetOptions& options) {
                                   "--parsable",
                                   "--job-name=bremfleet",
                                   "--array=0-" + std::to_string(options.count - 1),
-                                  "--output=" + (layout.logs / "instance-%a.log").string(),
+                                  "--output=" + SbatchLiteral(layout.logs.string()) + "/instance-%a.log",
                                   "--chdir=" + shared.string()};
   if (options.partition) {
     submit.push_back("--partition=" + *options.partition);

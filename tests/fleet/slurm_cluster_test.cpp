@@ -137,8 +137,10 @@ TEST_F(SlurmClusterTest, AnEightTaskJobArrayOfBotsRunsToCompletionAndIsMerged) {
   auto env = env_;
   env.insert({{"BREM_BOT_PORT", port}, {"BREM_BOT_INTERVAL", "0.1"}, {"BREM_BOT_MESSAGES", "3"}});
   std::string output;
+  // "%a" in the shared folder is a folder's name, not sbatch's pattern.
+  const fs::path shared = temp_ / "shared %a";
   const int status = RunProgram({Program("bremfleet"), "slurm", project.string(), "-n", "8", "--shared",
-                                 (temp_ / "shared").string(), "--out", (temp_ / "out").string(), "--time", "5",
+                                 shared.string(), "--out", (temp_ / "out").string(), "--time", "5",
                                  "--fleet-id", "o'brien \"$HOME\" ;x", "--", "--fps", "30", "--seconds", "60"},
                                 env, output);
   ASSERT_EQ(status, 0) << output << Logs();
@@ -148,7 +150,8 @@ TEST_F(SlurmClusterTest, AnEightTaskJobArrayOfBotsRunsToCompletionAndIsMerged) {
   for (const auto& line : report["instances"]) {
     EXPECT_GE(line["roundTrips"].get<int>(), 3) << line;
   }
-  const auto summary = ReadJson(temp_ / "shared" / "summaries" / "instance-5.json");
+  const auto summary = ReadJson(shared / "summaries" / "instance-5.json");
+  EXPECT_TRUE(fs::exists(shared / "logs" / "instance-5.log"));
   EXPECT_EQ(summary["instance"], 5);  // from the array task's index
   EXPECT_EQ(summary["fleetCount"], 8);
   EXPECT_EQ(summary["fleetId"], "o'brien \"$HOME\" ;x");
