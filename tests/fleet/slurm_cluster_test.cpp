@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <memory>
@@ -56,6 +57,11 @@ class SlurmClusterTest : public testing::Test {
     fs::permissions(root_ / "munge.key", fs::perms::owner_read);
     WriteConfig();
     env_ = {{"SLURM_CONF", (root_ / "slurm.conf").string()}};
+    // One deadline for the whole cluster, munged included.
+    const auto up_by = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto left = [&] {
+      return std::chrono::duration<double>(up_by - std::chrono::steady_clock::now()).count();
+    };
     munged_ = std::make_unique<Started>(
         std::vector<std::string>{"/usr/sbin/munged", "--foreground", "--force",
                                  "--key-file=" + (root_ / "munge.key").string(),
@@ -64,14 +70,15 @@ class SlurmClusterTest : public testing::Test {
                                  "--log-file=" + (root_ / "munged.log").string(),
                                  "--seed-file=" + (root_ / "munged.seed").string()},
         env_, root_ / "munged.out");
-    ASSERT_TRUE(WaitFor(60, [&] { return fs::exists(root_ / "munge.socket"); })) << Logs();
+    ASSERT_TRUE(WaitFor(left(), [&] { return fs::exists(root_ / "munge.socket"); }))
+        << "munged did not come up within 60 s\n" << Logs();
     const std::string config = (root_ / "slurm.conf").string();
     slurmctld_ = std::make_unique<Started>(std::vector<std::string>{"/usr/sbin/slurmctld", "-D", "-i", "-f", config},
                                            env_, root_ / "slurmctld.out");
     slurmd_ = std::make_unique<Started>(
         std::vector<std::string>{"/usr/sbin/slurmd", "-D", "-f", config, "-N", "bremnode"}, env_,
         root_ / "slurmd.out");
-    const bool idle = WaitFor(60, [&] {
+    const bool idle = WaitFor(left(), [&] {
       std::string state;
       return RunProgram({"sinfo", "--noheader", "--format=%t", "--nodes=bremnode"}, env_, state) == 0 &&
              state.starts_with("idle");
