@@ -91,9 +91,13 @@ int RunOnSlurm(const FleetOptions& options) {
   for (;;) {
     const int requests = QuitRequests();
     for (; forwarded < requests; ++forwarded) {
-      // The first asks the clients to quit; a second ends the job.
-      RunToEnd(forwarded == 0 ? std::vector<std::string>{"scancel", "--full", "--signal=TERM", job}
-                              : std::vector<std::string>{"scancel", job});
+      if (forwarded == 0) {
+        // No new client starts, then the running ones are asked to quit.
+        RunToEnd({"scancel", "--state=PENDING", job});
+        RunToEnd({"scancel", "--full", "--signal=TERM", job});
+      } else {
+        RunToEnd({"scancel", job});  // a second request ends the job
+      }
     }
     const Finished queue = RunToEnd({"squeue", "--noheader", "--jobs=" + job, "--format=%T"});
     if (queue.status != 0) {

@@ -164,5 +164,38 @@ TEST_F(SlurmClusterTest, AnEightTaskJobArrayOfBotsRunsToCompletionAndIsMerged) {
   EXPECT_EQ(summary["fleetId"], "o'brien \"$HOME\" ;x");
 }
 
+TEST_F(SlurmClusterTest, ASigtermQuitsTheRunningTasksAndTheWaitingOnesNeverStart) {
+  test_support::ChildProcess echo({Program("bremecho"), "--port", "0"}, "bremecho");
+  const std::string port = echo.FirstLine().substr(echo.FirstLine().rfind(' ') + 1);
+  // More tasks than the node has CPUs, so some wait in the queue.
+  const int count = static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) + 3;
+  auto env = env_;
+  env.insert({{"BREM_BOT_PORT", port}, {"BREM_BOT_INTERVAL", "0.1"}, {"BREM_BOT_MESSAGES", "1000000"}});
+  const fs::path shared = temp_ / "shared";
+  Started fleet({Program("bremfleet"), "slurm", (test_support::SourceFolder() / "examples" / "bots").string(), "-n",
+                 std::to_string(count), "--shared", shared.string(), "--out", (temp_ / "out").string(), "--", "--fps",
+                 "30", "--seconds", "60"},
+                env, temp_ / "fleet.out");
+  const auto first_answered = [&] {
+    std::error_code error;
+    const fs::path log = shared / "logs" / "instance-0.log";
+    return fs::exists(log, error) && base::ReadFileText(log).find("first answer") != std::string::npos;
+  };
+  ASSERT_TRUE(WaitFor(60, first_answered)) << base::ReadFileText(temp_ / "fleet.out") << Logs();
+  ::kill(fleet.Pid(), SIGTERM);
+  EXPECT_EQ(fleet.Wait(), 1) << base::ReadFileText(temp_ / "fleet.out");
+  const auto report = ReadJson(temp_ / "out" / "report.json");
+  EXPECT_EQ(report["clients"], count);
+  EXPECT_GE(report["failed"].get<int>(), 3) << report.dump(2);
+  for (const auto& line : report["instances"]) {
+    // Quit when asked, or never started; none ran on to its time limit.
+    if (line["status"] == "ok") {
+      EXPECT_EQ(line["reason"], "quit") << line;
+    } else {
+      EXPECT_EQ(line["reason"], "no summary") << line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fleet_test
