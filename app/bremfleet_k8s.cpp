@@ -108,7 +108,8 @@ std::string ContainerFile() {
   }
   file << "    && rm -rf /var/lib/apt/lists/*\n"
           "COPY . /src\n"
-          "RUN cd /src && cmake --preset release && cmake --build --preset release --target bremhost \\\n"
+          "# A build folder copied with the tree belongs to another path.\n"
+          "RUN cd /src && rm -rf build && cmake --preset release && cmake --build --preset release --target bremhost \\\n"
           "    && install -m 755 build/release/app/bremhost /usr/local/bin/bremhost\n";
   return file.str();
 }
