@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,21 +86,72 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, st
   if (argv.empty()) {
     throw std::invalid_argument("nothing to start");
   }
-  SpawnSetup setup;
-  if (log) {
-    posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, log->c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
-  }
-  posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   std::vector<std::string> arguments = argv;
   std::vector<std::string> environment = Environment(extra);
   auto arg_pointers = Pointers(arguments);
   auto env_pointers = Pointers(environment);
-  pid_t pid = -1;
-  const int error =
-      posix_spawn(&pid, argv[0].c_str(), &setup.actions, &setup.attributes, arg_pointers.data(), env_pointers.data());
-  if (error != 0) {
+  // The child tells why exec failed through this pipe; it closes on exec.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
+  }
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    const int error = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+    throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
+  }
+  if (pid == 0) {
+    // Only async-signal-safe calls from here to exec.
+    ::close(report[0]);
+    const auto fail = [&](int error) {
+      ssize_t ignored = ::write(report[1], &error, sizeof error);
+      (void)ignored;
+      ::_exit(127);
+    };
+    // Its own process group: a terminal's Ctrl-C reaches bremfleet alone,
+    // which asks each client to quit in turn.
+    ::setpgid(0, 0);
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    ::sigaction(SIGINT, &default_action, nullptr);
+    ::sigaction(SIGTERM, &default_action, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // A quit request when bremfleet dies, however it dies; if it died before
+    // this was set, the client is not started at all.
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) {
+      fail(errno);
+    }
+    if (::getppid() != parent) {
+      fail(ESRCH);
+    }
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (input < 0 || ::dup2(input, STDIN_FILENO) < 0) {
+      fail(errno);
+    }
+    if (log) {
+      const int output = ::open(log->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+      if (output < 0 || ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) {
+        fail(errno);
+      }
+    }
+    ::execve(argv[0].c_str(), arg_pointers.data(), env_pointers.data());
+    fail(errno);
+  }
+  ::close(report[1]);
+  int error = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(report[0], &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof error)) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
     throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
   }
   return pid;

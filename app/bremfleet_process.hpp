@@ -11,7 +11,9 @@
 namespace bremfleet {
 
 // Starts ARGV (ARGV[0] a path, never a shell) with the process's environment
-// plus EXTRA, its standard output and error appended to LOG (none: kept).
+// plus EXTRA, its standard output and error appended to LOG (none: kept),
+// in its own process group. It is sent SIGTERM, a quit request, when this
+// process dies.
 // Throws std::runtime_error when it cannot start.
 pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extra,
             const std::optional<std::filesystem::path>& log);

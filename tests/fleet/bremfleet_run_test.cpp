@@ -112,6 +112,29 @@ TEST_F(BremfleetTest, ASigtermAsksEveryClientToQuitAndTheirSummariesAreWritten) 
   }
 }
 
+TEST_F(BremfleetTest, ClientsOfAFleetKilledWithSigkillAreAskedToQuitAndWriteTheirSummaries) {
+  const fs::path out = temp_ / "out";
+  Started fleet({Program("bremfleet"), "run", Bots(), "-n", "4", "--out", out.string(), "--", "--fps", "30"},
+                BotEnvironment("1000000"), temp_ / "fleet.out");
+  // Every instance's file in FOLDER holds TEXT.
+  const auto all = [&out](const std::string& folder, const std::string& extension, const std::string& text) {
+    return [=] {
+      for (int k = 0; k < 4; ++k) {
+        const fs::path path = out / folder / ("instance-" + std::to_string(k) + extension);
+        std::error_code error;
+        if (!fs::exists(path, error) || base::ReadFileText(path).find(text) == std::string::npos) {
+          return false;
+        }
+      }
+      return true;
+    };
+  };
+  ASSERT_TRUE(WaitFor(60, all("logs", ".log", "first answer"))) << base::ReadFileText(temp_ / "fleet.out");
+  ::kill(fleet.Pid(), SIGKILL);
+  EXPECT_EQ(fleet.Wait(), 128 + SIGKILL);
+  EXPECT_TRUE(WaitFor(30, all("summaries", ".json", "\"reason\": \"quit\""))) << base::ReadFileText(temp_ / "fleet.out");
+}
+
 // A stand-in client that writes what it is told to for its instance.
 constexpr const char* kFakeClient = R"(#!/bin/sh
 while [ "$#" -gt 0 ]; do
