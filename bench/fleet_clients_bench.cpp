@@ -1,7 +1,7 @@
 // The cost of one idle client among many on this machine: 1, 50 and 200
 // bremhost clients of examples/bots on the real clock at 30 frames a second,
 // each with one TCP channel to bremecho and a message a second. Prints CPU
-// per client-second and peak resident memory per client, and their ratio to
+// per client-second (of each client's measured run) and peak resident memory per client, and their ratio to
 // a single client's (goal: at most 1.2 at 200 clients).
 //
 // usage: fleet_clients_bench [SECONDS] (default 10 seconds of each run)
@@ -12,11 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -77,19 +79,33 @@ Cost RunClients(int clients, double seconds, const std::string& port, const fs::
   const fs::path out = folder / std::to_string(clients);
   fs::create_directories(out);
   const double cpu_before = ChildrenCpuSeconds();
-  std::vector<pid_t> pids;
+  // Each client's run is timed from its start to its end: a client's
+  // start-up and shutdown take CPU beyond the seconds it is told to run.
+  using Clock = std::chrono::steady_clock;
+  std::map<pid_t, Clock::time_point> started;
   for (int k = 0; k < clients; ++k) {
     const std::string summary = (out / ("instance-" + std::to_string(k) + ".json")).string();
-    pids.push_back(Start({BREM_BREMHOST, BREM_BOTS, "--instance", std::to_string(k), "--persistent", out.string(),
-                          "--fps", "30", "--seconds", std::to_string(seconds), "--summary", summary,
-                          "--log-level", "warning"},
-                         {"BREM_BOT_PORT=" + port, "BREM_BOT_INTERVAL=1", "BREM_BOT_MESSAGES=1000000000"},
-                         out / ("instance-" + std::to_string(k) + ".out")));
+    const pid_t pid = Start({BREM_BREMHOST, BREM_BOTS, "--instance", std::to_string(k), "--persistent", out.string(),
+                             "--fps", "30", "--seconds", std::to_string(seconds), "--summary", summary,
+                             "--log-level", "warning"},
+                            {"BREM_BOT_PORT=" + port, "BREM_BOT_INTERVAL=1", "BREM_BOT_MESSAGES=1000000000"},
+                            out / ("instance-" + std::to_string(k) + ".out"));
+    started[pid] = Clock::now();
   }
   Cost cost;
-  for (const pid_t pid : pids) {
+  double client_seconds = 0;
+  while (!started.empty()) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    const pid_t pid = waitpid(-1, &status, 0);
+    if (pid < 0 && errno != EINTR) {
+      break;
+    }
+    const auto found = started.find(pid);
+    if (found == started.end()) {
+      continue;  // bremecho does not end here
+    }
+    client_seconds += std::chrono::duration<double>(Clock::now() - found->second).count();
+    started.erase(found);
     cost.failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   const double cpu = ChildrenCpuSeconds() - cpu_before;
@@ -104,7 +120,7 @@ Cost RunClients(int clients, double seconds, const std::string& port, const fs::
       ++cost.failed;
     }
   }
-  cost.cpu_per_client_second = cpu / (clients * seconds);
+  cost.cpu_per_client_second = cpu / client_seconds;
   cost.memory_per_client = memory / clients;
   return cost;
 }
