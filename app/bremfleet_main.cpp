@@ -23,9 +23,11 @@ Layout MakeLayout(const FleetOptions& options, const std::filesystem::path& root
     std::filesystem::create_directories(folder);
   }
   // A summary left by an earlier run in the same folder would stand in for
-  // an instance of this one that never wrote its own.
+  // an instance of this one that never wrote its own; its progress file
+  // would count in this run's rate.
   for (std::int64_t instance = 0; instance < options.count; ++instance) {
     std::filesystem::remove(SummaryFile(layout.summaries, instance));
+    std::filesystem::remove(ProgressFile(layout.summaries, instance));
   }
   return layout;
 }

@@ -219,6 +219,12 @@ std::filesystem::path SummaryFile(const std::filesystem::path& folder, std::int6
   return folder / ("instance-" + std::to_string(instance) + ".json");
 }
 
+std::filesystem::path ProgressFile(const std::filesystem::path& folder, std::int64_t instance) {
+  auto file = SummaryFile(folder, instance);
+  file += ".progress";
+  return file;
+}
+
 nlohmann::ordered_json MergeReport(const std::filesystem::path& folder, std::int64_t count,
                                    const std::string& fleet_id, const std::map<std::int64_t, InstanceEnd>& ends) {
   Json instances = Json::array();

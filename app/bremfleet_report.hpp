@@ -20,6 +20,9 @@ struct InstanceEnd {
 // The summary file instance K writes in FOLDER.
 std::filesystem::path SummaryFile(const std::filesystem::path& folder, std::int64_t instance);
 
+// The progress file a running instance K keeps beside its summary.
+std::filesystem::path ProgressFile(const std::filesystem::path& folder, std::int64_t instance);
+
 // Instance K's line of the report.
 nlohmann::ordered_json InstanceReport(const std::filesystem::path& folder, std::int64_t instance,
                                       const InstanceEnd& end);

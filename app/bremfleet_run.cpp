@@ -15,6 +15,7 @@
 #include "app/bremfleet_commands.hpp"
 #include "app/bremfleet_process.hpp"
 #include "app/bremfleet_report.hpp"
+#include "platform/base/files.hpp"
 
 namespace bremfleet {
 
@@ -26,6 +27,9 @@ struct Progress {
   std::int64_t running = 0, finished = 0, failed = 0;
 };
 
+// The rate is of every message since the fleet started: finished clients'
+// from their summaries, running ones' from their progress files.
+//
 // The messages a finished client sent and received, from its summary; 0
 // when it has none that can be read (the report tells why).
 double MessagesOf(const std::filesystem::path& summaries, std::int64_t instance) {
@@ -34,6 +38,25 @@ double MessagesOf(const std::filesystem::path& summaries, std::int64_t instance)
     return 0;
   }
   return line["messagesSent"].get<double>() + line["messagesReceived"].get<double>();
+}
+
+// The messages a running client sent and received so far, from the progress
+// file it rewrites every second; 0 while it has none that can be read.
+double MessagesSoFar(const std::filesystem::path& summaries, std::int64_t instance) {
+  try {
+    const auto progress = nlohmann::json::parse(base::ReadFileText(ProgressFile(summaries, instance)));
+    double total = 0;
+    for (const char* key : {"messagesSent", "messagesReceived"}) {
+      const double count = progress.at(key).get<double>();
+      if (!(count >= 0 && count <= 9007199254740992.0)) {
+        return 0;
+      }
+      total += count;
+    }
+    return total;
+  } catch (const std::exception&) {
+    return 0;
+  }
 }
 
 void ShowProgress(const Progress& progress, double rate, bool terminal) {
@@ -107,7 +130,11 @@ int RunLocally(const FleetOptions& options) {
     const auto now = Clock::now();
     if (now - last_shown >= std::chrono::milliseconds(500)) {
       const std::chrono::duration<double> elapsed = now - started;
-      ShowProgress(progress, messages / std::max(elapsed.count(), 1e-3), terminal);
+      double so_far = messages;
+      for (const auto& [pid, instance] : running) {
+        so_far += MessagesSoFar(layout.summaries, instance);
+      }
+      ShowProgress(progress, so_far / std::max(elapsed.count(), 1e-3), terminal);
       last_shown = now;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

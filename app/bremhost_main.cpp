@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "shell/fleet_place.hpp"
 #include "shell/host.hpp"
 #include "shell/host_options.hpp"
+#include "shell/run_progress.hpp"
 #include "shell/run_summary.hpp"
 
 int main(int argc, char** argv) {
@@ -39,11 +41,17 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  std::optional<Brem::RunProgressWriter> progress;
+  if (options.summary) {
+    progress.emplace(Brem::ProgressFile(*options.summary));
+  }
   const Brem::HostOutcome outcome = Brem::RunHostForOutcome(options, BREM_DEFAULT_PROJECT);
   if (options.summary) {
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
     const auto summary = Brem::RunSummary(Brem::CurrentFleetPlace(), outcome, seconds.count());
-    if (!Brem::WriteRunSummary(*options.summary, summary) && outcome.status == 0) {
+    const bool written = Brem::WriteRunSummary(*options.summary, summary);
+    progress->Finish();
+    if (!written && outcome.status == 0) {
       return 1;
     }
   }

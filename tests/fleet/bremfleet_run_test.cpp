@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -102,8 +103,24 @@ TEST_F(BremfleetTest, ASigtermAsksEveryClientToQuitAndTheirSummariesAreWritten) 
     return true;
   };
   ASSERT_TRUE(WaitFor(60, all_answered)) << base::ReadFileText(temp_ / "fleet.out");
+  // While every client still runs, the rate counts their messages so far.
+  const auto live_rate = [&] {
+    std::istringstream lines(base::ReadFileText(temp_ / "fleet.out"));
+    for (std::string line; std::getline(lines, line);) {
+      double rate = 0;
+      if (std::sscanf(line.c_str(), "running 6, finished 0, failed 0, %lf messages/s", &rate) == 1 && rate > 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(WaitFor(10, live_rate)) << base::ReadFileText(temp_ / "fleet.out");
   ::kill(fleet.Pid(), SIGTERM);
   EXPECT_EQ(fleet.Wait(), 0) << base::ReadFileText(temp_ / "fleet.out");
+  // A client that wrote its summary leaves no progress file.
+  for (const auto& entry : fs::directory_iterator(out / "summaries")) {
+    EXPECT_EQ(entry.path().extension(), ".json") << entry.path();
+  }
   const auto report = ReadJson(out / "report.json");
   EXPECT_EQ(report["succeeded"], 6) << report.dump(2);
   for (const auto& line : report["instances"]) {
