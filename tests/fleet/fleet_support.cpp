@@ -73,9 +73,14 @@ Started::~Started() {
   }
 }
 
-int Started::Wait() {
+int Started::Wait(std::optional<double> deadline_seconds) {
   int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0) {
+  if (deadline_seconds && !WaitFor(*deadline_seconds, [&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) {
+    ::kill(pid_, SIGKILL);
+    Wait();
+    return -1;
+  }
+  while (!deadline_seconds && ::waitpid(pid_, &status, 0) < 0) {
     if (errno != EINTR) {
       return -1;
     }
@@ -84,12 +89,13 @@ int Started::Wait() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-int RunProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, std::string& output) {
+int RunProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, std::string& output,
+               std::optional<double> deadline_seconds) {
   const auto file = std::filesystem::temp_directory_path() / ("fleet-test-" + std::to_string(::getpid()) + ".out");
   int status = 0;
   {
     Started started(argv, env, file);
-    status = started.Wait();
+    status = started.Wait(deadline_seconds);
   }
   output = base::ReadFileText(file);
   std::filesystem::remove(file);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,15 +25,18 @@ class Started {
   Started(const Started&) = delete;
   Started& operator=(const Started&) = delete;
   pid_t Pid() const noexcept { return pid_; }
-  // Waits for the end; the exit status, or 128 + the signal.
-  int Wait();
+  // Waits for the end; the exit status, or 128 + the signal. With a
+  // deadline, a process still running after it is killed and -1 returned.
+  int Wait(std::optional<double> deadline_seconds = std::nullopt);
 
  private:
   pid_t pid_ = -1;
 };
 
-// Runs ARGV to its end; returns the exit status and fills OUTPUT.
-int RunProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, std::string& output);
+// Runs ARGV to its end; returns the exit status (-1 when it outlived the
+// deadline and was killed) and fills OUTPUT.
+int RunProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, std::string& output,
+               std::optional<double> deadline_seconds = std::nullopt);
 
 nlohmann::json ReadJson(const std::filesystem::path& file);
 

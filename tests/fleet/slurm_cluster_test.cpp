@@ -7,8 +7,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "platform/base/files.hpp"
@@ -149,7 +152,7 @@ TEST_F(SlurmClusterTest, AnEightTaskJobArrayOfBotsRunsToCompletionAndIsMerged) {
   const int status = RunProgram({Program("bremfleet"), "slurm", project.string(), "-n", "8", "--shared",
                                  shared.string(), "--out", (temp_ / "out").string(), "--time", "5",
                                  "--fleet-id", "o'brien \"$HOME\" ;x", "--", "--fps", "30", "--seconds", "60"},
-                                env, output);
+                                env, output, 180);
   ASSERT_EQ(status, 0) << output << Logs();
   const auto report = ReadJson(temp_ / "out" / "report.json");
   EXPECT_EQ(report["clients"], 8);
@@ -183,7 +186,7 @@ TEST_F(SlurmClusterTest, ASigtermQuitsTheRunningTasksAndTheWaitingOnesNeverStart
   };
   ASSERT_TRUE(WaitFor(60, first_answered)) << base::ReadFileText(temp_ / "fleet.out") << Logs();
   ::kill(fleet.Pid(), SIGTERM);
-  EXPECT_EQ(fleet.Wait(), 1) << base::ReadFileText(temp_ / "fleet.out");
+  ASSERT_EQ(fleet.Wait(120), 1) << base::ReadFileText(temp_ / "fleet.out") << Logs();
   const auto report = ReadJson(temp_ / "out" / "report.json");
   EXPECT_EQ(report["clients"], count);
   EXPECT_GE(report["failed"].get<int>(), 3) << report.dump(2);
@@ -194,6 +197,65 @@ TEST_F(SlurmClusterTest, ASigtermQuitsTheRunningTasksAndTheWaitingOnesNeverStart
     } else {
       EXPECT_EQ(line["reason"], "no summary") << line;
     }
+  }
+}
+
+// Stand-ins for the Slurm commands: call N of NAME answers with the file
+// NAME.N of its folder (its exit status on the first line, then its output),
+// or NAME.default, and is listed in calls.
+constexpr const char* kFakeSlurmCommand = R"sh(#!/bin/sh
+dir=$(dirname "$0"); name=$(basename "$0")
+echo "$name" >> "$dir/calls"
+n=$(grep -c "^$name\$" "$dir/calls")
+answer="$dir/$name.$n"; [ -f "$answer" ] || answer="$dir/$name.default"
+tail -n +2 "$answer"
+exit "$(head -n 1 "$answer")"
+)sh";
+
+TEST(SlurmFollowTest, AFailingSqueueIsAskedAgainAndTheEndIsConfirmedBeforeTheMerge) {
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> answers;
+    std::vector<std::string> calls;  // after sbatch
+  } cases[] = {
+      {"squeue fails twice, then lists a task, then none; scontrol still holds it running once",
+       {{"squeue.1", "1\n"}, {"squeue.2", "1\n"}, {"squeue.3", "0\nRUNNING\n"}, {"squeue.default", "0\n"},
+        {"scontrol.1", "0\nJobId=42 ArrayTaskId=0 JobState=RUNNING Reason=None\n"},
+        {"scontrol.default", "0\nJobId=42 ArrayTaskId=0 JobState=COMPLETED\nJobId=43 ArrayTaskId=1 JobState=FAILED\n"}},
+       {"squeue", "squeue", "squeue", "squeue", "scontrol", "squeue", "scontrol"}},
+      {"squeue keeps failing, the controller has forgotten the job, the accounting has it ended",
+       {{"squeue.default", "1\n"}, {"scontrol.default", "1\n"},
+        {"sacct.default", "0\nCOMPLETED\nCANCELLED by 0\n"}},
+       {"squeue", "squeue", "squeue", "squeue", "scontrol", "sacct"}},
+      {"squeue, scontrol and sacct all fail: followed no longer, merged",
+       {{"squeue.default", "1\n"}, {"scontrol.default", "1\n"}, {"sacct.default", "1\n"}},
+       {"squeue", "squeue", "squeue", "squeue", "scontrol", "sacct"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempFolder temp;
+    for (const char* command : {"sbatch", "squeue", "scontrol", "sacct", "scancel"}) {
+      const fs::path file = temp.Write(std::string("bin/") + command, kFakeSlurmCommand);
+      fs::permissions(file, fs::perms::owner_all);
+    }
+    temp.Write("bin/sbatch.default", "0\n42\n");
+    for (const auto& [name, answer] : c.answers) {
+      temp.Write("bin/" + name, answer);
+    }
+    std::string output;
+    const int status = RunProgram({Program("bremfleet"), "slurm", (test_support::SourceFolder() / "examples" / "bots").string(),
+                                   "-n", "2", "--out", (temp / "out").string()},
+                                  {{"PATH", (temp / "bin").string() + ":" + std::getenv("PATH")}}, output, 60);
+    EXPECT_EQ(status, 1) << output;  // no task wrote a summary
+    std::vector<std::string> calls;
+    std::istringstream lines(base::ReadFileText(temp / "bin" / "calls"));
+    for (std::string line; std::getline(lines, line);) {
+      calls.push_back(line);
+    }
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "sbatch");
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + 1, calls.end()), c.calls) << output;
+    EXPECT_EQ(ReadJson(temp / "out" / "report.json")["clients"], 2);
   }
 }
 
