@@ -1,11 +1,13 @@
 #include "app/bremfleet_report.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 
 #include "platform/base/files.hpp"
+#include "platform/framework/round_trip_buckets.hpp"
 
 namespace bremfleet {
 
@@ -25,6 +27,35 @@ constexpr double kLargestFigure = 9007199254740992.0;  // 2^53
 // A sum of figures as a whole number, held below the 64-bit limit.
 std::int64_t Whole(double sum) {
   return static_cast<std::int64_t>(std::min(sum, 9.0e18));
+}
+
+std::vector<std::int64_t> Wholes(const std::vector<double>& sums) {
+  std::vector<std::int64_t> wholes;
+  for (const double sum : sums) {
+    wholes.push_back(Whole(sum));
+  }
+  return wholes;
+}
+
+// The upper end of the bucket that holds the nearest-rank FRACTION of the
+// merged round trips, never above the slowest one seen.
+double BucketPercentileMs(const std::vector<double>& buckets, double fraction, double max_ms) {
+  double total = 0;
+  for (const double count : buckets) {
+    total += count;
+  }
+  if (total <= 0) {
+    return 0;
+  }
+  const double rank = std::max(1.0, std::ceil(fraction * total));
+  double seen = 0;
+  for (std::size_t i = 0; i < buckets.size(); ++i) {
+    seen += buckets[i];
+    if (seen >= rank) {
+      return std::min(framework::RoundTripBucketUpperMs(i), max_ms);
+    }
+  }
+  return max_ms;
 }
 
 // Why SUMMARY cannot be read as instance K's, or empty.
@@ -65,6 +96,14 @@ std::string Damage(const Json& summary, std::int64_t instance) {
         return std::string("a channel's \"") + key + "\" is not a number from 0 to 2^53";
       }
     }
+    const auto buckets = channel.find("roundTripBuckets");
+    if (buckets == channel.end() || !buckets->is_array() || buckets->size() != framework::kRoundTripBuckets ||
+        !std::all_of(buckets->begin(), buckets->end(), [](const Json& count) {
+          return count.is_number() && count.get<double>() >= 0 && count.get<double>() <= kLargestFigure;
+        })) {
+      return "a channel's \"roundTripBuckets\" is not a list of " + std::to_string(framework::kRoundTripBuckets) +
+             " numbers from 0 to 2^53";
+    }
   }
   return {};
 }
@@ -76,7 +115,11 @@ Json InstanceLine(std::int64_t instance, const Json& summary) {
     line[key] = summary[key];
   }
   double sent = 0, received = 0, trips = 0, p50 = 0, p99 = 0, worst = 0, busiest = -1;
+  std::vector<double> buckets(framework::kRoundTripBuckets, 0.0);
   for (const auto& channel : summary["channels"]) {
+    for (std::size_t i = 0; i < buckets.size(); ++i) {
+      buckets[i] += channel["roundTripBuckets"][i].get<double>();
+    }
     sent += channel["messagesSent"].get<double>();
     received += channel["messagesReceived"].get<double>();
     const double answered = channel["roundTrips"].get<double>();
@@ -94,6 +137,7 @@ Json InstanceLine(std::int64_t instance, const Json& summary) {
   line["roundTripP50Ms"] = p50;
   line["roundTripP99Ms"] = p99;
   line["roundTripMaxMs"] = worst;
+  line["roundTripBuckets"] = Wholes(buckets);
   return line;
 }
 
@@ -147,39 +191,39 @@ std::string Number(double value) {
   return text;
 }
 
-// Bars of p50 and p99 per instance on a scale of the worst p99.
-std::string Chart(const Json& instances) {
-  constexpr int kWidth = 720, kHeight = 240, kLeft = 50, kBottom = 20;
+// How many round trips fell in each bucket, merged over the fleet: a bar a
+// bucket on a scale of the fullest, log-scale edges along the bottom.
+std::string Histogram(const Json& buckets) {
+  constexpr int kWidth = 560, kHeight = 260, kLeft = 50, kBottom = 34;
   double top = 0;
-  for (const auto& line : instances) {
-    top = std::max(top, line.value("roundTripP99Ms", 0.0));
+  for (const auto& count : buckets) {
+    top = std::max(top, count.get<double>());
   }
-  if (top <= 0) {
-    top = 1;
-  }
-  const double slot = static_cast<double>(kWidth - kLeft) / static_cast<double>(std::max<std::size_t>(1, instances.size()));
-  const double plot = kHeight - kBottom - 10;
+  const double plot = kHeight - kBottom - 14;
+  const double slot = static_cast<double>(kWidth - kLeft) / static_cast<double>(std::max<std::size_t>(1, buckets.size()));
   std::ostringstream svg;
   svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << kHeight
-      << "\" role=\"img\" aria-label=\"round trips per instance\">\n";
-  svg << "<text x=\"2\" y=\"14\" font-size=\"11\">" << Number(top) << " ms</text>\n";
+      << "\" role=\"img\" aria-label=\"round trips of the fleet by time\">\n";
+  svg << "<text x=\"2\" y=\"12\" font-size=\"11\">" << Text(Json(Whole(top))) << "</text>\n";
   svg << "<line x1=\"" << kLeft << "\" y1=\"" << kHeight - kBottom << "\" x2=\"" << kWidth << "\" y2=\""
       << kHeight - kBottom << "\" stroke=\"#444\"/>\n";
-  for (std::size_t i = 0; i < instances.size(); ++i) {
-    const auto& line = instances[i];
+  for (std::size_t i = 0; i < buckets.size(); ++i) {
+    const double count = buckets[i].get<double>();
+    const double height = top > 0 ? count / top * plot : 0;
     const double x = kLeft + slot * static_cast<double>(i);
-    const double p99 = line.value("roundTripP99Ms", 0.0) / top * plot;
-    const double p50 = line.value("roundTripP50Ms", 0.0) / top * plot;
-    const char* colour = line.value("status", "") == "ok" ? "#e8a33d" : "#c0392b";
-    svg << "<rect x=\"" << Number(x + slot * 0.1) << "\" y=\"" << Number(kHeight - kBottom - p99) << "\" width=\""
-        << Number(slot * 0.8) << "\" height=\"" << Number(p99) << "\" fill=\"" << colour << "\"><title>instance "
-        << Text(line["instance"]) << " p99 " << Number(line.value("roundTripP99Ms", 0.0)) << " ms</title></rect>\n";
-    svg << "<rect x=\"" << Number(x + slot * 0.25) << "\" y=\"" << Number(kHeight - kBottom - p50) << "\" width=\""
-        << Number(slot * 0.5) << "\" height=\"" << Number(p50) << "\" fill=\"#2e6fb7\"><title>instance "
-        << Text(line["instance"]) << " p50 " << Number(line.value("roundTripP50Ms", 0.0)) << " ms</title></rect>\n";
+    const double lower = i == 0 ? 0 : framework::RoundTripBucketUpperMs(i - 1);
+    const double upper = framework::RoundTripBucketUpperMs(i);
+    svg << "<rect x=\"" << Number(x + slot * 0.1) << "\" y=\"" << Number(kHeight - kBottom - height)
+        << "\" width=\"" << Number(slot * 0.8) << "\" height=\"" << Number(height) << "\" fill=\"#2e6fb7\"><title>"
+        << Number(lower) << (i + 1 < buckets.size() ? " to " + Number(upper) + " ms: " : " ms and more: ")
+        << Text(buckets[i]) << "</title></rect>\n";
+    if (i % 4 == 0) {  // every fourth edge: 16 times the last
+      svg << "<text x=\"" << Number(x) << "\" y=\"" << kHeight - kBottom + 12 << "\" font-size=\"10\">"
+          << Number(lower) << "</text>\n";
+    }
   }
   svg << "<text x=\"" << kLeft << "\" y=\"" << kHeight - 4
-      << "\" font-size=\"11\">instances (blue: p50, orange: p99, red: failed)</text>\n</svg>\n";
+      << "\" font-size=\"11\">round trip (ms, each bar twice the width of the last)</text>\n</svg>\n";
   return svg.str();
 }
 
@@ -231,6 +275,7 @@ nlohmann::ordered_json MergeReport(const std::filesystem::path& folder, std::int
   std::int64_t failed = 0;
   double sent = 0, received = 0, trips = 0;
   std::vector<double> p50s;
+  std::vector<double> buckets(framework::kRoundTripBuckets, 0.0);
   double worst_p99 = 0, worst = 0;
   for (std::int64_t k = 0; k < count; ++k) {
     const auto end = ends.find(k);
@@ -243,6 +288,9 @@ nlohmann::ordered_json MergeReport(const std::filesystem::path& folder, std::int
       received += line["messagesReceived"].get<double>();
       const auto answered = line["roundTrips"].get<double>();
       trips += answered;
+      for (std::size_t i = 0; i < buckets.size(); ++i) {
+        buckets[i] += line["roundTripBuckets"][i].get<double>();
+      }
       if (answered > 0) {
         p50s.push_back(line["roundTripP50Ms"].get<double>());
         worst_p99 = std::max(worst_p99, line["roundTripP99Ms"].get<double>());
@@ -262,6 +310,9 @@ nlohmann::ordered_json MergeReport(const std::filesystem::path& folder, std::int
           {"medianInstanceP50Ms", Median(p50s)},
           {"worstInstanceP99Ms", worst_p99},
           {"roundTripMaxMs", worst},
+          {"roundTripP50Ms", BucketPercentileMs(buckets, 0.50, worst)},
+          {"roundTripP99Ms", BucketPercentileMs(buckets, 0.99, worst)},
+          {"roundTripBuckets", Wholes(buckets)},
           {"instances", std::move(instances)}};
 }
 
@@ -270,15 +321,17 @@ std::string ReportHtml(const nlohmann::ordered_json& report) {
   page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>bremfleet report: "
        << Text(report["fleetId"]) << "</title>\n<style>\nbody{font-family:sans-serif;margin:2em}"
        << "table{border-collapse:collapse}td,th{border:1px solid #bbb;padding:2px 8px;text-align:right}"
-       << "td.reason{text-align:left}tr.failed{background:#fbe3e0}\n</style>\n</head>\n<body>\n";
+       << "td.reason{text-align:left}tr.failed{background:#fbe3e0}"
+       << ".side{display:flex;flex-wrap:wrap;gap:2em;align-items:flex-start}\n</style>\n</head>\n<body>\n";
   page << "<h1>Fleet " << Text(report["fleetId"]) << "</h1>\n<p>" << Text(report["clients"]) << " clients: "
        << Text(report["succeeded"]) << " succeeded, " << Text(report["failed"]) << " failed; "
        << Text(report["messagesSent"]) << " messages sent, " << Text(report["messagesReceived"]) << " received, "
        << Text(report["roundTrips"]) << " round trips (median instance p50 "
        << Number(report.value("medianInstanceP50Ms", 0.0)) << " ms, worst instance p99 "
        << Number(report.value("worstInstanceP99Ms", 0.0)) << " ms, max " << Number(report.value("roundTripMaxMs", 0.0))
-       << " ms).</p>\n<h2>Round trips</h2>\n"
-       << Chart(report["instances"]) << "<h2>Instances</h2>\n<table>\n<tr><th>instance</th><th>status</th>"
+       << " ms; fleet p50 " << Number(report.value("roundTripP50Ms", 0.0)) << " ms, p99 "
+       << Number(report.value("roundTripP99Ms", 0.0)) << " ms).</p>\n<div class=\"side\">\n<div>\n<h2>Round trips</h2>\n"
+       << Histogram(report["roundTripBuckets"]) << "</div>\n<div>\n<h2>Instances</h2>\n<table>\n<tr><th>instance</th><th>status</th>"
        << "<th>exit status</th><th>reason</th><th>frames</th><th>seconds</th><th>peak memory (bytes)</th>"
        << "<th>script errors</th><th>sent</th><th>received</th><th>round trips</th><th>p50 ms</th><th>p99 ms</th>"
        << "<th>max ms</th></tr>\n";
@@ -293,7 +346,7 @@ std::string ReportHtml(const nlohmann::ordered_json& report) {
     }
     page << "</tr>\n";
   }
-  page << "</table>\n</body>\n</html>\n";
+  page << "</table>\n</div>\n</div>\n</body>\n</html>\n";
   return page.str();
 }
 

@@ -32,7 +32,8 @@ nlohmann::ordered_json Channel(const framework::NetworkChannelStats::Snapshot& s
           {"roundTrips", stats.answered},
           {"roundTripP50Ms", stats.round_trip_p50_ms},
           {"roundTripP99Ms", stats.round_trip_p99_ms},
-          {"roundTripMaxMs", stats.round_trip_max_ms}};
+          {"roundTripMaxMs", stats.round_trip_max_ms},
+          {"roundTripBuckets", stats.round_trip_buckets}};
 }
 
 template <class T>

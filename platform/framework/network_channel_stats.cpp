@@ -98,6 +98,9 @@ NetworkChannelStats::Snapshot NetworkChannelStats::Take() const {
     snapshot.round_trip_p99_ms = PercentileMs(sorted, 0.99);
     snapshot.round_trip_max_ms = static_cast<double>(sorted.back()) / 1000.0;
   }
+  for (const std::int64_t us : sorted) {
+    ++snapshot.round_trip_buckets[RoundTripBucket(us)];
+  }
   return snapshot;
 }
 

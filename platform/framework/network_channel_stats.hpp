@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/framework/round_trip_buckets.hpp"
 
 namespace framework {
 
@@ -34,6 +37,7 @@ class NetworkChannelStats {
     double round_trip_p50_ms = 0;
     double round_trip_p99_ms = 0;
     double round_trip_max_ms = 0;
+    std::array<std::int64_t, kRoundTripBuckets> round_trip_buckets{};  // answered, by RoundTripBucket
   };
 
   explicit NetworkChannelStats(std::string name);

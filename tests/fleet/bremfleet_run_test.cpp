@@ -80,6 +80,13 @@ TEST_F(BremfleetTest, TwentyBotsTalkToTheServerAndTheOneThatFailsIsListedWithIts
     device_ids.insert(log.substr(device, log.find('\n', device) - device));
   }
   EXPECT_EQ(device_ids.size(), 19u);
+  std::int64_t bucketed = 0;
+  for (const auto& count : report["roundTripBuckets"]) {
+    bucketed += count.get<std::int64_t>();
+  }
+  EXPECT_EQ(bucketed, report["roundTrips"].get<std::int64_t>());
+  EXPECT_GT(report["roundTripP50Ms"].get<double>(), 0.0);
+  EXPECT_LE(report["roundTripP99Ms"].get<double>(), report["roundTripMaxMs"].get<double>());
   const std::string html = base::ReadFileText(out / "report.html");
   EXPECT_NE(html.find("<svg"), std::string::npos);
   EXPECT_NE(html.find("was told to fail"), std::string::npos);
@@ -278,26 +285,73 @@ TEST_F(BremfleetTest, TheKubernetesJobIsIndexedMountsTheProjectReadOnlyAndItsIma
   EXPECT_EQ(setup.count("slurm-wlm"), 0u);  // a test-only package
 }
 
+// A sound summary of instance K with one channel whose round trips fell in
+// BUCKETS (the rest empty).
+std::string SummaryWithBuckets(int k, const std::map<int, int>& buckets, double max_ms) {
+  nlohmann::json counts = nlohmann::json::array();
+  int trips = 0;
+  for (int i = 0; i < 22; ++i) {
+    const auto found = buckets.find(i);
+    counts.push_back(found == buckets.end() ? 0 : found->second);
+    trips += found == buckets.end() ? 0 : found->second;
+  }
+  const nlohmann::json channel = {{"name", "bot"},      {"messagesSent", trips},   {"messagesReceived", trips},
+                                  {"bytesSent", 40},    {"bytesReceived", 40},     {"connects", 1},
+                                  {"disconnects", 1},   {"roundTrips", trips},     {"roundTripP50Ms", 0.5},
+                                  {"roundTripP99Ms", 0.9}, {"roundTripMaxMs", max_ms}, {"roundTripBuckets", counts}};
+  const nlohmann::json summary = {{"format", 1},    {"instance", k},           {"exitStatus", 0},    {"reason", "quit"},
+                                  {"frames", 9},    {"seconds", 1},            {"peakMemoryBytes", 1},
+                                  {"scriptErrors", 0}, {"channels", {channel}}};
+  return summary.dump();
+}
+
 TEST_F(BremfleetTest, ReportMergesAFolderOfSummariesAndCountsAMissingOneAsFailed) {
-  temp_.Write("volume/instance-0.json",
-              R"({"format":1,"instance":0,"exitStatus":0,"reason":"quit","frames":9,"seconds":1,)"
-              R"("peakMemoryBytes":1,"scriptErrors":0,"channels":[{"name":"bot","messagesSent":4,)"
-              R"("messagesReceived":4,"bytesSent":40,"bytesReceived":40,"connects":1,"disconnects":1,)"
-              R"("roundTrips":4,"roundTripP50Ms":0.5,"roundTripP99Ms":0.9,"roundTripMaxMs":0.9}]})");
+  // Bucket 6 ends at 1.024 ms, bucket 10 at 16.384 ms.
+  temp_.Write("volume/instance-0.json", SummaryWithBuckets(0, {{6, 3}, {10, 1}}, 12.5));
+  temp_.Write("volume/instance-2.json", SummaryWithBuckets(2, {{6, 96}}, 0.9));
   const fs::path out = temp_ / "report";
   std::string output;
-  EXPECT_EQ(RunProgram({Program("bremfleet"), "report", (temp_ / "volume").string(), "-n", "2", "--out", out.string(),
+  EXPECT_EQ(RunProgram({Program("bremfleet"), "report", (temp_ / "volume").string(), "-n", "3", "--out", out.string(),
                         "--fleet-id", "k8s-fleet"},
                        {}, output),
             1)
       << output;
   const auto report = ReadJson(out / "report.json");
   EXPECT_EQ(report["fleetId"], "k8s-fleet");
-  EXPECT_EQ(report["succeeded"], 1) << report.dump(2);
-  EXPECT_EQ(report["roundTrips"], 4);
+  EXPECT_EQ(report["succeeded"], 2) << report.dump(2);
+  EXPECT_EQ(report["roundTrips"], 100);
+  std::vector<int> merged(22, 0);
+  merged[6] = 99;
+  merged[10] = 1;
+  EXPECT_EQ(report["roundTripBuckets"].get<std::vector<int>>(), merged);
+  // The fleet's percentiles come from the merged buckets, capped by the slowest.
+  EXPECT_DOUBLE_EQ(report["roundTripP50Ms"].get<double>(), 1.024);
+  EXPECT_DOUBLE_EQ(report["roundTripP99Ms"].get<double>(), 1.024);
+  EXPECT_DOUBLE_EQ(report["roundTripMaxMs"].get<double>(), 12.5);
   EXPECT_EQ(report["instances"][1]["status"], "failed");
   EXPECT_EQ(report["instances"][1]["reason"], "no summary");
-  EXPECT_TRUE(fs::exists(out / "report.html"));
+  const std::string html = base::ReadFileText(out / "report.html");
+  EXPECT_NE(html.find("0.512 to 1.024 ms: 99</title>"), std::string::npos) << html;
+  EXPECT_NE(html.find("8.192 to 16.384 ms: 1</title>"), std::string::npos) << html;
+
+  // A channel without its buckets, or with a list of the wrong length, is damage.
+  for (const int length : {-1, 21}) {
+    auto summary = nlohmann::json::parse(SummaryWithBuckets(0, {}, 1));
+    if (length < 0) {
+      summary["channels"][0].erase("roundTripBuckets");
+    } else {
+      summary["channels"][0]["roundTripBuckets"] = std::vector<int>(static_cast<std::size_t>(length), 0);
+    }
+    temp_.Write("volume/instance-0.json", summary.dump());
+    EXPECT_EQ(RunProgram({Program("bremfleet"), "report", (temp_ / "volume").string(), "-n", "1", "--out",
+                          out.string()},
+                         {}, output),
+              1)
+        << output;
+    EXPECT_NE(ReadJson(out / "report.json")["instances"][0]["reason"].get<std::string>().find("roundTripBuckets"),
+              std::string::npos)
+        << length;
+  }
 }
 
 TEST(BremfleetCommandLineTest, BadCommandLinesAreRefusedWithStatusTwo) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 #include <vector>
 
@@ -71,6 +72,37 @@ TEST(NetworkChannelStatsTest, PercentilesAreNearestRankOverEveryAnswer) {
   EXPECT_EQ(snapshot.messages_sent, 200);
   EXPECT_EQ(snapshot.bytes_sent, 200);
   EXPECT_EQ(snapshot.messages_received, 200);
+}
+
+TEST(NetworkChannelStatsTest, RoundTripsAreCountedInFixedLogScaleBuckets) {
+  const struct {
+    std::int64_t us;
+    std::size_t bucket;
+  } cases[] = {{0, 0},   {15, 0},  {16, 1},          {31, 1},          {32, 2},  {1000, 6},
+               {1023, 6}, {1024, 7}, {(1 << 24) - 1, 20}, {1 << 24, 21}, {std::int64_t{1} << 40, 21}};
+  for (const auto& c : cases) {
+    const std::size_t bucket = framework::RoundTripBucket(c.us);
+    EXPECT_EQ(bucket, c.bucket) << c.us;
+    // Each bucket's upper end is above what it holds and at most the next one's start.
+    EXPECT_LT(static_cast<double>(c.us) / 1000.0, framework::RoundTripBucketUpperMs(bucket)) << c.us;
+    if (bucket > 0) {
+      EXPECT_GE(static_cast<double>(c.us) / 1000.0, framework::RoundTripBucketUpperMs(bucket - 1)) << c.us;
+    }
+  }
+  NetworkChannelStats stats("x");
+  const auto start = Clock::now();
+  const std::int64_t trips_us[] = {10, 20, 25, 1500, 20000000};
+  std::uint32_t id = 1;
+  for (const auto us : trips_us) {
+    stats.CountSent(1, id, start);
+    stats.CountReceived(id++, start + std::chrono::microseconds(us));
+  }
+  std::array<std::int64_t, framework::kRoundTripBuckets> expected{};
+  expected[0] = 1;
+  expected[1] = 2;
+  expected[7] = 1;
+  expected[21] = 1;
+  EXPECT_EQ(stats.Take().round_trip_buckets, expected);
 }
 
 TEST(NetworkChannelStatsTest, ReceivingThreadsCountWhileTheMainThreadSends) {
