@@ -19,6 +19,13 @@ struct HostOptions {
   std::optional<std::filesystem::path> log_file;
   std::optional<std::string> device_id;
   std::optional<std::filesystem::path> snapshot;  // SVG of the UI after the last frame
+  // One client of a fleet: its instance, the fleet's size and id, its
+  // persistent folder and the summary it writes when it stops.
+  std::optional<std::int64_t> instance;
+  std::optional<std::int64_t> fleet_count;
+  std::optional<std::string> fleet_id;
+  std::optional<std::filesystem::path> persistent;
+  std::optional<std::filesystem::path> summary;
   bool help = false;
 
   // Throws std::invalid_argument with a message fit for the terminal.
