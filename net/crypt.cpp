@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <atomic>
 #include <memory>
 #include <stdexcept>
 
 #include "platform/base/md5.hpp"
+#include "platform/base/shared_snapshot.hpp"
 #include "platform/base/text_encoding.hpp"
 
 namespace Brem {
@@ -34,20 +34,19 @@ std::shared_ptr<const NetKey> MakeNetKey(std::string text, base::Bytes bytes) {
   return std::make_shared<const NetKey>(NetKey{std::move(text), std::move(bytes)});
 }
 
-std::atomic<std::shared_ptr<const GlobalKeys>>& GlobalSnapshot() {
-  static std::atomic<std::shared_ptr<const GlobalKeys>> snapshot{MakeGlobalKeys(CryptSettings{})};
+base::SharedSnapshot<GlobalKeys>& GlobalSnapshot() {
+  static base::SharedSnapshot<GlobalKeys> snapshot{MakeGlobalKeys(CryptSettings{})};
   return snapshot;
 }
 
-std::atomic<std::shared_ptr<const NetKey>>& NetKeySnapshot() {
-  static std::atomic<std::shared_ptr<const NetKey>> snapshot{
+base::SharedSnapshot<NetKey>& NetKeySnapshot() {
+  static base::SharedSnapshot<NetKey> snapshot{
       MakeNetKey(CryptSettings{}.NetMsgKey, base::AsciiBytes(CryptSettings{}.NetMsgKey))};
   return snapshot;
 }
 
-std::atomic<std::shared_ptr<const std::string>>& HeaderSnapshot() {
-  static std::atomic<std::shared_ptr<const std::string>> snapshot{
-      std::make_shared<const std::string>("_wqkdkxu_")};
+base::SharedSnapshot<std::string>& HeaderSnapshot() {
+  static base::SharedSnapshot<std::string> snapshot{std::make_shared<const std::string>("_wqkdkxu_")};
   return snapshot;
 }
 
