@@ -14,6 +14,7 @@
 #include "platform/framework/project_file.hpp"
 #include "platform/framework/web_transfer_settings.hpp"
 #include "platform/scripting/environment.hpp"
+#include "shell/boot_form_templates.hpp"
 #include "shell/host_options.hpp"
 
 namespace Brem {
@@ -60,6 +61,8 @@ struct BootPlan {
   // section): paths below the project folder, empty for none.
   std::string build_info_asset;
   std::string default_dictionary_asset;
+  // The boot form templates (gameData.loadingForm, dialogForm, fadeForm).
+  BootFormAssets boot_forms;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).
