@@ -17,6 +17,7 @@
 #include "shell/boot_root.hpp"
 #include "shell/boot_settings.hpp"
 #include "shell/procedure_lua.hpp"
+#include "shell/terminal_mirror.hpp"
 
 namespace Brem {
 
@@ -75,6 +76,7 @@ int RunFrames(engine::World& world, const engine::GameObject& root, const HostOp
     snapshot_hook = world.AddHook(engine::FramePhase::EndOfFrame,
                                   [&world, &snapshot] { snapshot = engine::UISnapshotSvg(world); });
   }
+  TerminalMirror mirror(world, options);
   const auto frames = world.Run(RunLimits(options));
   if (snapshot_hook) {
     world.RemoveHook(*snapshot_hook);
@@ -95,7 +97,7 @@ int RunFrames(engine::World& world, const engine::GameObject& root, const HostOp
       return 1;
     }
   }
-  return status;
+  return mirror.Failed() ? 1 : status;
 }
 
 int Run(const HostOptions& options, const std::filesystem::path& default_project) {

@@ -51,6 +51,8 @@ const char* HostOptions::Usage() {
          "  --log-file PATH    also append the log to PATH\n"
          "  --device-id ID     this instance's device id\n"
          "  --snapshot FILE    write an SVG picture of the UI after the last frame\n"
+         "  --answer LIST      answer the native dialogs in order: 1, 2, 3 (confirm, cancel,\n"
+         "                     other), separated by commas\n"
          "  --help             show this text\n";
 }
 
@@ -88,6 +90,8 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
       if (options.snapshot->empty()) {
         throw std::invalid_argument("--snapshot needs a file name");
       }
+    } else if (arg == "--answer") {
+      options.answers = ParseDialogAnswers(value());
     } else if (arg.starts_with("-")) {
       throw std::invalid_argument("unknown option " + arg);
     } else if (options.project) {

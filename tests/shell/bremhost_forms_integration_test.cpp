@@ -1,0 +1,104 @@
+// bremhost's terminal view of the boot forms and its --answer option.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/shell/programs_support.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace brem_test {
+namespace {
+
+// Opens a dialog whose buttons print what they were and run NEXT.
+constexpr const char* kAsk = R"(
+function ask(title, mode, next)
+  local p = Brem.DialogParams()
+  p.Mode = mode
+  p.Title = title
+  p.Message = "about " .. title
+  p.ConfirmText = "Yes"
+  p.CancelText = "No"
+  p.UserData = title
+  p.OnClickConfirm = function(data) print("confirmed " .. data) if next then next() end end
+  p.OnClickCancel = function(data) print("cancelled " .. data) if next then next() end end
+  Brem.Game.GameData:OpenDialog(p)
+end
+)";
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+class BremhostFormsTest : public testing::Test {
+ protected:
+  Outcome Run(const std::string& main, const std::string& options) {
+    temp_.Write("Product/Lua/game_lua/brem_lua/main.lua", std::string(kAsk) + main);
+    temp_.Write("project.json", "{}");
+    return RunProgram("bremhost " + temp_.Path().string() + " --step 0.02 --frames 80 " + options + " < /dev/null");
+  }
+
+  const test_support::TempFolder temp_;
+};
+
+TEST_F(BremhostFormsTest, MirrorsTheLoadingScreenAndAnswersDialogsUntilTheAnswersRunOut) {
+  const Outcome outcome = Run(R"(
+function ClientInit()
+  local loading = Brem.Game.GameData:OpenLoadingUI()
+  loading:SetVersion("v1.2")
+  loading:SetProgress(0.5, "Loading things", false)
+end
+local frames = 0
+function ClientUpdate()
+  frames = frames + 1
+  if frames == 10 then
+    Brem.Game.GameData:CloseLoadingUI()
+    ask("First", 2, function() ask("Second", 1, function() ask("Third", 1) end) end)
+  end
+end
+)", "--answer 2,confirm");
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  const std::string& out = outcome.output;
+  for (const char* line : {" %  Loading things  |  v1.2\n", "dialog: First\n  about First\n  [1] Yes [2] No\n",
+                           "answer: [2] No\n", "cancelled First", "dialog: Second\n  about Second\n  [1] Yes\n",
+                           "answer: [1] Yes\n", "confirmed Second", "dialog: Third\n",
+                           "bremhost: the dialog \"Third\" stays open: the --answer list has run out"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  }
+  EXPECT_EQ(Occurrences(out, "stays open"), 1u) << out;
+  EXPECT_LT(out.find("cancelled First"), out.find("dialog: Second")) << out;
+}
+
+TEST_F(BremhostFormsTest, ABootChainThatWaitsForAnAnswerFailsWithoutOne) {
+  const std::string main = R"(
+local answered = false
+ask("Update", 1, function() answered = true end)
+function ClientLoad() return answered end
+function ClientInit() print("started") Brem.Game.Quit() end
+)";
+  const Outcome waiting = Run(main, "");
+  EXPECT_EQ(waiting.status, 1) << waiting.output;
+  EXPECT_NE(waiting.output.find(
+                "bremhost: the boot chain cannot go on without an answer to the dialog \"Update\"; give one with "
+                "--answer"),
+            std::string::npos)
+      << waiting.output;
+  EXPECT_EQ(waiting.output.find("started"), std::string::npos) << waiting.output;
+
+  const Outcome answered = Run(main, "--answer 1");
+  EXPECT_EQ(answered.status, 0) << answered.output;
+  EXPECT_NE(answered.output.find("confirmed Update"), std::string::npos) << answered.output;
+  EXPECT_NE(answered.output.find("started"), std::string::npos) << answered.output;
+}
+
+TEST(BremhostAnswerOption, RefusesWhatIsNoButton) {
+  const Outcome outcome = RunProgram("bremhost --answer 1,4");
+  EXPECT_EQ(outcome.status, 2) << outcome.output;
+  EXPECT_NE(outcome.output.find("not \"4\""), std::string::npos) << outcome.output;
+}
+
+}  // namespace
+}  // namespace brem_test
