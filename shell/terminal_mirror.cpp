@@ -52,6 +52,15 @@ std::vector<std::pair<DialogButton, std::string>> Buttons(const DialogForm& dial
   return buttons;
 }
 
+bool Shows(const DialogForm& dialog, DialogButton button) {
+  for (const auto& [shown, label] : Buttons(dialog)) {
+    if (shown == button) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The boot chain runs until the scripts' main loop is entered.
 bool BootChainRuns() {
   const framework::ProcedureComponent* procedures = Game::Procedure.Get();
@@ -136,7 +145,11 @@ void TerminalMirror::MirrorDialog() {
   if (dialog->Params() == dialog_) {
     if (waiting_) {
       if (const auto button = ReadKeyboard()) {
-        Answer(*button);
+        if (Shows(*dialog, *button)) {
+          Answer(*button);
+        } else {
+          std::cout << "no such button; answer with a button's number: " << std::flush;
+        }
       }
     }
     return;
@@ -156,18 +169,22 @@ void TerminalMirror::MirrorDialog() {
     std::cout << " [" << static_cast<int>(button) << "] " << label;
   }
   std::cout << "\n" << std::flush;
-  if (!answers_.empty()) {
+  const std::string title = TextOf(dialog->mTitleText);
+  while (!answers_.empty()) {
     const DialogButton button = answers_.front();
     answers_.pop_front();
-    Answer(button);
-    return;
+    if (Shows(*dialog, button)) {
+      Answer(button);
+      return;
+    }
+    framework::Log::Warning("bremhost: the dialog \"" + title + "\" has no button " +
+                            std::to_string(static_cast<int>(button)) + "; taking the next answer");
   }
   if (keyboard_) {
     std::cout << "answer with a button's number: " << std::flush;
     waiting_ = true;
     return;
   }
-  const std::string title = TextOf(dialog->mTitleText);
   if (BootChainRuns()) {
     framework::Log::Error("bremhost: the boot chain cannot go on without an answer to the dialog \"" + title +
                           "\"; give one with --answer");

@@ -59,11 +59,12 @@ function ClientUpdate()
     ask("First", 2, function() ask("Second", 1, function() ask("Third", 1) end) end)
   end
 end
-)", "--answer 2,confirm");
+)", "--answer 2,other,confirm");
   EXPECT_EQ(outcome.status, 0) << outcome.output;
   const std::string& out = outcome.output;
   for (const char* line : {" %  Loading things  |  v1.2\n", "dialog: First\n  about First\n  [1] Yes [2] No\n",
                            "answer: [2] No\n", "cancelled First", "dialog: Second\n  about Second\n  [1] Yes\n",
+                           "bremhost: the dialog \"Second\" has no button 3; taking the next answer",
                            "answer: [1] Yes\n", "confirmed Second", "dialog: Third\n",
                            "bremhost: the dialog \"Third\" stays open: the --answer list has run out"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
