@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/base/files.hpp"
 #include "tests/shell/programs_support.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -59,7 +60,7 @@ function ClientUpdate()
     ask("First", 2, function() ask("Second", 1, function() ask("Third", 1) end) end)
   end
 end
-)", "--answer 2,other,confirm");
+)", "--answer 2,other,confirm --snapshot " + (temp_.Path() / "ui.svg").string());
   EXPECT_EQ(outcome.status, 0) << outcome.output;
   const std::string& out = outcome.output;
   for (const char* line : {" %  Loading things  |  v1.2\n", "dialog: First\n  about First\n  [1] Yes [2] No\n",
@@ -71,6 +72,9 @@ end
   }
   EXPECT_EQ(Occurrences(out, "stays open"), 1u) << out;
   EXPECT_LT(out.find("cancelled First"), out.find("dialog: Second")) << out;
+  // The dialog left open is in the picture of the last frame.
+  const std::string svg = base::ReadFileText(temp_.Path() / "ui.svg");
+  EXPECT_NE(svg.find(">about Third"), std::string::npos) << svg;
 }
 
 TEST_F(BremhostFormsTest, ABootChainThatWaitsForAnAnswerFailsWithoutOne) {

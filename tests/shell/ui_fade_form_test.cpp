@@ -95,6 +95,21 @@ TEST_F(UIFadeFormTest, FadesRunOnScaledTimeFromTheCurrentCover) {
   forms_.boot_.World().SetTimeScale(1.0f);
 }
 
+TEST_F(UIFadeFormTest, ScriptsFadeAndReadTheFiveProperties) {
+  forms_.boot_.Env().DoString(R"(
+    fade = Brem.Game.GameData:FadeInOut(2, Engine.Color(1, 1, 1, 1), 3, Engine.Color(0, 0, 0, 0))
+    fade.CurTime = 1
+  )", "=test");
+  EXPECT_EQ(Fade().CurTime, 1.0f);
+  EXPECT_EQ(forms_.boot_.Eval<float>("return fade.FadeInTime + fade.FadeOutTime"), 5.0f);
+  EXPECT_EQ(forms_.boot_.Eval<float>("return fade.FadeInColor.g + fade.FadeOutColor.a"), 1.0f);
+  EXPECT_EQ(forms_.boot_.Eval<int>("return Brem.Game.GameData:GetFadeStatus()"),
+            static_cast<int>(UIFadeState::FadeIning));
+  forms_.Step(1, 0.5f);  // a quarter of the two seconds left, from clear to white
+  EXPECT_FLOAT_EQ(Cover().a, 0.75f);
+  EXPECT_FLOAT_EQ(Cover().r, 0.75f);
+}
+
 TEST(UIFadeFormWithoutTemplate, GivesStateZeroAndNothingToFade) {
   BootForms forms;
   forms.GameData().mFadeFormAsset.reset();
