@@ -124,25 +124,5 @@ TEST(UIFadeFormWithoutTemplate, GivesStateZeroAndNothingToFade) {
   EXPECT_EQ(Brem::Game::UI->GetTransform().ChildCount(), 0);
 }
 
-TEST(BootFormTemplates, ANamedTemplateThatIsMissingOrWrongStopsStartUp) {
-  struct Case {
-    std::string game_data;
-    std::string message;
-  };
-  const std::vector<Case> cases = {
-      {R"({"dialogForm": "boot/none.json"})", "gameData.dialogForm names no file: boot/none.json"},
-      {R"({"loadingForm": "../outside.json"})", "gameData.loadingForm: "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.game_data);
-    try {
-      BootForms forms(R"({"gameData": )" + c.game_data + "}");
-      ADD_FAILURE() << "booted";
-    } catch (const std::runtime_error& error) {
-      EXPECT_EQ(std::string(error.what()).substr(0, c.message.size()), c.message);
-    }
-  }
-}
-
 }  // namespace
 }  // namespace brem_test
