@@ -45,7 +45,8 @@ void RegisterComponentTypes() {
       .Reference<engine::Text>("mTipsText", SetReference(&LoadingForm::mTipsText), kNullable)
       .Reference<engine::Text>("AutoTxt", SetReference(&LoadingForm::AutoTxt), kNullable)
       .Reference<engine::Slider>("AutoSlider", SetReference(&LoadingForm::AutoSlider), kNullable)
-      .Property<engine::Vector2>("AutoTimeRange", [](LoadingForm& form, engine::Vector2 range) { form.AutoTimeRange = range; })
+      .Property<engine::Vector2>("AutoTimeRange",
+                                 [](LoadingForm& form, engine::Vector2 range) { form.AutoTimeRange = range; })
       .Reference<engine::Text>("versionText", SetReference(&LoadingForm::versionText), kNullable)
       .Reference<GameObject>("bg_cn", SetReference(&LoadingForm::bg_cn), kNullable)
       .Reference<GameObject>("bg_tr", SetReference(&LoadingForm::bg_tr), kNullable)
@@ -53,8 +54,9 @@ void RegisterComponentTypes() {
       .Reference<GameObject>("bg_kr", SetReference(&LoadingForm::bg_kr), kNullable)
       .Reference<GameObject>("bg_en", SetReference(&LoadingForm::bg_en), kNullable)
       .Reference<GameObject>("cn_notice", SetReference(&LoadingForm::cn_notice), kNullable)
-      .Property<std::string>("AutoProcessText",
-                             [](LoadingForm& form, std::string text) { form.AutoProcessText = std::move(text); });
+      .Property<std::string>("AutoProcessText", [](LoadingForm& form, std::string text) {
+        form.AutoProcessText = std::move(text);
+      });
   ComponentTypes::Register<DialogForm>("Brem.DialogForm")
       .Reference<engine::Text>("mTitleText", SetReference(&DialogForm::mTitleText), kNullable)
       .Reference<engine::Text>("mMessageText", SetReference(&DialogForm::mMessageText), kNullable)

@@ -35,7 +35,8 @@ engine::SceneTemplate LoadForm(const std::filesystem::path& project_folder, cons
 
 }  // namespace
 
-BootFormTemplates LoadBootFormTemplates(const std::filesystem::path& project_folder, const BootFormAssets& assets) {
+BootFormTemplates LoadBootFormTemplates(const std::filesystem::path& project_folder,
+                                        const BootFormAssets& assets) {
   BootFormTemplates forms;
   forms.loading = LoadForm(project_folder, assets.loading, "loadingForm", kDefaultLoadingFormTemplate);
   forms.dialog = LoadForm(project_folder, assets.dialog, "dialogForm", kDefaultDialogFormTemplate);

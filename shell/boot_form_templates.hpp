@@ -18,6 +18,7 @@ struct BootFormAssets {
 // Loads the three templates. A named file that is not there, or a template
 // that does not load, throws std::runtime_error naming the member and the
 // fault: the boot chain cannot run without its loading screen and dialog.
-BootFormTemplates LoadBootFormTemplates(const std::filesystem::path& project_folder, const BootFormAssets& assets);
+BootFormTemplates LoadBootFormTemplates(const std::filesystem::path& project_folder,
+                                        const BootFormAssets& assets);
 
 }  // namespace Brem

@@ -31,8 +31,10 @@ std::vector<DialogButton> ParseDialogAnswers(std::string_view list) {
     const std::string_view item = list.substr(0, comma);
     const auto button = ParseDialogButton(item);
     if (!button) {
-      throw std::invalid_argument("--answer takes dialog buttons 1, 2, 3 (or confirm, cancel, other) separated by "
-                                  "commas, not \"" + std::string(item) + "\"");
+      throw std::invalid_argument(
+          "--answer takes dialog buttons 1, 2, 3 (or confirm, cancel, other) separated by "
+          "commas, not \"" +
+          std::string(item) + "\"");
     }
     answers.push_back(*button);
     if (comma == std::string_view::npos) {

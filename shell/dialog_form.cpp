@@ -62,9 +62,15 @@ void DialogForm::OnOpen(const std::shared_ptr<DialogParams>& userData) {
   mOnClickOther = userData->OnClickOther;
 }
 
-void DialogForm::OnConfirmButtonClick() { Click(&DialogForm::mOnClickConfirm); }
-void DialogForm::OnCancelButtonClick() { Click(&DialogForm::mOnClickCancel); }
-void DialogForm::OnOtherButtonClick() { Click(&DialogForm::mOnClickOther); }
+void DialogForm::OnConfirmButtonClick() {
+  Click(&DialogForm::mOnClickConfirm);
+}
+void DialogForm::OnCancelButtonClick() {
+  Click(&DialogForm::mOnClickCancel);
+}
+void DialogForm::OnOtherButtonClick() {
+  Click(&DialogForm::mOnClickOther);
+}
 
 void DialogForm::Click(DialogAction DialogForm::*action) {
   if (GameDataComponent* game_data = Game::GameData.Get()) {

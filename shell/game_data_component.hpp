@@ -96,7 +96,8 @@ class GameDataComponent final : public framework::FrameworkComponent {
   int GetFadeStatus();
   engine::Handle<UIFadeForm> FadeIn(float time, engine::Color color);
   engine::Handle<UIFadeForm> FadeOut(float time, engine::Color color);
-  engine::Handle<UIFadeForm> FadeInOut(float inTime, engine::Color inColor, float outTime, engine::Color outColor);
+  engine::Handle<UIFadeForm> FadeInOut(float inTime, engine::Color inColor, float outTime,
+                                       engine::Color outColor);
   void SetFadeText(std::string text);
   engine::Handle<engine::Text> GetTipText();
 

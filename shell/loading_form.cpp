@@ -19,7 +19,8 @@ constexpr float kBarMoveSeconds = 0.1f;
 
 // Moves the slider's value; the slider is the tween's target, so that all
 // animations on it can be killed at once.
-std::shared_ptr<engine::Tween> MoveSlider(const engine::Handle<engine::Slider>& slider, float end, float duration) {
+std::shared_ptr<engine::Tween> MoveSlider(const engine::Handle<engine::Slider>& slider, float end,
+                                          float duration) {
   auto tween = engine::Tweens::To(
       [slider] {
         const engine::Slider* bar = slider.Get();
@@ -115,7 +116,9 @@ void LoadingForm::OnAutoDone() {
   SetText(AutoTxt, AutoText());
 }
 
-void LoadingForm::OnAutoUpdate() { SetText(AutoTxt, AutoText()); }
+void LoadingForm::OnAutoUpdate() {
+  SetText(AutoTxt, AutoText());
+}
 
 void LoadingForm::SetAutoProgress(float progress, std::string description) {
   ShowAutoBar(true);
@@ -139,9 +142,13 @@ void LoadingForm::Reset() {
   SetText(mDescriptionText, "");
 }
 
-void LoadingForm::SetVersion(std::string version) { SetText(versionText, std::move(version)); }
+void LoadingForm::SetVersion(std::string version) {
+  SetText(versionText, std::move(version));
+}
 
-void LoadingForm::Awake() { ChooseBackground(); }
+void LoadingForm::Awake() {
+  ChooseBackground();
+}
 
 void LoadingForm::OnEnable() {
   engine::Text* tips = mTipsText.Get();
@@ -209,7 +216,8 @@ void LoadingForm::ShowAutoBar(bool shown) {
 
 std::string LoadingForm::AutoText() const {
   const engine::Slider* bar = AutoSlider.Get();
-  return framework::Format(AutoProcessText, framework::FormatValue(bar != nullptr ? bar->Value() : 0.0f, "P0"));
+  return framework::Format(AutoProcessText,
+                           framework::FormatValue(bar != nullptr ? bar->Value() : 0.0f, "P0"));
 }
 
 }  // namespace Brem

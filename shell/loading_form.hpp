@@ -21,8 +21,8 @@ namespace Brem {
 class LoadingForm final : public engine::Component {
  public:
   using GameObjectHandle = engine::Handle<engine::GameObject>;
-  using SetProgressDelegate = engine::Callback<void(GameObjectHandle go, float progress, std::string description,
-                                                    bool enableAuto)>;
+  using SetProgressDelegate =
+      engine::Callback<void(GameObjectHandle go, float progress, std::string description, bool enableAuto)>;
   using ResetDelegate = engine::Callback<void(GameObjectHandle go)>;
 
   // Tips are "Tips.1" to "Tips.7".

@@ -13,7 +13,8 @@ namespace Brem {
 // screen; the manager itself is not used.
 class NativeUIExtension {
  public:
-  static void OpenNativeDialog(framework::UIComponent* uiComponent, const std::shared_ptr<DialogParams>& dialogParams);
+  static void OpenNativeDialog(framework::UIComponent* uiComponent,
+                               const std::shared_ptr<DialogParams>& dialogParams);
   static engine::Handle<LoadingForm> OpenLoadingUI(framework::UIComponent* uiComponent);
   static void CloseLoadingUI();
 };

@@ -23,13 +23,15 @@ constexpr int kBarWidth = 20;
 
 std::string TextOf(const engine::Handle<engine::Text>& text) {
   const engine::Text* element = text.Get();
-  return element != nullptr && element->GetGameObject().ActiveInHierarchy() ? element->GetText() : std::string();
+  return element != nullptr && element->GetGameObject().ActiveInHierarchy() ? element->GetText()
+                                                                            : std::string();
 }
 
 // The label on the layout shown.
 std::string ShownLabel(const std::vector<engine::Handle<engine::Text>>& labels) {
   for (const auto& label : labels) {
-    if (const engine::Text* text = label.Get(); text != nullptr && text->GetGameObject().ActiveInHierarchy()) {
+    if (const engine::Text* text = label.Get();
+        text != nullptr && text->GetGameObject().ActiveInHierarchy()) {
       return text->GetText();
     }
   }

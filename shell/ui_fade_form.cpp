@@ -90,7 +90,8 @@ bool UIFadeForm::Advance(float duration, engine::Color target) {
   }
   const float t = std::clamp(CurTime / duration, 0.0f, 1.0f);
   SetCoverColor(engine::Color(target.r + (CurColor.r - target.r) * t, target.g + (CurColor.g - target.g) * t,
-                              target.b + (CurColor.b - target.b) * t, target.a + (CurColor.a - target.a) * t));
+                              target.b + (CurColor.b - target.b) * t,
+                              target.a + (CurColor.a - target.a) * t));
   return false;
 }
 

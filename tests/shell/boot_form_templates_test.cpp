@@ -37,7 +37,8 @@ TEST(BootFormTemplates, ANamedTemplateThatIsMissingOrWrongStopsStartUp) {
 TEST(BootFormTemplates, ATemplateWithoutItsFormIsRefusedWhenTheFormIsMade) {
   BootForms forms;
   forms.GameData().mLoadingFormAsset = engine::SceneTemplate::Load(
-      "plain", R"({"version": 1, "root": {"name": "Plain", "components": [{"type": "Engine.RectTransform"}]}})");
+      "plain",
+      R"({"version": 1, "root": {"name": "Plain", "components": [{"type": "Engine.RectTransform"}]}})");
   try {
     forms.GameData().OpenLoadingUI();
     ADD_FAILURE() << "made";

@@ -39,7 +39,8 @@ class BremhostFormsTest : public testing::Test {
   Outcome Run(const std::string& main, const std::string& options) {
     temp_.Write("Product/Lua/game_lua/brem_lua/main.lua", std::string(kAsk) + main);
     temp_.Write("project.json", "{}");
-    return RunProgram("bremhost " + temp_.Path().string() + " --step 0.02 --frames 80 " + options + " < /dev/null");
+    return RunProgram("bremhost " + temp_.Path().string() + " --step 0.02 --frames 80 " + options +
+                      " < /dev/null");
   }
 
   const test_support::TempFolder temp_;
@@ -60,14 +61,16 @@ function ClientUpdate()
     ask("First", 2, function() ask("Second", 1, function() ask("Third", 1) end) end)
   end
 end
-)", "--answer 2,other,confirm --snapshot " + (temp_.Path() / "ui.svg").string());
+)",
+                              "--answer 2,other,confirm --snapshot " + (temp_.Path() / "ui.svg").string());
   EXPECT_EQ(outcome.status, 0) << outcome.output;
   const std::string& out = outcome.output;
-  for (const char* line : {" %  Loading things  |  v1.2\n", "dialog: First\n  about First\n  [1] Yes [2] No\n",
-                           "answer: [2] No\n", "cancelled First", "dialog: Second\n  about Second\n  [1] Yes\n",
-                           "bremhost: the dialog \"Second\" has no button 3; taking the next answer",
-                           "answer: [1] Yes\n", "confirmed Second", "dialog: Third\n",
-                           "bremhost: the dialog \"Third\" stays open: the --answer list has run out"}) {
+  for (const char* line :
+       {" %  Loading things  |  v1.2\n", "dialog: First\n  about First\n  [1] Yes [2] No\n",
+        "answer: [2] No\n", "cancelled First", "dialog: Second\n  about Second\n  [1] Yes\n",
+        "bremhost: the dialog \"Second\" has no button 3; taking the next answer", "answer: [1] Yes\n",
+        "confirmed Second", "dialog: Third\n",
+        "bremhost: the dialog \"Third\" stays open: the --answer list has run out"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   }
   EXPECT_EQ(Occurrences(out, "stays open"), 1u) << out;
@@ -86,10 +89,11 @@ function ClientInit() print("started") Brem.Game.Quit() end
 )";
   const Outcome waiting = Run(main, "");
   EXPECT_EQ(waiting.status, 1) << waiting.output;
-  EXPECT_NE(waiting.output.find(
-                "bremhost: the boot chain cannot go on without an answer to the dialog \"Update\"; give one with "
-                "--answer"),
-            std::string::npos)
+  EXPECT_NE(
+      waiting.output.find(
+          "bremhost: the boot chain cannot go on without an answer to the dialog \"Update\"; give one with "
+          "--answer"),
+      std::string::npos)
       << waiting.output;
   EXPECT_EQ(waiting.output.find("started"), std::string::npos) << waiting.output;
 

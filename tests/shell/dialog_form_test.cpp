@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/selectable.hpp"
 #include "platform/engine/canvas.hpp"
+#include "platform/engine/selectable.hpp"
 #include "platform/framework/base_component.hpp"
 #include "shell/native_ui_extension.hpp"
 #include "tests/shell/boot_forms_support.hpp"
@@ -180,7 +180,8 @@ TEST_F(DialogFormTest, AnActionThatOpensANewDialogKeepsItAndItsPauseDecides) {
   first->Mode = 2;
   first->Title = "First";
   first->PauseGame = true;
-  first->OnClickCancel = DialogAction::Make([&](std::string) { Brem::NativeUIExtension::OpenNativeDialog(nullptr, second); });
+  first->OnClickCancel =
+      DialogAction::Make([&](std::string) { Brem::NativeUIExtension::OpenNativeDialog(nullptr, second); });
   DialogForm& dialog = Open(first);
   EXPECT_TRUE(Paused());
   dialog.OnCancelButtonClick();
@@ -209,10 +210,12 @@ TEST_F(DialogFormTest, TheTemplatesButtonsAndScriptsReachTheDialog) {
     params.UserData = "u"
     params.OnClickCancel = function(data) answers[#answers + 1] = "cancel " .. data end
     Brem.Game.GameData:OpenDialog(params)
-  )", "=test");
+  )",
+                              "=test");
   DialogForm& dialog = *forms_.GameData().DialogUI().Get();
   // The cancel button of the second layout, as a click would press it.
-  auto* cancel = dialog.mModeObjects[1]->GetTransform().GetChild(1).GetGameObject().GetComponent<engine::Button>();
+  auto* cancel =
+      dialog.mModeObjects[1]->GetTransform().GetChild(1).GetGameObject().GetComponent<engine::Button>();
   ASSERT_NE(cancel, nullptr);
   cancel->OnClick().Invoke();
   EXPECT_EQ(forms_.boot_.Eval<std::string>("return answers[1]"), "cancel u");

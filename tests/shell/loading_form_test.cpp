@@ -18,7 +18,9 @@
 namespace brem_test {
 namespace {
 
-bool Shown(const engine::Handle<engine::GameObject>& object) { return object->ActiveSelf(); }
+bool Shown(const engine::Handle<engine::GameObject>& object) {
+  return object->ActiveSelf();
+}
 bool BarShown(const Brem::LoadingForm& form) {
   return form.AutoSlider->GetTransform().Parent()->GetGameObject().ActiveSelf();
 }
@@ -26,7 +28,9 @@ bool BarShown(const Brem::LoadingForm& form) {
 class LoadingFormTest : public ::testing::Test {
  protected:
   LoadingFormTest() { engine::PlayerPrefs::Default().DeleteKey(Brem::LoadingForm::kTipsIntervalKey); }
-  ~LoadingFormTest() override { engine::PlayerPrefs::Default().DeleteKey(Brem::LoadingForm::kTipsIntervalKey); }
+  ~LoadingFormTest() override {
+    engine::PlayerPrefs::Default().DeleteKey(Brem::LoadingForm::kTipsIntervalKey);
+  }
 
   Brem::LoadingForm& Open() { return *forms_.GameData().OpenLoadingUI().Get(); }
 
@@ -87,8 +91,7 @@ TEST_F(LoadingFormTest, TheActivityLoopRunsOnceUntilTurnedOffAndTheMainBarFollow
   EXPECT_TRUE(form.AutoTweener()->IsActive());
   EXPECT_FALSE(first->IsActive());
   EXPECT_LT(form.AutoSlider->Value(), 1.0f);
-  EXPECT_EQ(form.AutoTxt->GetText(),
-            "Busy " + framework::FormatValue(form.AutoSlider->Value(), "P0"));
+  EXPECT_EQ(form.AutoTxt->GetText(), "Busy " + framework::FormatValue(form.AutoSlider->Value(), "P0"));
 
   form.SetProgress(1.0f, "done", false);
   EXPECT_FALSE(form.AutoTweener());
@@ -172,10 +175,12 @@ TEST_F(LoadingFormTest, ScriptsInstallTheDelegatesAndDriveTheForm) {
     form:SetProgress(0.5, "from Lua", false)
     form.setProgressDelegate = nil
     form:SetVersion("v7")
-  )", "=test");
+  )",
+                              "=test");
   EXPECT_EQ(forms_.boot_.Eval<std::string>("return calls[1]"), "LoadingForm 0.5 from Lua false");
   EXPECT_EQ(forms_.GameData().mLoadingFormUI()->versionText->GetText(), "v7");
-  EXPECT_EQ(forms_.boot_.Eval<std::string>("return Brem.Game.GameData.mLoadingFormUI.versionText.text"), "v7");
+  EXPECT_EQ(forms_.boot_.Eval<std::string>("return Brem.Game.GameData.mLoadingFormUI.versionText.text"),
+            "v7");
 }
 
 TEST_F(LoadingFormTest, TipsFollowTheIntervalPreferenceAndDrawEveryKeyFromOneToSeven) {
@@ -219,8 +224,8 @@ TEST(LoadingFormBackground, IsChosenByTheExactChannel) {
     std::string shown;  // the one background shown
   };
   const std::vector<Case> cases = {
-      {"IOS_EN", "bg_en"}, {"AD_EN", "bg_en"}, {"IOS_TR", "bg_tr"}, {"AD_TR", "bg_tr"},
-      {"IOS_JP", "bg_jp"}, {"AD_JP", "bg_jp"}, {"IOS_KR", "bg_kr"}, {"AD_KR", "bg_kr"},
+      {"IOS_EN", "bg_en"}, {"AD_EN", "bg_en"},  {"IOS_TR", "bg_tr"}, {"AD_TR", "bg_tr"},
+      {"IOS_JP", "bg_jp"}, {"AD_JP", "bg_jp"},  {"IOS_KR", "bg_kr"}, {"AD_KR", "bg_kr"},
       {"ad_en", "bg_cn"},  {"google", "bg_cn"}, {"", "bg_cn"},
   };
   for (const Case& c : cases) {
@@ -228,8 +233,11 @@ TEST(LoadingFormBackground, IsChosenByTheExactChannel) {
     BootForms forms(R"({"sdk": {"channel": ")" + c.channel + R"("}})");
     Brem::LoadingForm& form = *forms.GameData().OpenLoadingUI().Get();
     const std::vector<std::pair<std::string, const engine::Handle<engine::GameObject>*>> backgrounds = {
-        {"bg_cn", &form.bg_cn}, {"bg_tr", &form.bg_tr}, {"bg_jp", &form.bg_jp},
-        {"bg_kr", &form.bg_kr}, {"bg_en", &form.bg_en}};
+        {"bg_cn", &form.bg_cn},
+        {"bg_tr", &form.bg_tr},
+        {"bg_jp", &form.bg_jp},
+        {"bg_kr", &form.bg_kr},
+        {"bg_en", &form.bg_en}};
     for (const auto& [name, object] : backgrounds) {
       EXPECT_EQ(Shown(*object), name == c.shown) << name;
     }

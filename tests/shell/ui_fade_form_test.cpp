@@ -65,9 +65,9 @@ TEST_F(UIFadeFormTest, AFadeInOutGoesToBlackStaysOneFrameAndComesBackThenHides) 
     UIFadeState state;
   };
   const std::vector<Frame> frames = {
-      {0.25f, UIFadeState::FadeIning},  {0.5f, UIFadeState::FadeIning},   {0.75f, UIFadeState::FadeIning},
-      {1.0f, UIFadeState::FadeIn},      {1.0f, UIFadeState::FadeOuting},  {0.75f, UIFadeState::FadeOuting},
-      {0.5f, UIFadeState::FadeOuting},  {0.25f, UIFadeState::FadeOuting}, {0.0f, UIFadeState::None},
+      {0.25f, UIFadeState::FadeIning}, {0.5f, UIFadeState::FadeIning},   {0.75f, UIFadeState::FadeIning},
+      {1.0f, UIFadeState::FadeIn},     {1.0f, UIFadeState::FadeOuting},  {0.75f, UIFadeState::FadeOuting},
+      {0.5f, UIFadeState::FadeOuting}, {0.25f, UIFadeState::FadeOuting}, {0.0f, UIFadeState::None},
   };
   for (std::size_t i = 0; i < frames.size(); ++i) {
     SCOPED_TRACE(i);
@@ -99,7 +99,8 @@ TEST_F(UIFadeFormTest, ScriptsFadeAndReadTheFiveProperties) {
   forms_.boot_.Env().DoString(R"(
     fade = Brem.Game.GameData:FadeInOut(2, Engine.Color(1, 1, 1, 1), 3, Engine.Color(0, 0, 0, 0))
     fade.CurTime = 1
-  )", "=test");
+  )",
+                              "=test");
   EXPECT_EQ(Fade().CurTime, 1.0f);
   EXPECT_EQ(forms_.boot_.Eval<float>("return fade.FadeInTime + fade.FadeOutTime"), 5.0f);
   EXPECT_EQ(forms_.boot_.Eval<float>("return fade.FadeInColor.g + fade.FadeOutColor.a"), 1.0f);
