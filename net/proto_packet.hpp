@@ -25,6 +25,7 @@ class ProtoPacket final : public framework::Packet {
     copy->ProtoID = ProtoID;
     return copy;
   }
+  std::uint32_t ClientSyncId() const override { return CliSyncID; }
 
   std::optional<base::Bytes> ProtoData;
   std::uint16_t CliSyncID = 0;

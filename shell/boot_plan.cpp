@@ -98,6 +98,13 @@ engine::ApplicationConfig ReadApplication(const framework::ProjectFile& project,
             std::string(engine::NetworkReachabilityName(config.reachability))));
   ReadScreen(project, config);
   config.persistent_data_path = Absolute(project.GetPath(kApp, "persistentDataPath", "Persistent"));
+  // A fleet's clients never share a writable folder.
+  if (options.persistent) {
+    config.persistent_data_path = Absolute(*options.persistent);
+  }
+  if (options.instance) {
+    *config.persistent_data_path /= "instance-" + std::to_string(*options.instance);
+  }
   config.streaming_assets_path = Absolute(project.GetPath(kApp, "streamingAssetsPath", "StreamingAssets"));
   constexpr std::string_view kDevice = "device";
   config.device_id = options.device_id ? options.device_id : OptionalString(project, kDevice, "id");
@@ -244,6 +251,7 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
   }
   plan.sdk = android::SdkSettings::FromJson(project.Section("sdk"));
   plan.device_tool = android::DeviceToolSettings::FromJson(project.Section("sdk"));
+  plan.resources = framework::ReadResourceSettings(project, plan.resource_mode, plan.resource_variant);
   return plan;
 }
 

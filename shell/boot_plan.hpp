@@ -12,6 +12,7 @@
 #include "platform/engine/application.hpp"
 #include "platform/framework/network_types.hpp"
 #include "platform/framework/project_file.hpp"
+#include "platform/framework/resource_component.hpp"
 #include "platform/framework/web_transfer_settings.hpp"
 #include "platform/scripting/environment.hpp"
 #include "shell/boot_form_templates.hpp"
@@ -63,6 +64,10 @@ struct BootPlan {
   std::string default_dictionary_asset;
   // The boot form templates (gameData.loadingForm, dialogForm, fadeForm).
   BootFormAssets boot_forms;
+  // The resource manager's mode, variant and settings (the `resource` section).
+  framework::ResourceMode resource_mode = framework::ResourceMode::Package;
+  std::string resource_variant;
+  framework::ResourceSettings resources;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).

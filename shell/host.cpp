@@ -1,6 +1,8 @@
 #include "shell/host.hpp"
 
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -55,16 +57,18 @@ std::optional<std::string> ScriptFailure(const engine::GameObject& root) {
 }
 
 // Runs frames until the scripts quit, a signal arrives or a limit is reached.
-int RunFrames(engine::World& world, const engine::GameObject& root, const HostOptions& options) {
-  int status = 0;
-  world.AddHook(engine::FramePhase::EndOfFrame, [&status, root = engine::MakeHandle(&root)] {
+HostOutcome RunFrames(engine::World& world, const engine::GameObject& root, const HostOptions& options) {
+  HostOutcome outcome;
+  world.AddHook(engine::FramePhase::EndOfFrame, [&outcome, root = engine::MakeHandle(&root)] {
     const auto object = root.Lock();
-    if (status != 0 || !object) {
+    if (outcome.status != 0 || !object) {
       return;
     }
     if (const auto failure = ScriptFailure(*object)) {
       framework::Log::Error("bremhost: " + *failure + "; stopping");
-      status = 1;
+      outcome.status = 1;
+      const auto* lua = object->GetComponent<LuaComponent>();
+      outcome.reason = lua != nullptr && lua->StartupError() ? *failure + ": " + *lua->StartupError() : *failure;
       framework::GameEntry::Shutdown(framework::ShutdownType::Quit);
     }
   });
@@ -77,11 +81,18 @@ int RunFrames(engine::World& world, const engine::GameObject& root, const HostOp
                                   [&world, &snapshot] { snapshot = engine::UISnapshotSvg(world); });
   }
   TerminalMirror mirror(world, options);
-  const auto frames = world.Run(RunLimits(options));
+  outcome.frames = world.Run(RunLimits(options));
+  if (mirror.Failed() && outcome.status == 0) {
+    outcome.status = 1;
+    outcome.reason = "a dialog of the boot chain had no answer";
+  }
   if (snapshot_hook) {
     world.RemoveHook(*snapshot_hook);
   }
-  framework::Log::Debug("ran " + std::to_string(frames) + " frames");
+  framework::Log::Debug("ran " + std::to_string(outcome.frames) + " frames");
+  if (outcome.reason.empty()) {
+    outcome.reason = world.HasQuit() ? "quit" : "reached its limit";
+  }
   if (!world.HasQuit()) {
     world.Shutdown();
   }
@@ -94,15 +105,26 @@ int RunFrames(engine::World& world, const engine::GameObject& root, const HostOp
     } catch (const std::exception& error) {
       framework::Log::Error("bremhost: cannot write the snapshot " + options.snapshot->string() + ": " +
                             error.what());
-      return 1;
+      return HostOutcome{1, "cannot write the snapshot", outcome.frames};
     }
   }
-  return mirror.Failed() ? 1 : status;
+  return outcome;
 }
 
-int Run(const HostOptions& options, const std::filesystem::path& default_project) {
+// An instance of a fleet logs to its own folder unless told otherwise.
+void AddInstanceLog(const HostOptions& options, const BootPlan& plan) {
+  if (!options.instance || options.log_file) {
+    return;
+  }
+  const auto folder = *plan.application.persistent_data_path;
+  std::filesystem::create_directories(folder);
+  framework::Log::AddSink(std::make_shared<framework::FileSink>((folder / "bremhost.log").string()));
+}
+
+HostOutcome Run(const HostOptions& options, const std::filesystem::path& default_project) {
   const auto project = framework::ProjectFile::Load(options.project.value_or(default_project));
   const BootPlan plan = PlanBoot(project, options);
+  AddInstanceLog(options, plan);
   const AppliedBootPlan applied = ApplyBootPlan(plan);
 
   engine::World world(engine::WorldOptions{options.step ? engine::ClockMode::Fed : engine::ClockMode::Real});
@@ -112,14 +134,18 @@ int Run(const HostOptions& options, const std::filesystem::path& default_project
 
 }  // namespace
 
-int RunHost(const HostOptions& options, const std::filesystem::path& default_project) {
+HostOutcome RunHostForOutcome(const HostOptions& options, const std::filesystem::path& default_project) {
   IoServiceGuard io_guard;
   try {
     return Run(options, default_project);
   } catch (const std::exception& error) {
     framework::Log::Error(std::string("bremhost: ") + error.what());
-    return 1;
+    return HostOutcome{1, error.what(), 0};
   }
+}
+
+int RunHost(const HostOptions& options, const std::filesystem::path& default_project) {
+  return RunHostForOutcome(options, default_project).status;
 }
 
 }  // namespace Brem

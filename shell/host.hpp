@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "shell/host_options.hpp"
 
@@ -20,5 +22,14 @@ namespace Brem {
 // "ClientEnter" that raises). A second quit signal ends the process at once
 // with 128 + the signal's number.
 int RunHost(const HostOptions& options, const std::filesystem::path& default_project);
+
+// How a run ended, for its summary: the exit status, why in a few words, and
+// the frames it ran.
+struct HostOutcome {
+  int status = 0;
+  std::string reason;
+  std::int64_t frames = 0;
+};
+HostOutcome RunHostForOutcome(const HostOptions& options, const std::filesystem::path& default_project);
 
 }  // namespace Brem

@@ -29,13 +29,18 @@ double FramesPerSecond(const std::string& option, const std::string& text) {
   return value;
 }
 
-std::int64_t PositiveInteger(const std::string& option, const std::string& text) {
+std::int64_t WholeNumber(const std::string& option, const std::string& text, std::int64_t lowest,
+                         const char* kind) {
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value <= 0) {
-    throw std::invalid_argument(option + " needs a positive whole number, not \"" + text + "\"");
+  if (error != std::errc() || end != text.data() + text.size() || value < lowest) {
+    throw std::invalid_argument(option + " needs a " + kind + " whole number, not \"" + text + "\"");
   }
   return value;
+}
+
+std::int64_t PositiveInteger(const std::string& option, const std::string& text) {
+  return WholeNumber(option, text, 1, "positive");
 }
 
 }  // namespace
@@ -53,6 +58,13 @@ const char* HostOptions::Usage() {
          "  --snapshot FILE    write an SVG picture of the UI after the last frame\n"
          "  --answer LIST      answer the native dialogs in order: 1, 2, 3 (confirm, cancel,\n"
          "                     other), separated by commas\n"
+         "  --instance K       run as instance K (0 or more) of a fleet; default: the\n"
+         "                     scheduler's SLURM_ARRAY_TASK_ID or JOB_COMPLETION_INDEX\n"
+         "  --fleet-count N    the fleet's size (default: BREM_FLEET_COUNT)\n"
+         "  --fleet-id ID      the fleet's id, which device ids derive from (default:\n"
+         "                     BREM_FLEET_ID, else \"brem\")\n"
+         "  --persistent DIR   the persistent folder (an instance's is DIR/instance-K)\n"
+         "  --summary FILE     write a JSON summary of the run to FILE when it stops\n"
          "  --help             show this text\n";
 }
 
@@ -92,6 +104,22 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
       }
     } else if (arg == "--answer") {
       options.answers = ParseDialogAnswers(value());
+    } else if (arg == "--instance") {
+      options.instance = WholeNumber(arg, value(), 0, "non-negative");
+    } else if (arg == "--fleet-count") {
+      options.fleet_count = PositiveInteger(arg, value());
+    } else if (arg == "--fleet-id" || arg == "--persistent" || arg == "--summary") {
+      const std::string& text = value();
+      if (text.empty()) {
+        throw std::invalid_argument(arg + " needs a non-empty value");
+      }
+      if (arg == "--fleet-id") {
+        options.fleet_id = text;
+      } else if (arg == "--persistent") {
+        options.persistent = text;
+      } else {
+        options.summary = text;
+      }
     } else if (arg.starts_with("-")) {
       throw std::invalid_argument("unknown option " + arg);
     } else if (options.project) {

@@ -24,6 +24,13 @@ struct HostOptions {
   // Answers to the native dialog, in order (--answer); none: the keyboard
   // answers when standard input is a terminal.
   std::optional<std::vector<DialogButton>> answers;
+  // One client of a fleet: its instance, the fleet's size and id, its
+  // persistent folder and the summary it writes when it stops.
+  std::optional<std::int64_t> instance;
+  std::optional<std::int64_t> fleet_count;
+  std::optional<std::string> fleet_id;
+  std::optional<std::filesystem::path> persistent;
+  std::optional<std::filesystem::path> summary;
   bool help = false;
 
   // Throws std::invalid_argument with a message fit for the terminal.

@@ -10,6 +10,7 @@
 #include "shell/boot_form_exports.hpp"
 #include "shell/build_info.hpp"
 #include "shell/change_language_debugger_window.hpp"
+#include "shell/fleet_place.hpp"
 #include "shell/game.hpp"
 #include "shell/game_data_component.hpp"
 #include "shell/procedure_base.hpp"
@@ -26,6 +27,11 @@ namespace {
 template <class T>
 auto Entry(engine::Handle<T>& entry) {
   return [&entry] { return entry; };
+}
+
+template <class T>
+scripting::LuaValue FleetValue(const std::optional<T>& value) {
+  return value ? scripting::LuaValue(*value) : scripting::LuaValue();
 }
 
 void RegisterShellExports() {
@@ -101,6 +107,11 @@ void RegisterShellExports() {
       .Base<framework::DebuggerWindow>()
       .Constructor<>()
       .Field("m_ScrollPosition", &ChangeLanguageDebuggerWindow::m_ScrollPosition);
+  // A client's place in its fleet; nil outside one.
+  scripting::StaticClass("Brem.Fleet")
+      .StaticProperty("Instance", [] { return FleetValue(CurrentFleetPlace().instance); })
+      .StaticProperty("Count", [] { return FleetValue(CurrentFleetPlace().count); })
+      .StaticProperty("Id", [] { return FleetValue(CurrentFleetPlace().id); });
 
   scripting::Class<ProcedureBase>("Brem.ProcedureBase").Base<framework::ProcedureBase>();
   scripting::Class<ProcedureLua>("Brem.ProcedureLua")

@@ -31,6 +31,8 @@ void RegisterEngineAndFramework() {
     RegisterNetwork();
     RegisterWebTransfers();
     RegisterDebugger();
+    RegisterResourceUpdates();
+    RegisterAssetLoading();
     RegisterManagers();
     RegisterComponentTypes();
   });

@@ -41,6 +41,7 @@ NetworkChannel::NetworkChannel(std::string name, std::shared_ptr<INetworkChannel
     : engine::Object(std::move(name)),
       helper_(std::move(helper)),
       context_(std::move(context)),
+      stats_(NetworkChannelStats::Register(GetName())),
       main_thread_(std::this_thread::get_id()) {
   if (!helper_) {
     throw std::invalid_argument("a network channel needs a channel helper");
@@ -224,6 +225,8 @@ std::deque<std::shared_ptr<Packet>> NetworkChannel::TakeSendQueue() {
 
 bool NetworkChannel::SerializePacket(std::shared_ptr<Packet> packet, MemoryStream& stream) {
   bool serialized = false;
+  const std::uint32_t sync_id = packet->ClientSyncId();
+  const auto length_before = static_cast<std::int64_t>(stream.Length());
   try {
     serialized = helper_->Serialize(std::move(packet), stream);
   } catch (const std::exception& error) {
@@ -231,6 +234,8 @@ bool NetworkChannel::SerializePacket(std::shared_ptr<Packet> packet, MemoryStrea
   }
   if (!serialized) {
     RaiseError(NetworkErrorCode::SerializeError, 0, "Serialized packet failure.");
+  } else {
+    stats_->CountSent(static_cast<std::int64_t>(stream.Length()) - length_before, sync_id);
   }
   return serialized;
 }
@@ -353,6 +358,7 @@ void NetworkChannel::StepHeartBeat(float realElapseSeconds) {
 
 void NetworkChannel::DeliverPacket(std::shared_ptr<Packet> packet) {
   ++received_packets_;
+  stats_->CountReceived(packet->ClientSyncId());
   {
     std::lock_guard lock(heartbeat_mutex_);
     miss_heartbeat_count_ = 0;
@@ -430,10 +436,12 @@ void NetworkChannel::Raise(std::shared_ptr<GameEventArgs> record, std::uint64_t 
 }
 
 void NetworkChannel::RaiseConnected() {
+  stats_->CountConnect();
   Raise(ReferencePool::Acquire<NetworkConnectedEventArgs>(), connect_attempt_.load());
 }
 
 void NetworkChannel::RaiseClosed() {
+  stats_->CountDisconnect();
   Raise(ReferencePool::Acquire<NetworkClosedEventArgs>());
 }
 
@@ -484,6 +492,7 @@ void NetworkChannel::DecodeBody(base::ByteSpan body, std::shared_ptr<PacketHeade
 }
 
 void NetworkChannel::DecodeDatagram(base::ByteSpan datagram, const std::string& prefix) {
+  stats_->CountBytesReceived(static_cast<std::int64_t>(datagram.size()));
   if (datagram.size() < 4) {
     RaiseCustomError(prefix + " receive byte < 4");
     return;
@@ -499,6 +508,7 @@ void NetworkChannel::DecodeDatagram(base::ByteSpan datagram, const std::string& 
 }
 
 bool NetworkChannel::DecodeStream(base::ByteSpan bytes) {
+  stats_->CountBytesReceived(static_cast<std::int64_t>(bytes.size()));
   if (stream_stopped_) {
     return false;
   }

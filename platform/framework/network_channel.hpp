@@ -20,6 +20,7 @@
 #include "platform/framework/host_resolver.hpp"
 #include "platform/framework/memory_stream.hpp"
 #include "platform/framework/network_channel_helper.hpp"
+#include "platform/framework/network_channel_stats.hpp"
 #include "platform/framework/network_types.hpp"
 #include "platform/framework/packet.hpp"
 
@@ -71,6 +72,8 @@ class NetworkChannel : public engine::Object {
   int SentPacketCount() const noexcept { return sent_packets_.load(); }
   int ReceivePacketCount() const;  // decoded packets not yet delivered
   int ReceivedPacketCount() const noexcept { return received_packets_.load(); }
+  // Totals over every connection of the channel, for run summaries.
+  const NetworkChannelStats& Stats() const noexcept { return *stats_; }
 
   // Seconds of real time between heartbeats; 0 or less turns them off.
   float HeartBeatInterval() const;
@@ -190,6 +193,7 @@ class NetworkChannel : public engine::Object {
 
   std::shared_ptr<INetworkChannelHelper> helper_;
   NetworkChannelContext context_;
+  std::shared_ptr<NetworkChannelStats> stats_;
   std::thread::id main_thread_;
   // Every Connect and Close begins a new attempt; a lookup answer or a
   // "connected" belongs to the attempt it began in. Written on the main thread.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <memory>
 
 #include "platform/framework/game_event_args.hpp"
@@ -15,6 +16,9 @@ class Packet : public GameEventArgs {
   // A pooled copy for the channel to send and release while the caller (a
   // script) keeps this one; none for a kind that cannot be copied.
   virtual std::shared_ptr<Packet> Copy() const { return nullptr; }
+  // The id that pairs a request with its answer for round-trip times; 0 for
+  // a kind without one.
+  virtual std::uint32_t ClientSyncId() const { return 0; }
 };
 
 // The decoded length field that comes before a packet body.

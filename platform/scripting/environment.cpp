@@ -1,4 +1,5 @@
 #include "platform/scripting/environment.hpp"
+#include "platform/scripting/script_error_count.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -323,6 +324,7 @@ LuaResults LuaEnvironment::RunChunk(const char* data, std::size_t size, std::str
   if (luaL_loadbufferx(L, data, size, name.c_str(), mode) != LUA_OK) {
     std::size_t length = 0;
     const char* message = lua_tolstring(L, -1, &length);
+    CountScriptError();
     throw LuaError(message != nullptr ? std::string(message, length) : "cannot load chunk " + name);
   }
   call.Invoke(0, LUA_MULTRET);

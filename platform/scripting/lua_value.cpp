@@ -1,4 +1,5 @@
 #include "platform/scripting/lua_value.hpp"
+#include "platform/scripting/script_error_count.hpp"
 
 #include "platform/scripting/detail/call_watch.hpp"
 #include "platform/scripting/detail/context.hpp"
@@ -148,6 +149,7 @@ void NativeCall::Invoke(int args, int results) {
       return;
     }
   }
+  CountScriptError();
   throw LuaError(ErrorText(L_, -1));
 }
 

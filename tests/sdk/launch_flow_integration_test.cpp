@@ -41,6 +41,8 @@ class LaunchFlowTest : public testing::Test {
     framework::WebTransferSettings settings;
     settings.allow_plain_http = true;
     settings.timeout_seconds = 5;
+    // One post at a time, so the server keeps the reports in the order sent.
+    settings.parallel_transfers = 1;
     Web().SetSettings(settings);
     sdk_.bridge->Answer(6, server_.Url("/record"));
     sdk_.StartHelper();

@@ -58,8 +58,10 @@ TEST(SdkBootTest, TheSdkIsInitialisedBeforeTheEntranceProcedureRuns) {
 }
 
 TEST(SdkBootTest, ScriptCallbacksOfTheSdksThreadRunOnTheMainThreadInTheNextFrame) {
+  // The first message waits, so that none is handed over while the first
+  // frame is still draining.
   test_support::BootFixture host(WithSdk(R"({"messages": [
-      {"msgType": 1011, "name": "onAdInit"},
+      {"afterMs": 500, "message": {"msgType": 1011, "name": "onAdInit"}},
       {"msgType": 4, "text": "hello"},
       {"msgType": 1011, "name": "onAdReward"}],
     "rewardAdMessages": [{"msgType": 1011, "name": "onAdClose"}]})"));
@@ -82,6 +84,25 @@ TEST(SdkBootTest, ScriptCallbacksOfTheSdksThreadRunOnTheMainThreadInTheNextFrame
   ASSERT_TRUE(WaitForHandedOver(host.Log(), 4));
   host.Step();
   EXPECT_EQ(host.Eval<std::string>("return got[#got]"), "close");
+}
+
+TEST(SdkBootTest, LoadingAnAdvertLogsTheCallingScriptsTraceback) {
+  test_support::BootFixture host(WithSdk("{}"));
+  host.Step();
+  host.Log().Clear();
+  host.Env().DoString(R"(
+    local function request() SDKHelper.instance:LoadRewardAd() end
+    function OpenShop() request() end
+    OpenShop())",
+                      "=shop");
+  std::vector<std::string> warnings;
+  for (const auto& record : host.Log().Records()) {
+    if (record.level == LogLevel::Warning) {
+      warnings.push_back(record.message);
+    }
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"SDKHelper.LoadRewardAd\nstack traceback:\n\tshop:2: in upvalue "
+                                               "'request'\n\tshop:3: in global 'OpenShop'\n\tshop:4: in main chunk"});
 }
 
 TEST(SdkBootTest, TheSdksWorkerIsJoinedWhenTheHostGoesWhilePaused) {
