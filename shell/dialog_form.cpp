@@ -80,10 +80,18 @@ void DialogForm::Click(DialogAction DialogForm::*action) {
   // Copies: the action may open a new dialog, which replaces both.
   const DialogAction run = this->*action;
   const std::string user_data = mUserData;
-  if (run) {
-    run(user_data);
+  // An action that opened a new dialog keeps the new dialog's content. One
+  // that fails is cleaned up after all, so a paused game does not stay paused.
+  try {
+    if (run) {
+      run(user_data);
+    }
+  } catch (...) {
+    if (opened_ == opened) {
+      OnClose();
+    }
+    throw;
   }
-  // An action that opened a new dialog keeps the new dialog's content.
   if (opened_ == opened) {
     OnClose();
   }

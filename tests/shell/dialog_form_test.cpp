@@ -9,6 +9,7 @@
 #include "platform/engine/canvas.hpp"
 #include "platform/engine/selectable.hpp"
 #include "platform/framework/base_component.hpp"
+#include "platform/scripting/lua_error.hpp"
 #include "shell/native_ui_extension.hpp"
 #include "tests/shell/boot_forms_support.hpp"
 
@@ -199,6 +200,41 @@ TEST_F(DialogFormTest, AnActionThatOpensANewDialogKeepsItAndItsPauseDecides) {
   EXPECT_FALSE(Paused());
   dialog.OnConfirmButtonClick();
   EXPECT_FALSE(dialog.GetGameObject().ActiveSelf());
+}
+
+TEST_F(DialogFormTest, AnActionThatRaisesStillCleansUpAndResumesAndTheErrorReachesTheCaller) {
+  struct Case {
+    const char* name;
+    const char* action;
+    const char* title_after;  // empty: cleaned up
+  };
+  const std::vector<Case> cases = {
+      {"raises", "error('boom')", ""},
+      {"opens a new dialog, then raises",
+       "local next = Brem.DialogParams() next.Mode = 1 next.Title = 'Next' "
+       "Brem.Game.GameData:OpenDialog(next) error('boom')",
+       "Next"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    forms_.boot_.Env().DoString(std::string(R"(
+      local params = Brem.DialogParams()
+      params.Mode = 1
+      params.Title = "Failing"
+      params.PauseGame = true
+      params.OnClickConfirm = function(data) )") +
+                                    c.action + R"( end
+      Brem.Game.GameData:OpenDialog(params)
+    )",
+                                "=test");
+    DialogForm& dialog = *forms_.GameData().DialogUI().Get();
+    EXPECT_TRUE(Paused());
+    EXPECT_THROW(dialog.OnConfirmButtonClick(), scripting::LuaError);
+    EXPECT_FALSE(Paused());
+    EXPECT_EQ(dialog.mTitleText->GetText(), c.title_after);
+    EXPECT_EQ(dialog.Params() == nullptr, std::string(c.title_after).empty());
+    EXPECT_EQ(dialog.GetGameObject().ActiveSelf(), !std::string(c.title_after).empty());
+  }
 }
 
 TEST_F(DialogFormTest, TheTemplatesButtonsAndScriptsReachTheDialog) {
