@@ -152,6 +152,9 @@ void TerminalMirror::MirrorDialog() {
         } else {
           std::cout << "no such button; answer with a button's number: " << std::flush;
         }
+      } else if (!keyboard_) {
+        std::cout << "\n";
+        NoAnswer(TextOf(dialog->mTitleText));
       }
     }
     return;
@@ -187,6 +190,10 @@ void TerminalMirror::MirrorDialog() {
     waiting_ = true;
     return;
   }
+  NoAnswer(title);
+}
+
+void TerminalMirror::NoAnswer(const std::string& title) {
   if (BootChainRuns()) {
     framework::Log::Error("bremhost: the boot chain cannot go on without an answer to the dialog \"" + title +
                           "\"; give one with --answer");
@@ -195,7 +202,9 @@ void TerminalMirror::MirrorDialog() {
     return;
   }
   framework::Log::Warning("bremhost: the dialog \"" + title + "\" stays open: " +
-                          (given_answers_ ? "the --answer list has run out" : "no terminal to answer it"));
+                          (given_answers_ ? "the --answer list has run out"
+                           : input_ended_ ? "the terminal's input has ended"
+                                          : "no terminal to answer it"));
 }
 
 void TerminalMirror::Answer(DialogButton button) {
@@ -231,6 +240,7 @@ std::optional<DialogButton> TerminalMirror::ReadKeyboard() {
     char c = 0;
     if (::read(STDIN_FILENO, &c, 1) != 1) {
       keyboard_ = waiting_ = false;  // the end of input: nobody left to answer
+      input_ended_ = true;
       return std::nullopt;
     }
     if (c != '\n') {

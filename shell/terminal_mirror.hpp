@@ -33,6 +33,9 @@ class TerminalMirror {
   void MirrorLoading();
   void MirrorDialog();
   void Answer(DialogButton button);
+  // Nothing can answer the dialog: the boot chain's run fails, any other
+  // dialog stays open.
+  void NoAnswer(const std::string& title);
   // The keyboard's answer once a whole line is there, or none.
   std::optional<DialogButton> ReadKeyboard();
 
@@ -40,6 +43,7 @@ class TerminalMirror {
   engine::HookId hook_;
   bool terminal_out_;
   bool keyboard_;
+  bool input_ended_ = false;  // the terminal's input reached its end
   bool given_answers_;
   std::deque<DialogButton> answers_;
   bool failed_ = false;

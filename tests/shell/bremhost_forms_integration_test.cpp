@@ -1,7 +1,11 @@
 // bremhost's terminal view of the boot forms and its --answer option.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/base/files.hpp"
 #include "tests/shell/programs_support.hpp"
@@ -36,11 +40,25 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 
 class BremhostFormsTest : public testing::Test {
  protected:
-  Outcome Run(const std::string& main, const std::string& options) {
+  Outcome Run(const std::string& main, const std::string& options, const std::string& input = "/dev/null") {
     temp_.Write("Product/Lua/game_lua/brem_lua/main.lua", std::string(kAsk) + main);
     temp_.Write("project.json", "{}");
-    return RunProgram("bremhost " + temp_.Path().string() + " --step 0.02 --frames 80 " + options +
-                      " < /dev/null");
+    return RunProgram("bremhost " + temp_.Path().string() + " --step 0.02 --frames 80 " + options + " < " +
+                      input);
+  }
+
+  // A run whose standard input is a terminal that has been sent TYPED and then
+  // the end of input.
+  Outcome RunOnTerminal(const std::string& main, const std::string& typed) {
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(terminal, 0);
+    EXPECT_EQ(::grantpt(terminal), 0);
+    EXPECT_EQ(::unlockpt(terminal), 0);
+    const std::string input = std::string(typed) + "\x04";  // the terminal's end-of-input key
+    EXPECT_EQ(::write(terminal, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    Outcome outcome = Run(main, "", ::ptsname(terminal));
+    ::close(terminal);
+    return outcome;
   }
 
   const test_support::TempFolder temp_;
@@ -101,6 +119,36 @@ function ClientInit() print("started") Brem.Game.Quit() end
   EXPECT_EQ(answered.status, 0) << answered.output;
   EXPECT_NE(answered.output.find("confirmed Update"), std::string::npos) << answered.output;
   EXPECT_NE(answered.output.find("started"), std::string::npos) << answered.output;
+}
+
+TEST_F(BremhostFormsTest, TheKeyboardAnswersUntilItsInputEnds) {
+  struct Case {
+    const char* name;
+    const char* main;
+    int status;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"after the scripts started",
+       "function ClientInit() ask('First', 2, function() ask('Second', 1) end) end",
+       0,
+       {"answer with a button's number: ", "answer: [2] No\n", "cancelled First", "dialog: Second\n",
+        "bremhost: the dialog \"Second\" stays open: the terminal's input has ended"}},
+      {"in the boot chain",
+       "local answered = false\nask('Update', 1, function() answered = true end)\n"
+       "function ClientLoad() return answered end",
+       1,
+       {"bremhost: the boot chain cannot go on without an answer to the dialog \"Update\"; give one with "
+        "--answer"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = RunOnTerminal(c.main, c.status == 0 ? "2\n" : "");
+    EXPECT_EQ(outcome.status, c.status) << outcome.output;
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(outcome.output.find(line), std::string::npos) << line << "\n" << outcome.output;
+    }
+  }
 }
 
 TEST(BremhostAnswerOption, RefusesWhatIsNoButton) {
