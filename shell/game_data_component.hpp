@@ -75,6 +75,8 @@ class GameDataComponent final : public framework::FrameworkComponent {
 
   // The live forms; none before their first use.
   const engine::Handle<LoadingForm>& mLoadingFormUI() const noexcept { return loading_form_; }
+  // Scripts may hand the loading screen operations another form, or none.
+  void SetLoadingFormUI(engine::Handle<LoadingForm> form) noexcept { loading_form_ = std::move(form); }
   const engine::Handle<DialogForm>& DialogUI() const noexcept { return dialog_form_; }
   const engine::Handle<UIFadeForm>& FadeUI() const noexcept { return fade_form_; }
 

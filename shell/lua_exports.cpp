@@ -89,7 +89,9 @@ void RegisterShellExports() {
       .Property("BuildInfo", [](const GameDataComponent& self) { return self.GetBuildInfo(); })
       .Method("InitGameData", &GameDataComponent::InitGameData)
       .Method("InitDefaultDictionary", &GameDataComponent::InitDefaultDictionary)
-      .Property("mLoadingFormUI", [](const GameDataComponent& self) { return self.mLoadingFormUI(); })
+      .Property(
+          "mLoadingFormUI", [](const GameDataComponent& self) { return self.mLoadingFormUI(); },
+          &GameDataComponent::SetLoadingFormUI)
       .Method("OpenLoadingUI", &GameDataComponent::OpenLoadingUI)
       .Method("CloseLoadingUI", &GameDataComponent::CloseLoadingUI)
       .Method("OpenDialog", &GameDataComponent::OpenDialog)

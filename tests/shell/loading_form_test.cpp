@@ -181,6 +181,19 @@ TEST_F(LoadingFormTest, ScriptsInstallTheDelegatesAndDriveTheForm) {
   EXPECT_EQ(forms_.GameData().mLoadingFormUI()->versionText->GetText(), "v7");
   EXPECT_EQ(forms_.boot_.Eval<std::string>("return Brem.Game.GameData.mLoadingFormUI.versionText.text"),
             "v7");
+
+  // A script that takes the live screen away leaves it to itself.
+  forms_.boot_.Env().DoString(R"(
+    form = Brem.Game.GameData.mLoadingFormUI
+    Brem.Game.GameData.mLoadingFormUI = nil
+    Brem.Game.GameData:CloseLoadingUI()
+  )",
+                              "=test");
+  const Brem::LoadingForm& form = *forms_.boot_.Eval<engine::Handle<Brem::LoadingForm>>("return form").Get();
+  EXPECT_TRUE(form.GetGameObject().ActiveSelf());
+  forms_.boot_.Env().DoString("Brem.Game.GameData.mLoadingFormUI = form Brem.Game.GameData:CloseLoadingUI()",
+                              "=test");
+  EXPECT_FALSE(form.GetGameObject().ActiveSelf());
 }
 
 TEST_F(LoadingFormTest, TipsFollowTheIntervalPreferenceAndDrawEveryKeyFromOneToSeven) {
