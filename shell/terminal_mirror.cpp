@@ -221,6 +221,9 @@ void TerminalMirror::Answer(DialogButton button) {
   }
   std::cout << "answer: [" << static_cast<int>(button) << "] " << label << "\n" << std::flush;
   waiting_ = false;
+  // Whatever is open after the click is a new dialog, even one its action
+  // reopened with the same record.
+  dialog_.reset();
   switch (button) {
     case DialogButton::Confirm:
       dialog->OnConfirmButtonClick();

@@ -121,6 +121,25 @@ function ClientInit() print("started") Brem.Game.Quit() end
   EXPECT_NE(answered.output.find("started"), std::string::npos) << answered.output;
 }
 
+TEST_F(BremhostFormsTest, ADialogReopenedWithTheSameRecordByItsActionIsAnsweredAgain) {
+  const Outcome outcome = Run(R"(
+local again = Brem.DialogParams()
+again.Mode = 1
+again.Title = "Again"
+local rounds = 0
+again.OnClickConfirm = function()
+  rounds = rounds + 1
+  print("round " .. rounds)
+  if rounds < 3 then Brem.Game.GameData:OpenDialog(again) end
+end
+function ClientInit() Brem.Game.GameData:OpenDialog(again) end
+)",
+                              "--answer 1,1,1");
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("round 3"), std::string::npos) << outcome.output;
+  EXPECT_EQ(Occurrences(outcome.output, "dialog: Again\n"), 3u) << outcome.output;
+}
+
 TEST_F(BremhostFormsTest, TheKeyboardAnswersUntilItsInputEnds) {
   struct Case {
     const char* name;
