@@ -107,8 +107,13 @@ TEST_F(DialogFormTest, OpeningWithoutARecordWarnsAndChangesNothing) {
   DialogForm& dialog = Open(params);
   forms_.boot_.Log().Clear();
   dialog.OnOpen(nullptr);
-  EXPECT_TRUE(forms_.boot_.Log().Contains(framework::LogLevel::Warning, "DialogParams is invalid."));
-  EXPECT_EQ(forms_.boot_.Log().Count(framework::LogLevel::Warning), 1u);
+  std::vector<std::string> warnings;
+  for (const auto& record : forms_.boot_.Log().Records()) {
+    if (record.level == framework::LogLevel::Warning) {
+      warnings.push_back(record.message);
+    }
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"DialogParams is invalid."});
   EXPECT_EQ(dialog.mTitleText->GetText(), "Kept");
   EXPECT_EQ(dialog.DialogMode(), 2);
   EXPECT_EQ(dialog.Params(), params);
