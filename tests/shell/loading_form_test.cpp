@@ -256,6 +256,15 @@ TEST(LoadingFormBackground, IsChosenByTheExactChannel) {
     }
     EXPECT_EQ(Shown(form.cn_notice), c.shown == "bg_cn");
   }
+
+  // Once per form object: showing the form again chooses nothing.
+  BootForms forms(R"({"sdk": {"channel": "AD_JP"}})");
+  Brem::LoadingForm& form = *forms.GameData().OpenLoadingUI().Get();
+  form.bg_cn->SetActive(true);
+  forms.GameData().CloseLoadingUI();
+  forms.GameData().OpenLoadingUI();
+  EXPECT_TRUE(Shown(form.bg_cn));
+  EXPECT_TRUE(Shown(form.bg_jp));
 }
 
 }  // namespace
