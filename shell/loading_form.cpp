@@ -96,6 +96,11 @@ void LoadingForm::SetProgress(float progress, std::string description, bool enab
 }
 
 void LoadingForm::OnAutoDone() {
+  // A script's call while a fill runs restarts it: a second chain could not be
+  // stopped.
+  if (auto_tweener_) {
+    auto_tweener_->Kill();
+  }
   if (engine::Slider* bar = AutoSlider.Get()) {
     bar->SetValue(0.0f);
   }

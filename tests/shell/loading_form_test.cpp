@@ -93,6 +93,9 @@ TEST_F(LoadingFormTest, TheActivityLoopRunsOnceUntilTurnedOffAndTheMainBarFollow
   EXPECT_LT(form.AutoSlider->Value(), 1.0f);
   EXPECT_EQ(form.AutoTxt->GetText(), "Busy " + framework::FormatValue(form.AutoSlider->Value(), "P0"));
 
+  // A fill restarted by hand replaces the running one, so one stop ends both.
+  form.OnAutoDone();
+  forms_.Step(1, 0.05f);
   form.SetProgress(1.0f, "done", false);
   EXPECT_FALSE(form.AutoTweener());
   EXPECT_FALSE(BarShown(form));
