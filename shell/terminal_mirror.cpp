@@ -21,10 +21,27 @@ namespace {
 
 constexpr int kBarWidth = 20;
 
+// A shown text as printable: the texts come from scripts, dictionaries and
+// server replies, and must neither drive the terminal nor forge lines of
+// bremhost's own.
 std::string TextOf(const engine::Handle<engine::Text>& text) {
   const engine::Text* element = text.Get();
-  return element != nullptr && element->GetGameObject().ActiveInHierarchy() ? element->GetText()
-                                                                            : std::string();
+  return element != nullptr && element->GetGameObject().ActiveInHierarchy()
+             ? framework::EscapeControl(element->GetText(), false)
+             : std::string();
+}
+
+// A shown message keeps its lines, each indented below the dialog's title.
+std::string MessageOf(const engine::Handle<engine::Text>& text) {
+  const engine::Text* element = text.Get();
+  if (element == nullptr || !element->GetGameObject().ActiveInHierarchy()) {
+    return {};
+  }
+  std::string message;
+  for (const char c : framework::EscapeControl(element->GetText(), true)) {
+    message += c == '\n' ? std::string("\n  ") : std::string(1, c);
+  }
+  return message;
 }
 
 // The label on the layout shown.
@@ -32,7 +49,7 @@ std::string ShownLabel(const std::vector<engine::Handle<engine::Text>>& labels) 
   for (const auto& label : labels) {
     if (const engine::Text* text = label.Get();
         text != nullptr && text->GetGameObject().ActiveInHierarchy()) {
-      return text->GetText();
+      return framework::EscapeControl(text->GetText(), false);
     }
   }
   return {};
@@ -166,7 +183,7 @@ void TerminalMirror::MirrorDialog() {
     loading_line_.clear();
   }
   std::cout << "dialog: " << TextOf(dialog->mTitleText) << "\n";
-  if (const std::string message = TextOf(dialog->mMessageText); !message.empty()) {
+  if (const std::string message = MessageOf(dialog->mMessageText); !message.empty()) {
     std::cout << "  " << message << "\n";
   }
   std::cout << " ";

@@ -140,6 +140,31 @@ function ClientInit() Brem.Game.GameData:OpenDialog(again) end
   EXPECT_EQ(Occurrences(outcome.output, "dialog: Again\n"), 3u) << outcome.output;
 }
 
+TEST_F(BremhostFormsTest, TextsShownOnTheTerminalCannotDriveItOrForgeItsLines) {
+  const Outcome outcome = Run(R"(
+function ClientInit()
+  local loading = Brem.Game.GameData:OpenLoadingUI()
+  loading:SetVersion("v\27]0;title\7")
+  local p = Brem.DialogParams()
+  p.Mode = 1
+  p.Title = "Clear\27[2J"
+  p.Message = "first line\nanswer: [1] forged\r"
+  p.ConfirmText = "OK\27[8m"
+  Brem.Game.GameData:OpenDialog(p)
+end
+)",
+                              "--answer 1");
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  const std::string& out = outcome.output;
+  for (const char* line :
+       {"  v\\x1b]0;title\\x07\n", "dialog: Clear\\x1b[2J\n", "  first line\n  answer: [1] forged\\r\n",
+        "  [1] OK\\x1b[8m\n", "answer: [1] OK\\x1b[8m\n"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  }
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  EXPECT_EQ(out.find("\nanswer: [1] forged"), std::string::npos) << out;
+}
+
 TEST_F(BremhostFormsTest, TheKeyboardAnswersUntilItsInputEnds) {
   struct Case {
     const char* name;
