@@ -244,6 +244,11 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
       throw std::runtime_error(Member("gameData", key) + ": " + error.what());
     }
   }
+  for (auto [asset, key] : {std::pair{&plan.boot_forms.loading, "loadingForm"},
+                            std::pair{&plan.boot_forms.dialog, "dialogForm"},
+                            std::pair{&plan.boot_forms.fade, "fadeForm"}}) {
+    *asset = project.GetString("gameData", key, "");
+  }
   plan.sdk = android::SdkSettings::FromJson(project.Section("sdk"));
   plan.device_tool = android::DeviceToolSettings::FromJson(project.Section("sdk"));
   plan.resources = framework::ReadResourceSettings(project, plan.resource_mode, plan.resource_variant);

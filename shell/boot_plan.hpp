@@ -15,6 +15,7 @@
 #include "platform/framework/resource_component.hpp"
 #include "platform/framework/web_transfer_settings.hpp"
 #include "platform/scripting/environment.hpp"
+#include "shell/boot_form_templates.hpp"
 #include "shell/host_options.hpp"
 
 namespace Brem {
@@ -61,6 +62,8 @@ struct BootPlan {
   // section): paths below the project folder, empty for none.
   std::string build_info_asset;
   std::string default_dictionary_asset;
+  // The boot form templates (gameData.loadingForm, dialogForm, fadeForm).
+  BootFormAssets boot_forms;
   // The resource manager's mode, variant and settings (the `resource` section).
   framework::ResourceMode resource_mode = framework::ResourceMode::Package;
   std::string resource_variant;

@@ -15,6 +15,7 @@
 #include "platform/framework/resource_component.hpp"
 #include "platform/framework/web_request_component.hpp"
 #include "sdk/sdk_helper.hpp"
+#include "shell/boot_form_templates.hpp"
 #include "shell/game.hpp"
 #include "shell/game_data_component.hpp"
 #include "shell/procedure_lua.hpp"
@@ -85,8 +86,8 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   auto& lua = root.AddComponent<LuaComponent>(plan.scripts, plan.lua_environment);
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;
   root.AddComponent<TimerComponent>();
-  root.AddComponent<GameDataComponent>(plan.project_folder, plan.build_info_asset,
-                                       plan.default_dictionary_asset);
+  root.AddComponent<GameDataComponent>(plan.project_folder, plan.build_info_asset, plan.default_dictionary_asset,
+                                       LoadBootFormTemplates(plan.project_folder, plan.boot_forms));
   base.SetLocalizationHelper(std::make_shared<XmlLocalizationHelper>());
   root.AddComponent<Game>();
   // After Game: the registry is filled before the SDK initialises.

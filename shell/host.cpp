@@ -19,6 +19,7 @@
 #include "shell/boot_root.hpp"
 #include "shell/boot_settings.hpp"
 #include "shell/procedure_lua.hpp"
+#include "shell/terminal_mirror.hpp"
 
 namespace Brem {
 
@@ -79,7 +80,12 @@ HostOutcome RunFrames(engine::World& world, const engine::GameObject& root, cons
     snapshot_hook = world.AddHook(engine::FramePhase::EndOfFrame,
                                   [&world, &snapshot] { snapshot = engine::UISnapshotSvg(world); });
   }
+  TerminalMirror mirror(world, options);
   outcome.frames = world.Run(RunLimits(options));
+  if (mirror.Failed() && outcome.status == 0) {
+    outcome.status = 1;
+    outcome.reason = "a dialog of the boot chain had no answer";
+  }
   if (snapshot_hook) {
     world.RemoveHook(*snapshot_hook);
   }

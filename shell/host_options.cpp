@@ -56,6 +56,8 @@ const char* HostOptions::Usage() {
          "  --log-file PATH    also append the log to PATH\n"
          "  --device-id ID     this instance's device id\n"
          "  --snapshot FILE    write an SVG picture of the UI after the last frame\n"
+         "  --answer LIST      answer the native dialogs in order: 1, 2, 3 (confirm, cancel,\n"
+         "                     other), separated by commas\n"
          "  --instance K       run as instance K (0 or more) of a fleet; default: the\n"
          "                     scheduler's SLURM_ARRAY_TASK_ID or JOB_COMPLETION_INDEX\n"
          "  --fleet-count N    the fleet's size (default: BREM_FLEET_COUNT)\n"
@@ -100,6 +102,8 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
       if (options.snapshot->empty()) {
         throw std::invalid_argument("--snapshot needs a file name");
       }
+    } else if (arg == "--answer") {
+      options.answers = ParseDialogAnswers(value());
     } else if (arg == "--instance") {
       options.instance = WholeNumber(arg, value(), 0, "non-negative");
     } else if (arg == "--fleet-count") {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/dialog_answers.hpp"
+
 namespace Brem {
 
 // Command line of bremhost.
@@ -19,6 +21,9 @@ struct HostOptions {
   std::optional<std::filesystem::path> log_file;
   std::optional<std::string> device_id;
   std::optional<std::filesystem::path> snapshot;  // SVG of the UI after the last frame
+  // Answers to the native dialog, in order (--answer); none: the keyboard
+  // answers when standard input is a terminal.
+  std::optional<std::vector<DialogButton>> answers;
   // One client of a fleet: its instance, the fleet's size and id, its
   // persistent folder and the summary it writes when it stops.
   std::optional<std::int64_t> instance;

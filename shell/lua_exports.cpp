@@ -7,6 +7,7 @@
 #include "platform/exports/engine_and_framework.hpp"
 #include "platform/scripting/class_builder.hpp"
 #include "sdk/lua_exports.hpp"
+#include "shell/boot_form_exports.hpp"
 #include "shell/build_info.hpp"
 #include "shell/change_language_debugger_window.hpp"
 #include "shell/fleet_place.hpp"
@@ -74,6 +75,8 @@ void RegisterShellExports() {
       .Field("VersionListZipLength", &VersionData::VersionListZipLength)
       .Field("VersionListZipHashCode", &VersionData::VersionListZipHashCode);
   using CameraHandle = engine::Handle<engine::Camera>;
+  // The boot forms, before the operations of the game data that return them.
+  RegisterBootFormExports();
   scripting::Class<GameDataComponent>("Brem.GameDataComponent")
       .Base<framework::FrameworkComponent>()
       .Property(
@@ -85,7 +88,21 @@ void RegisterShellExports() {
       .Field("IsClientMode", &GameDataComponent::IsClientMode)
       .Property("BuildInfo", [](const GameDataComponent& self) { return self.GetBuildInfo(); })
       .Method("InitGameData", &GameDataComponent::InitGameData)
-      .Method("InitDefaultDictionary", &GameDataComponent::InitDefaultDictionary);
+      .Method("InitDefaultDictionary", &GameDataComponent::InitDefaultDictionary)
+      .Property(
+          "mLoadingFormUI", [](const GameDataComponent& self) { return self.mLoadingFormUI(); },
+          &GameDataComponent::SetLoadingFormUI)
+      .Method("OpenLoadingUI", &GameDataComponent::OpenLoadingUI)
+      .Method("CloseLoadingUI", &GameDataComponent::CloseLoadingUI)
+      .Method("OpenDialog", &GameDataComponent::OpenDialog)
+      .Method("CloseDialog", &GameDataComponent::CloseDialog)
+      .Method("GetUIFadeForm", &GameDataComponent::GetUIFadeForm)
+      .Method("GetFadeStatus", &GameDataComponent::GetFadeStatus)
+      .Method("FadeIn", &GameDataComponent::FadeIn)
+      .Method("FadeOut", &GameDataComponent::FadeOut)
+      .Method("FadeInOut", &GameDataComponent::FadeInOut)
+      .Method("SetFadeText", &GameDataComponent::SetFadeText)
+      .Method("GetTipText", &GameDataComponent::GetTipText);
   engine::ComponentTypes::Describe<GameDataComponent>("Brem.GameDataComponent")
       .Base<framework::FrameworkComponent>();
   scripting::Class<ChangeLanguageDebuggerWindow>("Brem.ChangeLanguageDebuggerWindow")

@@ -19,10 +19,18 @@ end
 function ClientLoad(luaComponent)
   loadSteps = loadSteps + 1
   say(string.format("ClientLoad step %d of 3", loadSteps))
+  -- The host's loading screen (gameData.loadingForm); bremhost mirrors it.
+  local loading = Game.GameData:OpenLoadingUI()
+  loading:SetVersion("demo 1.0.0")
+  loading:SetProgress(loadSteps / 3, string.format("Loading step %d of 3", loadSteps), loadSteps < 3)
   return loadSteps >= 3
 end
 
 function ClientInit()
+  Game.GameData:CloseLoadingUI()
+  -- A cover fading from black to clear over half a second.
+  Game.GameData:GetUIFadeForm():SetCurColor(0, 0, 0, 1)
+  Game.GameData:FadeOut(0.5, Engine.Color(0, 0, 0, 0))
   say(greeting.text())
   LuaCallStatic.AddEvent(LuaSendEventArgs.EventId, function(sender, args)
     events = events + 1
