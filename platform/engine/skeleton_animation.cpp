@@ -155,7 +155,7 @@ void AnimationState::Drain() {
     const auto listeners = listeners_[static_cast<int>(next.event)];
     for (const auto& listener : listeners) {
       try {
-        listener(*next.entry);
+        listener(next.entry);
       } catch (const std::exception& error) {
         ReportError(std::string("a track entry listener failed: ") + error.what());
       }
@@ -166,15 +166,15 @@ void AnimationState::Drain() {
 
 void SkeletonAnimation::SetData(std::shared_ptr<const SkeletonData> data) {
   data_ = data;
-  state_.SetData(std::move(data));
+  state_->SetData(std::move(data));
 }
 
 void SkeletonAnimation::Start() {
   if (!animation_name_.empty()) {
-    state_.SetAnimation(0, animation_name_, loop_);
+    state_->SetAnimation(0, animation_name_, loop_);
   }
 }
 
-void SkeletonAnimation::Update() { state_.Update(GetWorld().GetTime().delta_time); }
+void SkeletonAnimation::Update() { state_->Update(GetWorld().GetTime().delta_time); }
 
 }  // namespace engine

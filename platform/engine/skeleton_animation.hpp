@@ -36,7 +36,7 @@ struct TrackEntry {
 
 enum class TrackEntryEvent { Start, Interrupt, End, Dispose, Complete };
 
-using TrackEntryDelegate = Callback<void(TrackEntry& entry)>;
+using TrackEntryDelegate = Callback<void(std::shared_ptr<TrackEntry> entry)>;
 
 // Tracks of skeletal animations and the events of their entries, as a
 // skeletal animation runtime raises them:
@@ -105,7 +105,9 @@ class SkeletonAnimation : public Component {
  public:
   std::string_view TypeName() const noexcept override { return "SkeletonAnimation"; }
 
-  AnimationState& GetAnimationState() noexcept { return state_; }
+  AnimationState& GetAnimationState() noexcept { return *state_; }
+  // The same state, for holders that may outlive the component.
+  const std::shared_ptr<AnimationState>& SharedAnimationState() const noexcept { return state_; }
   const std::shared_ptr<const SkeletonData>& Data() const noexcept { return data_; }
   void SetData(std::shared_ptr<const SkeletonData> data);
   void SetAnimationName(std::string name) { animation_name_ = std::move(name); }
@@ -117,7 +119,7 @@ class SkeletonAnimation : public Component {
 
  private:
   std::shared_ptr<const SkeletonData> data_;
-  AnimationState state_;
+  std::shared_ptr<AnimationState> state_ = std::make_shared<AnimationState>();
   std::string animation_name_;
   bool loop_ = false;
 };

@@ -45,7 +45,9 @@ class SkeletonTest : public ::testing::Test {
   TrackEntryDelegate Listener(TrackEntryEvent event) {
     static const char* const kNames[] = {"start", "interrupt", "end", "dispose", "complete"};
     return TrackEntryDelegate(
-        [this, event](TrackEntry& entry) { heard.push_back(std::string(kNames[static_cast<int>(event)]) + " " + entry.AnimationName); },
+        [this, event](std::shared_ptr<TrackEntry> entry) {
+          heard.push_back(std::string(kNames[static_cast<int>(event)]) + " " + entry->AnimationName);
+        },
         &kNames[static_cast<int>(event)]);
   }
   std::vector<std::string> Take() { return std::exchange(heard, {}); }
@@ -80,7 +82,7 @@ TEST_F(SkeletonTest, EntriesStartCompleteAndEndInOrder) {
 
 TEST_F(SkeletonTest, ListenersAreRemovedByIdentityAndFailuresAreReported) {
   state.RemoveListener(TrackEntryEvent::Start, Listener(TrackEntryEvent::Start));
-  state.AddListener(TrackEntryEvent::End, TrackEntryDelegate::Make([](TrackEntry&) { throw std::runtime_error("boom"); }));
+  state.AddListener(TrackEntryEvent::End, TrackEntryDelegate::Make([](std::shared_ptr<TrackEntry>) { throw std::runtime_error("boom"); }));
   ReportCapture reports;
   state.SetAnimation(1, "run", false);
   state.SetAnimation(1, "idle", false);
