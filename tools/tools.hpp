@@ -6,6 +6,7 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,7 +20,15 @@
 #include "platform/base/bytes.hpp"
 #include "platform/base/text_conversion.hpp"
 #include "platform/base/unicode_text.hpp"
+#include "platform/engine/camera.hpp"
+#include "platform/engine/game_object.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/physics2d.hpp"
+#include "platform/engine/random.hpp"
+#include "platform/engine/skeleton_animation.hpp"
+#include "platform/engine/transform.hpp"
+#include "platform/engine/vector2.hpp"
+#include "platform/engine/vector3.hpp"
 #include "platform/engine/shader.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
@@ -136,6 +145,104 @@ class Tools {
 
   // An empty hook for scripts.
   static void HandheldVibrate() {}
+
+  // --- Numbers, geometry, chance and 2D physics queries; particle effects,
+  // colliders and skeletal-animation events.
+
+  // The smallest power of two not below NUM, exact in integers; 0 for NUM ≤ 0.
+  // Raises std::out_of_range above 2^30, where no int power of two is large
+  // enough.
+  static int GetNearestPower2(int num);
+  static bool CheckPow2(int num);
+  static int GetGCD(int a, int b);
+  static int IntLerp(int from, int to);
+  static int BitNot(int a) { return ~a; }
+  static int BitAnd(int a, int b) { return a & b; }
+  static int BitOr(int a, int b) { return a | b; }
+  static int BitXor(int a, int b) { return a ^ b; }
+  static int BitLShift(int a, int b);
+  static int BitRShift(int a, int b);
+  static std::uint32_t MakeDword(std::uint16_t high, std::uint16_t low);
+  static std::uint16_t LoWord(std::uint32_t low) { return static_cast<std::uint16_t>(low & 0xFFFFu); }
+  static std::uint16_t HiWord(std::uint32_t high) { return static_cast<std::uint16_t>(high >> 16); }
+  static std::uint64_t MakeLong(std::uint32_t high, std::uint32_t low);
+  static std::uint32_t HiInt(std::uint64_t l) { return static_cast<std::uint32_t>(l >> 32); }
+  static std::uint32_t LowInt(std::uint64_t l) { return static_cast<std::uint32_t>(l & 0xFFFFFFFFu); }
+
+  // Degrees in [0, 360).
+  static float GetNormalizedAngle(float _anyAngle);
+  // The counter-clockwise angle about z turning FROM into TO, in [0, 360).
+  static float Angle(engine::Vector2 from, engine::Vector2 to);
+  static float AngleSignedInPlane(float x1, float z1, float x2, float z2);
+  static engine::Vector2 GetRelativePositionOfEllipse(float longTargetDistance, float shortDistance, float angle);
+  // Steps the world position by at most STEP units; true once within PRECISION.
+  static bool MoveTowards(engine::Transform& transform, float step, float x, float y, float z,
+                          float precision = 0.001f);
+  // Turns the forward axis toward (x, y, z) by at most STEP radians; true once
+  // |forward - (x, y, z)| < PRECISION.
+  static bool ForwardTowards(engine::Transform& transform, float step, float x, float y, float z,
+                             float precision = 0.01f);
+  static bool V3_MoveTowards(float x, float y, float z, float step, float dx, float dy, float dz, float& fx,
+                             float& fy, float& fz, float precision = 0.001f);
+  static void RotateUpAround(engine::Transform& transform, float cx, float cy, float cz, float speed);
+  static void RotateRightAround(engine::Transform& transform, float cx, float cy, float cz, float speed);
+  static void RotateAround(engine::Transform& transform, float cx, float cy, float cz, float speed, float anxisX,
+                           float anxisY, float anxisZ);
+  static void LookAt(engine::Transform& transform, float dx, float dy, float dz);
+  static void LookAtWorldUp(engine::Transform& transform, float dx, float dy, float dz, float ux, float uy,
+                            float uz);
+
+  // A fan of NNUM points at NRADIUS around the anchor, FANGLE degrees apart.
+  static std::vector<engine::Vector3> GetSmartNpcPoints(engine::Vector3 startDirection, int nNum,
+                                                        engine::Vector3 pAnchorPos, float fAngle, float nRadius);
+  // A row of NNUM points across the direction, METERINTERVAL apart.
+  static std::vector<engine::Vector3> GetParallelPoints(engine::Vector3 startPos, engine::Vector3 startDirection,
+                                                        int nNum, float meterInterval);
+  // The crossing of the infinite lines through the two pairs; false (and
+  // (0, 0)) for parallel or degenerate lines.
+  static bool LineIntersectionPoint(engine::Vector2& intersectPoint, engine::Vector2 ps1, engine::Vector2 pe1,
+                                    engine::Vector2 ps2, engine::Vector2 pe2);
+
+  // A uniform float of [0, 100] is at most the chance.
+  static bool Probability(float chancePercent);
+  // A uniform integer of 1 … 100 is at most the chance.
+  static bool Probability(std::uint8_t chancePercent);
+  // An element at a uniform index, or T's default for an empty list.
+  template <class T>
+  static T GetRandomItemFromList(const std::vector<T>& list);
+
+  // The queries run in the current world (std::logic_error without one). The
+  // line runs from (x, y) to the end point (dx, dy); HITCALLBACK, when given,
+  // hears the hit.
+  static bool Physics2DLinecast(float x, float y, float dx, float dy, int layerMask,
+                                const std::function<void(const engine::RaycastHit2D&)>& hitcallback);
+  // The x and y of the ray, unlimited.
+  static engine::RaycastHit2D Physics2DRaycast(const engine::Ray& ray, int layermask = -1);
+  // The box's full size is HALFEXTENTS.
+  static engine::RaycastHit2D Physics2DBoxCast(engine::Vector2 p, engine::Vector2 halfExtents,
+                                               engine::Vector2 direction, float distance, int layerMask);
+  static engine::Collider2D* Physics2DOverlapBox(engine::Vector3 center, engine::Vector3 size, int layerMask);
+  // Fills sCollider2Ds (at most its 100 slots) and returns the count; COLLIDER2DS
+  // becomes sCollider2Ds itself. Slots past the count keep earlier colliders,
+  // none once those are destroyed.
+  static int Physics2DOverlapBoxAll(engine::Vector3 center, engine::Vector3 size, int layerMask,
+                                    std::shared_ptr<std::vector<engine::Handle<engine::Collider2D>>>& collider2ds);
+  static inline const std::shared_ptr<std::vector<engine::Handle<engine::Collider2D>>> sCollider2Ds =
+      std::make_shared<std::vector<engine::Handle<engine::Collider2D>>>(100);
+
+  // Particle systems below and on the object, active or not: each one's own
+  // scale times SCALE, or the object's scale SCALE when it has none.
+  static void ScaleParticleSystem(engine::GameObject& gameObj, float scale);
+  static void SetParticleSystemRenderQueue(engine::Transform& parent, int renderQueue = 3900);
+  // True when PARENT or one of its children has a particle renderer.
+  static bool SetParticleSystemRenderSortOrder(engine::Transform& parent, int sortOrder);
+  // Active box and sphere colliders on and below the object: centre z becomes
+  // -(z + the collider object's world z - Z).
+  static void AdjustCollidersCenterZ(engine::GameObject& gameObj, float z = 0.0f);
+  // Adds or removes the callback of the event "Start", "Interrupt", "End",
+  // "Dispose" or "Complete"; other names do nothing.
+  static void SetAnimationStateEvent(engine::AnimationState& animstate, std::string_view eventName,
+                                     const engine::TrackEntryDelegate& callback, bool add);
 
  private:
   static void LogUnsupportedArrayType(std::string_view category);
@@ -282,6 +389,14 @@ std::string Tools::DictToSplitStr(const Map& dict, char delimeter1, char delimet
     out += framework::Format("{0}{1}{2}{3}", key, delimeter2, value, delimeter1);
   }
   return out;
+}
+
+template <class T>
+T Tools::GetRandomItemFromList(const std::vector<T>& list) {
+  if (list.empty()) {
+    return T{};
+  }
+  return list[static_cast<std::size_t>(engine::Random::Default().Range(0, static_cast<int>(list.size())))];
 }
 
 }  // namespace Brem
