@@ -1,5 +1,7 @@
 #include "tools/lua_exports.hpp"
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -10,6 +12,7 @@
 #include "platform/scripting/class_builder.hpp"
 #include "platform/scripting/lua_value.hpp"
 #include "platform/scripting/native_object.hpp"
+#include "platform/scripting/out.hpp"
 #include "tools/lit_json_helper.hpp"
 #include "tools/tools.hpp"
 
@@ -100,13 +103,93 @@ void RegisterJsonHelper() {
       });
 }
 
+
+// Numbers, geometry, chance and 2D physics queries; particle effects,
+// colliders and skeletal-animation events.
+
+// A Lua integer of 0 … 255 rolls the byte form, any other number the float form.
+bool ProbabilityForScript(const scripting::LuaValue& chancePercent) {
+  if (const auto integer = chancePercent.Integer(); integer && *integer >= 0 && *integer <= 255) {
+    return Tools::Probability(static_cast<std::uint8_t>(*integer));
+  }
+  const auto number = chancePercent.Number();
+  if (!number) {
+    throw std::invalid_argument("Probability: the chance must be a number");
+  }
+  return Tools::Probability(static_cast<float>(*number));
+}
+
+bool LinecastForScript(float x, float y, float dx, float dy, int layerMask,
+                       const std::optional<engine::Callback<void(engine::RaycastHit2D)>>& hitcallback) {
+  std::function<void(const engine::RaycastHit2D&)> notify;
+  if (hitcallback && *hitcallback) {
+    notify = [&callback = *hitcallback](const engine::RaycastHit2D& hit) { callback(hit); };
+  }
+  return Tools::Physics2DLinecast(x, y, dx, dy, layerMask, notify);
+}
+
+void RegisterMathAndPhysics(scripting::StaticClass& tools) {
+  using engine::Vector2;
+  tools.Static("GetNearestPower2", &Tools::GetNearestPower2)
+      .Static("CheckPow2", &Tools::CheckPow2)
+      .Static("GetGCD", &Tools::GetGCD)
+      .Static("IntLerp", &Tools::IntLerp)
+      .Static("BitNot", &Tools::BitNot)
+      .Static("BitAnd", &Tools::BitAnd)
+      .Static("BitOr", &Tools::BitOr)
+      .Static("BitXor", &Tools::BitXor)
+      .Static("BitLShift", &Tools::BitLShift)
+      .Static("BitRShift", &Tools::BitRShift)
+      .Static("MakeDword", &Tools::MakeDword)
+      .Static("LoWord", &Tools::LoWord)
+      .Static("HiWord", &Tools::HiWord)
+      .Static("MakeLong", &Tools::MakeLong)
+      .Static("HiInt", &Tools::HiInt)
+      .Static("LowInt", &Tools::LowInt)
+      .Static("GetNormalizedAngle", &Tools::GetNormalizedAngle)
+      .Static("Angle", &Tools::Angle)
+      .Static("AngleSignedInPlane", &Tools::AngleSignedInPlane)
+      .Static("GetRelativePositionOfEllipse", &Tools::GetRelativePositionOfEllipse)
+      .Static("MoveTowards", &Tools::MoveTowards, scripting::Defaults(0.001f))
+      .Static("ForwardTowards", &Tools::ForwardTowards, scripting::Defaults(0.01f))
+      .Static("V3_MoveTowards", &Tools::V3_MoveTowards, scripting::Defaults(0.001f))
+      .Static("RotateUpAround", &Tools::RotateUpAround)
+      .Static("RotateRightAround", &Tools::RotateRightAround)
+      .Static("RotateAround", &Tools::RotateAround)
+      .Static("LookAt", &Tools::LookAt)
+      .Static("LookAtWorldUp", &Tools::LookAtWorldUp)
+      .Static("GetSmartNpcPoints", &Tools::GetSmartNpcPoints)
+      .Static("GetParallelPoints", &Tools::GetParallelPoints)
+      .Static("LineIntersectionPoint",
+              [](scripting::Out<Vector2> intersectPoint, Vector2 ps1, Vector2 pe1, Vector2 ps2, Vector2 pe2) {
+                return Tools::LineIntersectionPoint(*intersectPoint, ps1, pe1, ps2, pe2);
+              })
+      .Static("Probability", &ProbabilityForScript)
+      .Static("Physics2DLinecast", &LinecastForScript,
+              scripting::Defaults(std::optional<engine::Callback<void(engine::RaycastHit2D)>>()))
+      .Static("Physics2DRaycast", &Tools::Physics2DRaycast, scripting::Defaults(-1))
+      .Static("Physics2DBoxCast", &Tools::Physics2DBoxCast)
+      .Static("Physics2DOverlapBox", &Tools::Physics2DOverlapBox)
+      .Static("Physics2DOverlapBoxAll", &Tools::Physics2DOverlapBoxAll)
+      .StaticProperty("sCollider2Ds", [] { return Tools::sCollider2Ds; })
+      .Static("ScaleParticleSystem", &Tools::ScaleParticleSystem)
+      .Static("SetParticleSystemRenderQueue", &Tools::SetParticleSystemRenderQueue, scripting::Defaults(3900))
+      .Static("SetParticleSystemRenderSortOrder", &Tools::SetParticleSystemRenderSortOrder)
+      .Static("AdjustCollidersCenterZ", &Tools::AdjustCollidersCenterZ, scripting::Defaults(0.0f))
+      .Static("SetAnimationStateEvent",
+              [](engine::AnimationState& animstate, const std::string& eventName,
+                 const engine::TrackEntryDelegate& callback, bool add) {
+                Tools::SetAnimationStateEvent(animstate, eventName, callback, add);
+              });
+}
 }  // namespace
 
 void RegisterToolsExports() {
   scripting::RegisterOnce([] {
     RegisterHostEntry();
     RegisterJsonHelper();
-    scripting::StaticClass("Brem.Tools")
+    scripting::StaticClass tools("Brem.Tools");
+    tools
         // A script's stream is its bytes: the whole string, from its start.
         .Static("MD5_Stream",
                 [](const std::string& bytes) {
@@ -137,6 +220,7 @@ void RegisterToolsExports() {
         .Static("FindShader", &Tools::FindShader)
         .Static("CreateArrayInstance", &Tools::CreateArrayInstance)
         .Static("HandheldVibrate", &Tools::HandheldVibrate);
+    RegisterMathAndPhysics(tools);
   });
 }
 
