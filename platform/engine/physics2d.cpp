@@ -240,14 +240,16 @@ void Notify(Collider2D& self, Collider2D& other, bool trigger, Phase phase) {
   }
 }
 
+// Both colliders are held for the calls: a handler may destroy either at once.
+// A destroyed collider's contacts end without notifications.
 void NotifyBoth(const ContactKey& key, Phase phase) {
-  Collider2D* a = key.a.Get();
-  Collider2D* b = key.b.Get();
+  const auto a = key.a.Lock();
+  const auto b = key.b.Lock();
   if (a == nullptr || b == nullptr) {
     return;
   }
   Notify(*a, *b, key.trigger, phase);
-  if (key.b.Get() != nullptr && key.a.Get() != nullptr) {
+  if (!a->IsDestroyed() && !b->IsDestroyed()) {
     Notify(*b, *a, key.trigger, phase);
   }
 }

@@ -175,6 +175,10 @@ void SkeletonAnimation::Start() {
   }
 }
 
-void SkeletonAnimation::Update() { state_->Update(GetWorld().GetTime().delta_time); }
+// The state is held for the step: a listener may destroy this component.
+void SkeletonAnimation::Update() {
+  const auto state = state_;
+  state->Update(GetWorld().GetTime().delta_time);
+}
 
 }  // namespace engine

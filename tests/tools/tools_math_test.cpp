@@ -71,6 +71,7 @@ TEST(ToolsMathTest, ExampleValues) {
       {"Angle((1, 0), (0, 1))", Tools::Angle({1, 0}, {0, 1}), 90},
       {"Angle((1, 0), (0, -1))", Tools::Angle({1, 0}, {0, -1}), 270},
       {"Angle((2, 0), (3, 3))", Tools::Angle({2, 0}, {3, 3}), 45},
+      {"Angle((0, 0), (1, 0))", Tools::Angle({0, 0}, {1, 0}), 0},
       {"AngleSignedInPlane(1, 0, 0, 1)", Tools::AngleSignedInPlane(1, 0, 0, 1), -90},
       {"GetRelativePositionOfEllipse(4, 2, 90).y", Tools::GetRelativePositionOfEllipse(4, 2, 90).y, 2},
       {"GetRelativePositionOfEllipse(4, 2, 0).x", Tools::GetRelativePositionOfEllipse(4, 2, 0).x, 4},
