@@ -103,7 +103,6 @@ void RegisterJsonHelper() {
       });
 }
 
-
 // Numbers, geometry, chance and 2D physics queries; particle effects,
 // colliders and skeletal-animation events.
 
@@ -176,12 +175,12 @@ void RegisterMathAndPhysics(scripting::StaticClass& tools) {
       .Static("SetParticleSystemRenderQueue", &Tools::SetParticleSystemRenderQueue, scripting::Defaults(3900))
       .Static("SetParticleSystemRenderSortOrder", &Tools::SetParticleSystemRenderSortOrder)
       .Static("AdjustCollidersCenterZ", &Tools::AdjustCollidersCenterZ, scripting::Defaults(0.0f))
-      .Static("SetAnimationStateEvent",
-              [](engine::AnimationState& animstate, const std::string& eventName,
-                 const engine::TrackEntryDelegate& callback, bool add) {
-                Tools::SetAnimationStateEvent(animstate, eventName, callback, add);
-              });
+      .Static("SetAnimationStateEvent", [](engine::AnimationState& animstate, const std::string& eventName,
+                                           const engine::TrackEntryDelegate& callback, bool add) {
+        Tools::SetAnimationStateEvent(animstate, eventName, callback, add);
+      });
 }
+
 }  // namespace
 
 void RegisterToolsExports() {

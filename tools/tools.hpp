@@ -25,11 +25,11 @@
 #include "platform/engine/object.hpp"
 #include "platform/engine/physics2d.hpp"
 #include "platform/engine/random.hpp"
+#include "platform/engine/shader.hpp"
 #include "platform/engine/skeleton_animation.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/engine/vector2.hpp"
 #include "platform/engine/vector3.hpp"
-#include "platform/engine/shader.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
 #include "platform/scripting/type_info.hpp"
@@ -174,7 +174,8 @@ class Tools {
   // The counter-clockwise angle about z turning FROM into TO, in [0, 360).
   static float Angle(engine::Vector2 from, engine::Vector2 to);
   static float AngleSignedInPlane(float x1, float z1, float x2, float z2);
-  static engine::Vector2 GetRelativePositionOfEllipse(float longTargetDistance, float shortDistance, float angle);
+  static engine::Vector2 GetRelativePositionOfEllipse(float longTargetDistance, float shortDistance,
+                                                      float angle);
   // Steps the world position by at most STEP units; true once within PRECISION.
   static bool MoveTowards(engine::Transform& transform, float step, float x, float y, float z,
                           float precision = 0.001f);
@@ -186,18 +187,20 @@ class Tools {
                              float& fy, float& fz, float precision = 0.001f);
   static void RotateUpAround(engine::Transform& transform, float cx, float cy, float cz, float speed);
   static void RotateRightAround(engine::Transform& transform, float cx, float cy, float cz, float speed);
-  static void RotateAround(engine::Transform& transform, float cx, float cy, float cz, float speed, float anxisX,
-                           float anxisY, float anxisZ);
+  static void RotateAround(engine::Transform& transform, float cx, float cy, float cz, float speed,
+                           float anxisX, float anxisY, float anxisZ);
   static void LookAt(engine::Transform& transform, float dx, float dy, float dz);
   static void LookAtWorldUp(engine::Transform& transform, float dx, float dy, float dz, float ux, float uy,
                             float uz);
 
   // A fan of NNUM points at NRADIUS around the anchor, FANGLE degrees apart.
   static std::vector<engine::Vector3> GetSmartNpcPoints(engine::Vector3 startDirection, int nNum,
-                                                        engine::Vector3 pAnchorPos, float fAngle, float nRadius);
+                                                        engine::Vector3 pAnchorPos, float fAngle,
+                                                        float nRadius);
   // A row of NNUM points across the direction, METERINTERVAL apart.
-  static std::vector<engine::Vector3> GetParallelPoints(engine::Vector3 startPos, engine::Vector3 startDirection,
-                                                        int nNum, float meterInterval);
+  static std::vector<engine::Vector3> GetParallelPoints(engine::Vector3 startPos,
+                                                        engine::Vector3 startDirection, int nNum,
+                                                        float meterInterval);
   // The crossing of the infinite lines through the two pairs; false (and
   // (0, 0)) for parallel or degenerate lines.
   static bool LineIntersectionPoint(engine::Vector2& intersectPoint, engine::Vector2 ps1, engine::Vector2 pe1,
@@ -225,8 +228,9 @@ class Tools {
   // Fills sCollider2Ds (at most its 100 slots) and returns the count; COLLIDER2DS
   // becomes sCollider2Ds itself. Slots past the count keep earlier colliders,
   // none once those are destroyed.
-  static int Physics2DOverlapBoxAll(engine::Vector3 center, engine::Vector3 size, int layerMask,
-                                    std::shared_ptr<std::vector<engine::Handle<engine::Collider2D>>>& collider2ds);
+  static int Physics2DOverlapBoxAll(
+      engine::Vector3 center, engine::Vector3 size, int layerMask,
+      std::shared_ptr<std::vector<engine::Handle<engine::Collider2D>>>& collider2ds);
   static inline const std::shared_ptr<std::vector<engine::Handle<engine::Collider2D>>> sCollider2Ds =
       std::make_shared<std::vector<engine::Handle<engine::Collider2D>>>(100);
 

@@ -45,7 +45,9 @@ std::vector<float> FormationOffsets(int n) {
   return offsets;
 }
 
-Vector2 UnitOrZero(Vector2 v) { return v.Magnitude() > 0.00001f ? v / v.Magnitude() : Vector2::Zero(); }
+Vector2 UnitOrZero(Vector2 v) {
+  return v.Magnitude() > 0.00001f ? v / v.Magnitude() : Vector2::Zero();
+}
 
 }  // namespace
 
@@ -92,9 +94,13 @@ int Tools::IntLerp(int from, int to) {
   return to > from ? from + 1 : from;
 }
 
-int Tools::BitLShift(int a, int b) { return static_cast<int>(static_cast<std::uint32_t>(a) << (b & 31)); }
+int Tools::BitLShift(int a, int b) {
+  return static_cast<int>(static_cast<std::uint32_t>(a) << (b & 31));
+}
 
-int Tools::BitRShift(int a, int b) { return a >> (b & 31); }
+int Tools::BitRShift(int a, int b) {
+  return a >> (b & 31);
+}
 
 std::uint32_t Tools::MakeDword(std::uint16_t high, std::uint16_t low) {
   return static_cast<std::uint32_t>(high) << 16 | low;
@@ -128,22 +134,24 @@ Vector2 Tools::GetRelativePositionOfEllipse(float longTargetDistance, float shor
   return {std::cos(radians) * longTargetDistance, std::sin(radians) * shortDistance};
 }
 
-bool Tools::MoveTowards(engine::Transform& transform, float step, float x, float y, float z, float precision) {
+bool Tools::MoveTowards(engine::Transform& transform, float step, float x, float y, float z,
+                        float precision) {
   const Vector3 target(x, y, z);
   const Vector3 moved = Vector3::MoveTowards(transform.Position(), target, step);
   transform.SetPosition(moved);
   return (moved - target).Magnitude() < precision;
 }
 
-bool Tools::ForwardTowards(engine::Transform& transform, float step, float x, float y, float z, float precision) {
+bool Tools::ForwardTowards(engine::Transform& transform, float step, float x, float y, float z,
+                           float precision) {
   const Vector3 target(x, y, z);
   const Vector3 turned = Vector3::RotateTowards(transform.Forward(), target, step, 0.0f);
   transform.SetForward(turned);
   return (turned - target).Magnitude() < precision;
 }
 
-bool Tools::V3_MoveTowards(float x, float y, float z, float step, float dx, float dy, float dz, float& fx, float& fy,
-                           float& fz, float precision) {
+bool Tools::V3_MoveTowards(float x, float y, float z, float step, float dx, float dy, float dz, float& fx,
+                           float& fy, float& fz, float precision) {
   const Vector3 target(dx, dy, dz);
   const Vector3 moved = Vector3::MoveTowards({x, y, z}, target, step);
   fx = moved.x;
@@ -160,19 +168,22 @@ void Tools::RotateRightAround(engine::Transform& transform, float cx, float cy, 
   transform.RotateAround({cx, cy, cz}, Vector3::Right(), speed);
 }
 
-void Tools::RotateAround(engine::Transform& transform, float cx, float cy, float cz, float speed, float anxisX,
-                         float anxisY, float anxisZ) {
+void Tools::RotateAround(engine::Transform& transform, float cx, float cy, float cz, float speed,
+                         float anxisX, float anxisY, float anxisZ) {
   transform.RotateAround({cx, cy, cz}, {anxisX, anxisY, anxisZ}, speed);
 }
 
-void Tools::LookAt(engine::Transform& transform, float dx, float dy, float dz) { transform.LookAt({dx, dy, dz}); }
+void Tools::LookAt(engine::Transform& transform, float dx, float dy, float dz) {
+  transform.LookAt({dx, dy, dz});
+}
 
-void Tools::LookAtWorldUp(engine::Transform& transform, float dx, float dy, float dz, float ux, float uy, float uz) {
+void Tools::LookAtWorldUp(engine::Transform& transform, float dx, float dy, float dz, float ux, float uy,
+                          float uz) {
   transform.LookAt({dx, dy, dz}, {ux, uy, uz});
 }
 
-std::vector<Vector3> Tools::GetSmartNpcPoints(Vector3 startDirection, int nNum, Vector3 pAnchorPos, float fAngle,
-                                              float nRadius) {
+std::vector<Vector3> Tools::GetSmartNpcPoints(Vector3 startDirection, int nNum, Vector3 pAnchorPos,
+                                              float fAngle, float nRadius) {
   std::vector<Vector3> points;
   for (float offset : FormationOffsets(nNum)) {
     points.push_back(pAnchorPos + RotatedAboutZ(startDirection * nRadius, offset * fAngle));
@@ -190,7 +201,8 @@ std::vector<Vector3> Tools::GetParallelPoints(Vector3 startPos, Vector3 startDir
   return points;
 }
 
-bool Tools::LineIntersectionPoint(Vector2& intersectPoint, Vector2 ps1, Vector2 pe1, Vector2 ps2, Vector2 pe2) {
+bool Tools::LineIntersectionPoint(Vector2& intersectPoint, Vector2 ps1, Vector2 pe1, Vector2 ps2,
+                                  Vector2 pe2) {
   intersectPoint = Vector2::Zero();
   const float a1 = pe1.y - ps1.y;
   const float b1 = ps1.x - pe1.x;

@@ -27,7 +27,9 @@ engine::World& QueryWorld() {
   return *world;
 }
 
-Vector2 Xy(Vector3 v) { return {v.x, v.y}; }
+Vector2 Xy(Vector3 v) {
+  return {v.x, v.y};
+}
 
 // Children first (a child with children handles its subtree, itself
 // included), then the child, then the node: nodes with children are handled
@@ -67,12 +69,12 @@ bool Tools::Physics2DLinecast(float x, float y, float dx, float dy, int layerMas
 }
 
 engine::RaycastHit2D Tools::Physics2DRaycast(const engine::Ray& ray, int layermask) {
-  return engine::Physics2D::Raycast(QueryWorld(), Xy(ray.origin), Xy(ray.direction), engine::Physics2D::kInfinity,
-                                    layermask);
+  return engine::Physics2D::Raycast(QueryWorld(), Xy(ray.origin), Xy(ray.direction),
+                                    engine::Physics2D::kInfinity, layermask);
 }
 
-engine::RaycastHit2D Tools::Physics2DBoxCast(Vector2 p, Vector2 halfExtents, Vector2 direction, float distance,
-                                             int layerMask) {
+engine::RaycastHit2D Tools::Physics2DBoxCast(Vector2 p, Vector2 halfExtents, Vector2 direction,
+                                             float distance, int layerMask) {
   return engine::Physics2D::BoxCast(QueryWorld(), p, halfExtents, direction, distance, layerMask);
 }
 
@@ -80,8 +82,9 @@ engine::Collider2D* Tools::Physics2DOverlapBox(Vector3 center, Vector3 size, int
   return engine::Physics2D::OverlapBox(QueryWorld(), Xy(center), Xy(size), layerMask);
 }
 
-int Tools::Physics2DOverlapBoxAll(Vector3 center, Vector3 size, int layerMask,
-                                  std::shared_ptr<std::vector<engine::Handle<engine::Collider2D>>>& collider2ds) {
+int Tools::Physics2DOverlapBoxAll(
+    Vector3 center, Vector3 size, int layerMask,
+    std::shared_ptr<std::vector<engine::Handle<engine::Collider2D>>>& collider2ds) {
   collider2ds = sCollider2Ds;
   return engine::Physics2D::OverlapBoxNonAlloc(QueryWorld(), Xy(center), Xy(size), std::span(*sCollider2Ds),
                                                layerMask);
@@ -108,9 +111,8 @@ void Tools::SetParticleSystemRenderQueue(engine::Transform& parent, int renderQu
 }
 
 bool Tools::SetParticleSystemRenderSortOrder(engine::Transform& parent, int sortOrder) {
-  WalkParticleRenderers(parent, [sortOrder](engine::ParticleSystemRenderer& renderer) {
-    renderer.SetSortingOrder(sortOrder);
-  });
+  WalkParticleRenderers(
+      parent, [sortOrder](engine::ParticleSystemRenderer& renderer) { renderer.SetSortingOrder(sortOrder); });
   bool found = HasParticleRenderer(parent);
   for (int i = 0; i < parent.ChildCount() && !found; ++i) {
     found = HasParticleRenderer(parent.GetChild(i));
@@ -124,7 +126,9 @@ void Tools::AdjustCollidersCenterZ(engine::GameObject& gameObj, float z) {
       continue;
     }
     const float world_z = collider->GetTransform().Position().z;
-    const auto adjusted = [&](Vector3 center) { return Vector3(center.x, center.y, -(center.z + world_z - z)); };
+    const auto adjusted = [&](Vector3 center) {
+      return Vector3(center.x, center.y, -(center.z + world_z - z));
+    };
     if (auto* box = dynamic_cast<engine::BoxCollider*>(collider)) {
       box->SetCenter(adjusted(box->Center()));
     } else if (auto* sphere = dynamic_cast<engine::SphereCollider*>(collider)) {

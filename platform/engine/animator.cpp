@@ -13,11 +13,14 @@ namespace engine {
 
 namespace {
 
-float StateLength(const AnimatorState& state) { return state.length > 0.0f ? state.length : 0.0f; }
+float StateLength(const AnimatorState& state) {
+  return state.length > 0.0f ? state.length : 0.0f;
+}
 
 }  // namespace
 
-RuntimeAnimatorController::RuntimeAnimatorController(std::string name, std::vector<AnimatorControllerLayer> layers,
+RuntimeAnimatorController::RuntimeAnimatorController(std::string name,
+                                                     std::vector<AnimatorControllerLayer> layers,
                                                      std::vector<AnimatorControllerParameter> parameters)
     : layers_(std::move(layers)), parameters_(std::move(parameters)) {
   SetName(std::move(name));
@@ -95,7 +98,9 @@ int Animator::FindState(int layer, int state_hash) const {
   return -1;
 }
 
-bool Animator::HasState(int layer, int state_hash) const { return FindState(layer, state_hash) >= 0; }
+bool Animator::HasState(int layer, int state_hash) const {
+  return FindState(layer, state_hash) >= 0;
+}
 
 bool Animator::IsInTransition(int layer) const {
   return layer >= 0 && layer < LayerCount() && layers_[layer].next.has_value();
@@ -176,8 +181,8 @@ Animator::ParameterValue* Animator::FindParameter(int id, const char* caller) {
       return &parameter;
     }
   }
-  ReportWarning(std::string("Animator.") + caller + ": no parameter with hash " + std::to_string(id) + " on " +
-                GetName());
+  ReportWarning(std::string("Animator.") + caller + ": no parameter with hash " + std::to_string(id) +
+                " on " + GetName());
   return nullptr;
 }
 
@@ -318,6 +323,8 @@ void Animator::Advance(float delta) {
   }
 }
 
-void Animator::Update() { Advance(GetWorld().GetTime().delta_time); }
+void Animator::Update() {
+  Advance(GetWorld().GetTime().delta_time);
+}
 
 }  // namespace engine

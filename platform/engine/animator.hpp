@@ -151,7 +151,7 @@ class Animator : public Cloneable<Animator> {
 
  private:
   struct Playing {
-    int state = -1;  // index into the layer's states
+    int state = -1;     // index into the layer's states
     float time = 0.0f;  // seconds into the state, scaled by its speed
   };
   struct LayerRun {

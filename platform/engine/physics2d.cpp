@@ -17,7 +17,9 @@ namespace {
 
 constexpr float kParallel = 1e-12f;
 
-Vector2 Xy(Vector3 v) noexcept { return {v.x, v.y}; }
+Vector2 Xy(Vector3 v) noexcept {
+  return {v.x, v.y};
+}
 
 bool Contains(const Bounds2D& box, Vector2 point) noexcept {
   return point.x >= box.min.x && point.x <= box.max.x && point.y >= box.min.y && point.y <= box.max.y;
@@ -27,7 +29,9 @@ Vector2 Clamp(Vector2 point, const Bounds2D& box) noexcept {
   return {std::clamp(point.x, box.min.x, box.max.x), std::clamp(point.y, box.min.y, box.max.y)};
 }
 
-Bounds2D Expanded(const Bounds2D& box, Vector2 half) noexcept { return {box.min - half, box.max + half}; }
+Bounds2D Expanded(const Bounds2D& box, Vector2 half) noexcept {
+  return {box.min - half, box.max + half};
+}
 
 // A hit along origin + t * direction, t in units of direction.
 struct CastHit {
@@ -35,7 +39,9 @@ struct CastHit {
   Vector2 normal;
 };
 
-Vector2 Against(Vector2 direction) noexcept { return -direction.Normalized(); }
+Vector2 Against(Vector2 direction) noexcept {
+  return -direction.Normalized();
+}
 
 std::optional<CastHit> CastAgainstBox(Vector2 origin, Vector2 direction, float t_max, const Bounds2D& box) {
   if (Contains(box, origin)) {
@@ -110,8 +116,8 @@ std::optional<CastHit> SweepBoxAgainstCircle(Vector2 origin, Vector2 direction, 
                      CastAgainstBox(origin, direction, t_max, Expanded(core, {half.x, half.y + radius})));
   for (float sx : {-1.0f, 1.0f}) {
     for (float sy : {-1.0f, 1.0f}) {
-      hit = Earlier(hit, CastAgainstCircle(origin, direction, t_max, center + Vector2(sx * half.x, sy * half.y),
-                                           radius));
+      hit = Earlier(hit, CastAgainstCircle(origin, direction, t_max,
+                                           center + Vector2(sx * half.x, sy * half.y), radius));
     }
   }
   return hit;
@@ -175,7 +181,8 @@ std::vector<Collider2D*> CollidersOnLayers(const World& world, int layer_mask) {
 // The nearest hit of CAST over the colliders; CAST also gives the point.
 using Cast = std::function<std::optional<CastHit>(const Shape& shape)>;
 RaycastHit2D Nearest(World& world, int layer_mask, Vector2 origin, Vector2 direction, float length,
-                     const Cast& cast, const std::function<Vector2(const Shape&, Vector2 centroid)>& point_on) {
+                     const Cast& cast,
+                     const std::function<Vector2(const Shape&, Vector2 centroid)>& point_on) {
   RaycastHit2D best;
   std::optional<float> best_t;
   for (Collider2D* collider : CollidersOnLayers(world, layer_mask)) {
@@ -264,7 +271,8 @@ void Step(World& world, ContactState& state) {
   std::vector<ContactKey> now;
   for (std::size_t i = 0; i < colliders.size(); ++i) {
     for (std::size_t j = i + 1; j < colliders.size(); ++j) {
-      if (colliders[i]->FindGameObject() == colliders[j]->FindGameObject() || !ShapesOverlap(shapes[i], shapes[j])) {
+      if (colliders[i]->FindGameObject() == colliders[j]->FindGameObject() ||
+          !ShapesOverlap(shapes[i], shapes[j])) {
         continue;
       }
       now.push_back({MakeHandle(colliders[i]), MakeHandle(colliders[j]), colliders[i], colliders[j],
@@ -298,7 +306,9 @@ Vector2 Collider2D::WorldCenter() const {
   return Xy(transform.Position()) + Vector2(offset_.x * scale.x, offset_.y * scale.y);
 }
 
-void Collider2D::OnEnable() { Physics2D::StepEveryFrame(GetWorld()); }
+void Collider2D::OnEnable() {
+  Physics2D::StepEveryFrame(GetWorld());
+}
 
 Bounds2D BoxCollider2D::WorldBounds() const {
   const Vector3 scale = GetTransform().LossyScale();
@@ -333,7 +343,8 @@ RaycastHit2D Physics2D::Linecast(World& world, Vector2 start, Vector2 end, int l
   return hit;
 }
 
-RaycastHit2D Physics2D::Raycast(World& world, Vector2 origin, Vector2 direction, float distance, int layer_mask) {
+RaycastHit2D Physics2D::Raycast(World& world, Vector2 origin, Vector2 direction, float distance,
+                                int layer_mask) {
   const Vector2 unit = direction.Normalized();
   const float t_max = distance < 0.0f ? 0.0f : distance;
   return Nearest(
@@ -383,8 +394,8 @@ std::vector<Collider2D*> Physics2D::OverlapBoxAll(World& world, Vector2 point, V
   return colliders;
 }
 
-int Physics2D::OverlapBoxNonAlloc(World& world, Vector2 point, Vector2 size, std::span<Handle<Collider2D>> results,
-                                  int layer_mask) {
+int Physics2D::OverlapBoxNonAlloc(World& world, Vector2 point, Vector2 size,
+                                  std::span<Handle<Collider2D>> results, int layer_mask) {
   const auto all = OverlapBoxAll(world, point, size, layer_mask);
   const std::size_t count = std::min(all.size(), results.size());
   for (std::size_t i = 0; i < count; ++i) {

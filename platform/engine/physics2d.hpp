@@ -132,8 +132,8 @@ class Physics2D {
   // Fills results from its start (at most its size) and returns the count;
   // the slots past the count keep what they held, read as none once their
   // collider is destroyed.
-  static int OverlapBoxNonAlloc(World& world, Vector2 point, Vector2 size, std::span<Handle<Collider2D>> results,
-                                int layer_mask = kAllLayers);
+  static int OverlapBoxNonAlloc(World& world, Vector2 point, Vector2 size,
+                                std::span<Handle<Collider2D>> results, int layer_mask = kAllLayers);
 
  private:
   friend class Collider2D;

@@ -4,12 +4,20 @@
 
 namespace engine {
 
-Vector3 Rigidbody::Position() const { return GetTransform().Position(); }
+Vector3 Rigidbody::Position() const {
+  return GetTransform().Position();
+}
 
-void Rigidbody::SetPosition(Vector3 position) { GetTransform().SetPosition(position); }
+void Rigidbody::SetPosition(Vector3 position) {
+  GetTransform().SetPosition(position);
+}
 
-Quaternion Rigidbody::Rotation() const { return GetTransform().Rotation(); }
+Quaternion Rigidbody::Rotation() const {
+  return GetTransform().Rotation();
+}
 
-void Rigidbody::SetRotation(Quaternion rotation) { GetTransform().SetRotation(rotation); }
+void Rigidbody::SetRotation(Quaternion rotation) {
+  GetTransform().SetRotation(rotation);
+}
 
 }  // namespace engine

@@ -119,9 +119,9 @@ void Selectable::FireAnimationTrigger() {
     return;
   }
   const std::string& fired = TriggerFor(CurrentSelectionState());
-  for (const std::string* trigger : {&triggers_.normal_trigger, &triggers_.highlighted_trigger,
-                                     &triggers_.pressed_trigger, &triggers_.selected_trigger,
-                                     &triggers_.disabled_trigger}) {
+  for (const std::string* trigger :
+       {&triggers_.normal_trigger, &triggers_.highlighted_trigger, &triggers_.pressed_trigger,
+        &triggers_.selected_trigger, &triggers_.disabled_trigger}) {
     if (animator->HasParameter(*trigger) && *trigger != fired) {
       animator->ResetTrigger(*trigger);
     }

@@ -21,7 +21,8 @@ float SkeletonData::Duration(std::string_view animation) const {
   return found != durations_.end() ? found->second : -1.0f;
 }
 
-std::shared_ptr<TrackEntry> AnimationState::MakeEntry(int track, std::string_view animation, bool loop) const {
+std::shared_ptr<TrackEntry> AnimationState::MakeEntry(int track, std::string_view animation,
+                                                      bool loop) const {
   const float duration = data_ ? data_->Duration(animation) : -1.0f;
   if (duration < 0.0f) {
     throw std::invalid_argument("the skeleton has no animation \"" + std::string(animation) + "\"");
@@ -117,7 +118,7 @@ void AnimationState::Update(float delta) {
     const float before = entry->TrackTime;
     entry->TrackTime += delta * time_scale_ * entry->TimeScale;
     const float end = entry->AnimationEnd;
-    const bool completed = end <= 0.0f ? before == 0.0f && entry->TrackTime > 0.0f
+    const bool completed = end <= 0.0f   ? before == 0.0f && entry->TrackTime > 0.0f
                            : entry->Loop ? std::floor(entry->TrackTime / end) > std::floor(before / end)
                                          : before < end && entry->TrackTime >= end;
     if (completed) {

@@ -28,8 +28,8 @@ struct TrackEntry {
   int TrackIndex = 0;
   std::string AnimationName;
   bool Loop = false;
-  float Delay = 0.0f;       // seconds of the entry before it that pass before it starts (queued entries)
-  float TrackTime = 0.0f;   // seconds played
+  float Delay = 0.0f;         // seconds of the entry before it that pass before it starts (queued entries)
+  float TrackTime = 0.0f;     // seconds played
   float AnimationEnd = 0.0f;  // the animation's duration
   float TimeScale = 1.0f;
 };

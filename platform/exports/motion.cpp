@@ -39,10 +39,9 @@ void RegisterColliders() {
       .Field("distance", &RaycastHit2D::distance)
       .Field("fraction", &RaycastHit2D::fraction)
       .Property("collider", &RaycastHit2D::Collider)
-      .Property("transform",
-                [](const RaycastHit2D& hit) -> Transform* {
-                  return hit.Collider() != nullptr ? &hit.Collider()->GetTransform() : nullptr;
-                });
+      .Property("transform", [](const RaycastHit2D& hit) -> Transform* {
+        return hit.Collider() != nullptr ? &hit.Collider()->GetTransform() : nullptr;
+      });
 
   ComponentClass<Rigidbody>("Engine.Rigidbody")
       .Base<Component>()
@@ -76,8 +75,9 @@ void AddParameterMembers(scripting::Class<Animator>& type) {
       .Method("GetBool", [](const Animator& self, Id id) { return self.GetBool(id); })
       .Method("GetInteger", [](const Animator& self, Id id) { return self.GetInteger(id); })
       .Method("GetFloat", [](const Animator& self, Id id) { return self.GetFloat(id); })
-      .Method("Play", [](Animator& self, Id state, int layer, float time) { self.Play(state, layer, time); },
-              scripting::Defaults(-1, Animator::kKeepTime));
+      .Method(
+          "Play", [](Animator& self, Id state, int layer, float time) { self.Play(state, layer, time); },
+          scripting::Defaults(-1, Animator::kKeepTime));
 }
 
 void RegisterAnimator() {
@@ -89,7 +89,8 @@ void RegisterAnimator() {
       .ReadOnlyField("length", &AnimatorStateInfo::length)
       .ReadOnlyField("speed", &AnimatorStateInfo::speed)
       .ReadOnlyField("loop", &AnimatorStateInfo::loop)
-      .Method("IsName", [](const AnimatorStateInfo& self, const std::string& name) { return self.IsName(name); });
+      .Method("IsName",
+              [](const AnimatorStateInfo& self, const std::string& name) { return self.IsName(name); });
   auto animator = ComponentClass<Animator>("Engine.Animator");
   animator.Base<Component>()
       .Static("StringToHash", [](const std::string& name) { return Animator::StringToHash(name); })
@@ -97,21 +98,24 @@ void RegisterAnimator() {
       .Property("speed", &Animator::Speed, &Animator::SetSpeed)
       .Property("layerCount", &Animator::LayerCount)
       .Method("GetLayerName", &Animator::GetLayerName)
-      .Method("GetLayerIndex", [](const Animator& self, const std::string& name) { return self.GetLayerIndex(name); })
+      .Method("GetLayerIndex",
+              [](const Animator& self, const std::string& name) { return self.GetLayerIndex(name); })
       .Method("HasState", &Animator::HasState)
       .Method("IsInTransition", &Animator::IsInTransition)
       .Method("GetCurrentAnimatorStateInfo", &Animator::GetCurrentAnimatorStateInfo)
       .Method("GetNextAnimatorStateInfo", &Animator::GetNextAnimatorStateInfo)
-      .Method("CrossFadeInFixedTime",
-              [](Animator& self, int state, float duration, int layer) {
-                self.CrossFadeInFixedTime(state, duration, layer);
-              },
-              scripting::Defaults(-1))
-      .Method("CrossFadeInFixedTime",
-              [](Animator& self, const std::string& state, float duration, int layer) {
-                self.CrossFadeInFixedTime(Animator::StringToHash(state), duration, layer);
-              },
-              scripting::Defaults(-1))
+      .Method(
+          "CrossFadeInFixedTime",
+          [](Animator& self, int state, float duration, int layer) {
+            self.CrossFadeInFixedTime(state, duration, layer);
+          },
+          scripting::Defaults(-1))
+      .Method(
+          "CrossFadeInFixedTime",
+          [](Animator& self, const std::string& state, float duration, int layer) {
+            self.CrossFadeInFixedTime(Animator::StringToHash(state), duration, layer);
+          },
+          scripting::Defaults(-1))
       .Method("Update", &Animator::Advance);
   AddParameterMembers<int>(animator);
   AddParameterMembers<std::string_view>(animator);
@@ -128,14 +132,10 @@ void RegisterSkeletons() {
       .Field("TimeScale", &TrackEntry::TimeScale);
   scripting::Class<AnimationState>("Engine.AnimationState")
       .Property("TimeScale", &AnimationState::TimeScale, &AnimationState::SetTimeScale)
-      .Method("SetAnimation",
-              [](AnimationState& self, int track, const std::string& name, bool loop) {
-                return self.SetAnimation(track, name, loop);
-              })
-      .Method("AddAnimation",
-              [](AnimationState& self, int track, const std::string& name, bool loop, float delay) {
-                return self.AddAnimation(track, name, loop, delay);
-              })
+      .Method("SetAnimation", [](AnimationState& self, int track, const std::string& name,
+                                 bool loop) { return self.SetAnimation(track, name, loop); })
+      .Method("AddAnimation", [](AnimationState& self, int track, const std::string& name, bool loop,
+                                 float delay) { return self.AddAnimation(track, name, loop, delay); })
       .Method("ClearTrack", &AnimationState::ClearTrack)
       .Method("ClearTracks", &AnimationState::ClearTracks)
       .Method("GetCurrent", &AnimationState::GetCurrent);

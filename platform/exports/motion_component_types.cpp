@@ -32,8 +32,9 @@ void RegisterColliderTypes() {
       .Property<float>("mass", &Rigidbody::SetMass)
       .Property<bool>("isKinematic", &Rigidbody::SetIsKinematic)
       .Property<bool>("useGravity", &Rigidbody::SetUseGravity);
-  ComponentTypes::Register<Collider>("Engine.Collider").Base<Component>().Property<bool>("isTrigger",
-                                                                                         &Collider::SetIsTrigger);
+  ComponentTypes::Register<Collider>("Engine.Collider")
+      .Base<Component>()
+      .Property<bool>("isTrigger", &Collider::SetIsTrigger);
   ComponentTypes::Register<BoxCollider>("Engine.BoxCollider")
       .Base<Collider>()
       .Property<Vector3>("center", &BoxCollider::SetCenter)
@@ -54,12 +55,15 @@ void RegisterAnimationTypes() {
       .Base<Component>()
       .Asset<SkeletonData>(
           "skeletonDataAsset", "SkeletonData",
-          [](SkeletonAnimation& skeleton, std::shared_ptr<SkeletonData> data) { skeleton.SetData(std::move(data)); },
+          [](SkeletonAnimation& skeleton, std::shared_ptr<SkeletonData> data) {
+            skeleton.SetData(std::move(data));
+          },
           kNullable)
       .Property<std::string>("AnimationName", &SkeletonAnimation::SetAnimationName)
       .Property<bool>("loop", &SkeletonAnimation::SetLoop)
-      .Property<float>("timeScale",
-                       [](SkeletonAnimation& skeleton, float scale) { skeleton.GetAnimationState().SetTimeScale(scale); });
+      .Property<float>("timeScale", [](SkeletonAnimation& skeleton, float scale) {
+        skeleton.GetAnimationState().SetTimeScale(scale);
+      });
 }
 
 }  // namespace

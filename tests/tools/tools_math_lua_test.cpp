@@ -49,7 +49,8 @@ TEST_F(ToolsMathLuaTest, AnIntegerChanceOfAByteRollsTheByteForm) {
     const char* chance;
     bool byte_form;
   };
-  const Case cases[] = {{"50", true}, {"0", true}, {"255", true}, {"50.0", false}, {"256", false}, {"-1", false}};
+  const Case cases[] = {{"50", true},    {"0", true},    {"255", true},
+                        {"50.0", false}, {"256", false}, {"-1", false}};
   int forms_differ = 0;
   for (const Case& c : cases) {
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
@@ -57,7 +58,8 @@ TEST_F(ToolsMathLuaTest, AnIntegerChanceOfAByteRollsTheByteForm) {
       const bool scripted = host.Eval<bool>(std::string("return Brem.Tools.Probability(") + c.chance + ")");
       const float chance = std::stof(c.chance);
       engine::Random::Default().InitState(seed);
-      const bool as_byte = Brem::Tools::Probability(static_cast<std::uint8_t>(static_cast<int>(chance) & 0xFF));
+      const bool as_byte =
+          Brem::Tools::Probability(static_cast<std::uint8_t>(static_cast<int>(chance) & 0xFF));
       engine::Random::Default().InitState(seed);
       const bool as_float = Brem::Tools::Probability(chance);
       EXPECT_EQ(scripted, c.byte_form ? as_byte : as_float) << c.chance << " seed " << seed;

@@ -116,7 +116,8 @@ TEST_F(ToolsSceneTest, ParticleRenderSettingsReachTheWholeHierarchy) {
   renderer.SetSharedMaterial(material);
   Make("Plain", &effect);
 
-  EXPECT_FALSE(Tools::SetParticleSystemRenderSortOrder(effect.GetTransform(), 12));  // only a grandchild has one
+  EXPECT_FALSE(
+      Tools::SetParticleSystemRenderSortOrder(effect.GetTransform(), 12));  // only a grandchild has one
   EXPECT_EQ(renderer.SortingOrder(), 12);
   Tools::SetParticleSystemRenderQueue(effect.GetTransform());
   EXPECT_EQ(material->RenderQueue(), 3900);

@@ -22,8 +22,8 @@ using Mode = AnimatorConditionMode;
 // Idle (2 s, looping) and Walk while Speed is above 0.1; Attack (1 s) from
 // any state on its trigger, cross-fading for 0.25 s, back to Idle at its end.
 std::shared_ptr<RuntimeAnimatorController> Fighter() {
-  AnimatorControllerLayer base{"Base", {{"Idle", 2.0f, 1.0f, true}, {"Walk", 1.0f, 2.0f, true}, {"Attack", 1.0f}},
-                               "Idle", {}};
+  AnimatorControllerLayer base{
+      "Base", {{"Idle", 2.0f, 1.0f, true}, {"Walk", 1.0f, 2.0f, true}, {"Attack", 1.0f}}, "Idle", {}};
   base.transitions = {
       {"Idle", "Walk", {{Mode::Greater, "Speed", 0.1f}}, std::nullopt, 0.0f},
       {"Walk", "Idle", {{Mode::Less, "Speed", 0.1f}}, std::nullopt, 0.0f},
@@ -69,7 +69,8 @@ TEST_F(AnimatorTest, LayersStartInTheirDefaultStatesAndTimeIsNormalised) {
   EXPECT_TRUE(Current().IsName("Base.Idle"));
   EXPECT_TRUE(Current().IsName("Idle"));
   EXPECT_FLOAT_EQ(Current().normalizedTime, 0.5f);
-  EXPECT_FLOAT_EQ(animator.GetCurrentAnimatorStateInfo(1).normalizedTime, 2.0f);  // a clamped state goes on counting
+  EXPECT_FLOAT_EQ(animator.GetCurrentAnimatorStateInfo(1).normalizedTime,
+                  2.0f);  // a clamped state goes on counting
   animator.SetSpeed(0.5f);
   world.Step(2.0f);
   EXPECT_FLOAT_EQ(Current().normalizedTime, 1.0f);

@@ -52,8 +52,8 @@ class SkeletonTest : public ::testing::Test {
   }
   std::vector<std::string> Take() { return std::exchange(heard, {}); }
 
-  AnimationState state{std::make_shared<SkeletonData>("hero", std::map<std::string, float, std::less<>>{
-                                                                   {"idle", 1.0f}, {"run", 0.5f}, {"hit", 0.25f}})};
+  AnimationState state{std::make_shared<SkeletonData>(
+      "hero", std::map<std::string, float, std::less<>>{{"idle", 1.0f}, {"run", 0.5f}, {"hit", 0.25f}})};
   std::vector<std::string> heard;
 };
 
@@ -66,7 +66,7 @@ TEST_F(SkeletonTest, EntriesStartCompleteAndEndInOrder) {
   state.Update(0.2f);
   state.Update(1.0f);
   EXPECT_EQ(Take(), (List{"complete idle", "complete idle"}));  // once per loop
-  state.AddAnimation(0, "hit", false, 0.0f);  // after the current loop's duration
+  state.AddAnimation(0, "hit", false, 0.0f);                    // after the current loop's duration
   state.Update(0.1f);
   EXPECT_EQ(Take(), (List{"interrupt idle", "end idle", "dispose idle", "start hit"}));
   state.Update(0.25f);
@@ -82,7 +82,9 @@ TEST_F(SkeletonTest, EntriesStartCompleteAndEndInOrder) {
 
 TEST_F(SkeletonTest, ListenersAreRemovedByIdentityAndFailuresAreReported) {
   state.RemoveListener(TrackEntryEvent::Start, Listener(TrackEntryEvent::Start));
-  state.AddListener(TrackEntryEvent::End, TrackEntryDelegate::Make([](std::shared_ptr<TrackEntry>) { throw std::runtime_error("boom"); }));
+  state.AddListener(TrackEntryEvent::End, TrackEntryDelegate::Make([](std::shared_ptr<TrackEntry>) {
+                      throw std::runtime_error("boom");
+                    }));
   ReportCapture reports;
   state.SetAnimation(1, "run", false);
   state.SetAnimation(1, "idle", false);
@@ -94,7 +96,8 @@ TEST(SkeletonAnimationTest, PlaysItsAnimationFromTheFirstFrame) {
   test_support::ScopedProcessSettings settings;
   World world;
   auto& skeleton = world.CreateGameObject("Hero").AddComponent<SkeletonAnimation>();
-  skeleton.SetData(std::make_shared<SkeletonData>("hero", std::map<std::string, float, std::less<>>{{"idle", 1.0f}}));
+  skeleton.SetData(
+      std::make_shared<SkeletonData>("hero", std::map<std::string, float, std::less<>>{{"idle", 1.0f}}));
   skeleton.SetAnimationName("idle");
   skeleton.SetLoop(true);
   world.Step(0.25f);

@@ -48,19 +48,50 @@ TEST_F(Physics2DTest, CastsFindTheNearestColliderOnTheirLayers) {
   const Case cases[] = {
       {"ray to the box", Physics2D::Raycast(world, {0, 0}, {1, 0}), &box, {4, 0}, {-1, 0}, 4, 0},
       {"ray up to the circle", Physics2D::Raycast(world, {0, 0}, {0, 2}), &circle, {0, 4}, {0, -1}, 4, 0},
-      {"ray limited short of the box", Physics2D::Raycast(world, {0, 0}, {1, 0}, 3.5f), nullptr, {}, {}, 0, 0},
-      {"ray masked off the circle's layer", Physics2D::Raycast(world, {0, 0}, {0, 1}, 100, ~(1 << 3)), nullptr,
-       {}, {}, 0, 0},
+      {"ray limited short of the box",
+       Physics2D::Raycast(world, {0, 0}, {1, 0}, 3.5f),
+       nullptr,
+       {},
+       {},
+       0,
+       0},
+      {"ray masked off the circle's layer",
+       Physics2D::Raycast(world, {0, 0}, {0, 1}, 100, ~(1 << 3)),
+       nullptr,
+       {},
+       {},
+       0,
+       0},
       {"ray starting inside", Physics2D::Raycast(world, {5, 0}, {0, 1}), &box, {5, 0}, {0, -1}, 0, 0},
-      {"line to an end point past the box", Physics2D::Linecast(world, {0, 0.5f}, {8, 0.5f}), &box, {4, 0.5f},
-       {-1, 0}, 4, 0.5f},
+      {"line to an end point past the box",
+       Physics2D::Linecast(world, {0, 0.5f}, {8, 0.5f}),
+       &box,
+       {4, 0.5f},
+       {-1, 0},
+       4,
+       0.5f},
       {"line ending short of the box", Physics2D::Linecast(world, {0, 0}, {3, 0}), nullptr, {}, {}, 0, 0},
-      {"box of full size 2 swept to the box", Physics2D::BoxCast(world, {0, 0}, {2, 2}, {1, 0}, 10), &box,
-       {4, 0}, {-1, 0}, 3, 0.3f},
-      {"box swept up to the circle", Physics2D::BoxCast(world, {0, 0}, {2, 2}, {0, 1}), &circle, {0, 4},
-       {0, -1}, 3, 0},
-      {"box swept past the box's corner", Physics2D::BoxCast(world, {0, 2.5f}, {1, 1}, {1, 0}), nullptr, {}, {},
-       0, 0},
+      {"box of full size 2 swept to the box",
+       Physics2D::BoxCast(world, {0, 0}, {2, 2}, {1, 0}, 10),
+       &box,
+       {4, 0},
+       {-1, 0},
+       3,
+       0.3f},
+      {"box swept up to the circle",
+       Physics2D::BoxCast(world, {0, 0}, {2, 2}, {0, 1}),
+       &circle,
+       {0, 4},
+       {0, -1},
+       3,
+       0},
+      {"box swept past the box's corner",
+       Physics2D::BoxCast(world, {0, 2.5f}, {1, 1}, {1, 0}),
+       nullptr,
+       {},
+       {},
+       0,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,8 +118,10 @@ TEST_F(Physics2DTest, OverlapsCountTouchingShapesAndSkipDisabledOnes) {
   EXPECT_EQ(Physics2D::OverlapBox(world, {2.9f, 0}, {2, 2}), nullptr);
   EXPECT_EQ(Physics2D::OverlapBox(world, {1.3f, 3.7f}, {1, 1}), nullptr);  // inside the circle's bounds only
   EXPECT_EQ(Physics2D::OverlapBox(world, {1.2f, 4.2f}, {1, 1}), &circle);
-  EXPECT_EQ(Physics2D::OverlapBoxAll(world, {2.5f, 2.5f}, {10, 10}), (std::vector<Collider2D*>{&box, &circle}));
-  EXPECT_EQ(Physics2D::OverlapBoxAll(world, {2.5f, 2.5f}, {10, 10}, 1 << 3), std::vector<Collider2D*>{&circle});
+  EXPECT_EQ(Physics2D::OverlapBoxAll(world, {2.5f, 2.5f}, {10, 10}),
+            (std::vector<Collider2D*>{&box, &circle}));
+  EXPECT_EQ(Physics2D::OverlapBoxAll(world, {2.5f, 2.5f}, {10, 10}, 1 << 3),
+            std::vector<Collider2D*>{&circle});
   box.SetEnabled(false);
   EXPECT_EQ(Physics2D::OverlapBox(world, {5, 0}, {1, 1}), nullptr);
 }
@@ -129,8 +162,8 @@ TEST_F(Physics2DTest, TheStepReportsEnterStayAndExitToBothSides) {
     moving.SetPosition(position);
     world.Step(0.02f);
   };
-  step_at({5, 3, 0});    // apart
-  step_at({5, 2, 0});    // touching
+  step_at({5, 3, 0});  // apart
+  step_at({5, 2, 0});  // touching
   step_at({5, 1.5f, 0});
   circle.SetIsTrigger(true);  // a different contact: the collision ends, the trigger begins
   step_at({5, 1.5f, 0});
@@ -138,9 +171,9 @@ TEST_F(Physics2DTest, TheStepReportsEnterStayAndExitToBothSides) {
   EXPECT_EQ(box_log.heard, (std::vector<std::string>{"collision enter Circle", "collision stay Circle",
                                                      "collision exit Circle", "trigger enter Circle",
                                                      "trigger exit Circle"}));
-  EXPECT_EQ(circle_log.heard, (std::vector<std::string>{"collision enter Box", "collision stay Box",
-                                                        "collision exit Box", "trigger enter Box",
-                                                        "trigger exit Box"}));
+  EXPECT_EQ(circle_log.heard,
+            (std::vector<std::string>{"collision enter Box", "collision stay Box", "collision exit Box",
+                                      "trigger enter Box", "trigger exit Box"}));
   step_at({5, 0, 0});
   box.SetEnabled(false);
   world.Step(0.02f);

@@ -33,7 +33,8 @@ TEST(MotionTest, TemplatesHoldCollidersAnimatorsAndSkeletons) {
   auto controller = std::make_shared<RuntimeAnimatorController>(
       "Crate", std::vector<AnimatorControllerLayer>{{"Base", {{"Closed"}}, "", {}}},
       std::vector<AnimatorControllerParameter>{});
-  auto skeleton = std::make_shared<SkeletonData>("Crate", std::map<std::string, float, std::less<>>{{"spin", 1}});
+  auto skeleton =
+      std::make_shared<SkeletonData>("Crate", std::map<std::string, float, std::less<>>{{"spin", 1}});
   TemplateResolvers resolvers;
   resolvers.asset = [&](std::string_view kind, std::string_view) -> std::shared_ptr<Object> {
     if (kind == "RuntimeAnimatorController") {
@@ -50,7 +51,8 @@ TEST(MotionTest, TemplatesHoldCollidersAnimatorsAndSkeletons) {
   EXPECT_EQ(crate.GetComponent<Animator>()->Controller(), controller);
   EXPECT_FLOAT_EQ(crate.GetComponent<Animator>()->Speed(), 2.0f);
   host.World().Step(0.25f);
-  EXPECT_EQ(crate.GetComponent<SkeletonAnimation>()->GetAnimationState().GetCurrent(0)->AnimationName, "spin");
+  EXPECT_EQ(crate.GetComponent<SkeletonAnimation>()->GetAnimationState().GetCurrent(0)->AnimationName,
+            "spin");
 
   scripting::LuaResults results = host.Run(R"(
     local crate = Engine.GameObject.Find("Crate")
