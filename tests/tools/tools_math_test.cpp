@@ -21,13 +21,17 @@ using Brem::Tools;
 using engine::Vector2;
 using engine::Vector3;
 
+// A call and its value: integers, booleans and floats alike, compared as doubles.
+struct ValueCase {
+  template <class A, class E>
+  ValueCase(const char* c, A a, E e) : call(c), actual(static_cast<double>(a)), expected(static_cast<double>(e)) {}
+  const char* call;
+  double actual;
+  double expected;
+};
+
 TEST(ToolsMathTest, ExampleValues) {
-  struct Case {
-    const char* call;
-    double actual;
-    double expected;
-  };
-  const Case cases[] = {
+  const ValueCase cases[] = {
       {"GetNearestPower2(1)", Tools::GetNearestPower2(1), 1},
       {"GetNearestPower2(5)", Tools::GetNearestPower2(5), 8},
       {"GetNearestPower2(8)", Tools::GetNearestPower2(8), 8},
@@ -76,7 +80,7 @@ TEST(ToolsMathTest, ExampleValues) {
       {"GetRelativePositionOfEllipse(4, 2, 90).y", Tools::GetRelativePositionOfEllipse(4, 2, 90).y, 2},
       {"GetRelativePositionOfEllipse(4, 2, 0).x", Tools::GetRelativePositionOfEllipse(4, 2, 0).x, 4},
   };
-  for (const Case& c : cases) {
+  for (const ValueCase& c : cases) {
     EXPECT_NEAR(c.actual, c.expected, 1e-3) << c.call;
   }
   EXPECT_THROW(Tools::GetNearestPower2((1 << 30) + 1), std::out_of_range);
