@@ -24,7 +24,8 @@ using engine::Vector3;
 // A call and its value: integers, booleans and floats alike, compared as doubles.
 struct ValueCase {
   template <class A, class E>
-  ValueCase(const char* c, A a, E e) : call(c), actual(static_cast<double>(a)), expected(static_cast<double>(e)) {}
+  ValueCase(const char* c, A a, E e)
+      : call(c), actual(static_cast<double>(a)), expected(static_cast<double>(e)) {}
   const char* call;
   double actual;
   double expected;
