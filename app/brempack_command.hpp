@@ -30,6 +30,7 @@ int RunSeal(std::span<const std::string_view> args);
 int RunOpen(std::span<const std::string_view> args);
 int RunBundle(std::span<const std::string_view> args);
 int RunList(std::span<const std::string_view> args);
+int RunResources(std::span<const std::string_view> args);
 
 // Where the key material comes from: the "crypt" object of a project file
 // (PATH is the project folder or its project.json), a key file, or else the

@@ -16,6 +16,9 @@ constexpr brempack::Command kCommands[] = {
      "pack every *.lua below DIR into a script bundle (--seal: AES envelope, never for .pb paths)",
      brempack::RunBundle},
     {"list", "list FILE", "show the entries of a script bundle", brempack::RunList},
+    {"resources", "resources ASSET_DIR -o OUT --version N [--variant V ...] [--group RESOURCE=GROUP ...] [--sign-key FILE]",
+     "pack ASSET_DIR into resource packs, their compressed version list and a version reply template",
+     brempack::RunResources},
 };
 
 void PrintUsage(std::ostream& out) {

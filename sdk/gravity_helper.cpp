@@ -1,5 +1,6 @@
 #include "sdk/gravity_helper.hpp"
 
+#include "platform/base/json_text.hpp"
 #include "platform/engine/application.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/report.hpp"
@@ -21,7 +22,8 @@ nlohmann::ordered_json GravityHelper::ToProperties(const std::string& jsonProps,
   auto properties = nlohmann::ordered_json::object();
   if (!jsonProps.empty()) {
     try {
-      auto parsed = nlohmann::ordered_json::parse(jsonProps);
+      // Bounded depth: writing and copying the value recurse once per level.
+      auto parsed = base::ParseOrderedJson(jsonProps);
       if (!parsed.is_object()) {
         throw std::invalid_argument("the properties are not a JSON object");
       }

@@ -22,8 +22,9 @@ class GravityHelper final : public engine::Component {
   // ",key:value" for each, logged at information level. Values are written as
   // text as they stand; numbers, booleans and null as their JSON text (3,
   // 1.5, true, null); arrays and objects as compact JSON. Text that is not a
-  // JSON object logs "gravity json parse error:" with the reason and the text,
-  // and gives no properties.
+  // JSON object, or is nested deeper than base::kJsonDepthLimit, logs
+  // "gravity json parse error:" with the reason and the text, and gives no
+  // properties.
   static nlohmann::ordered_json ToProperties(const std::string& jsonProps, const std::string& eventName);
 
   static void TrackEvent(const std::string& eventName, const std::string& jsonProps);

@@ -3,11 +3,11 @@
 #include <exception>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/base/json_text.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/report.hpp"
 #include "platform/engine/thread_identity.hpp"
+#include "platform/scripting/traceback.hpp"
 #include "sdk/ruz_helper.hpp"
 #include "sdk/sdk_message.hpp"
 
@@ -78,7 +78,9 @@ std::int64_t SDKHelper::GetHandlerKey() noexcept {
 }
 
 void SDKHelper::LoadRewardAd() {
-  engine::ReportWarning("SDKHelper.LoadRewardAd");
+  // Names the script that asked for the advert, when one did.
+  const std::string traceback = scripting::CurrentTraceback();
+  engine::ReportWarning(traceback.empty() ? "SDKHelper.LoadRewardAd" : "SDKHelper.LoadRewardAd\n" + traceback);
   CallSDKFun(SDK_LOAD_REWARD_AD, "");
 }
 
@@ -99,7 +101,7 @@ std::optional<SDKHelper::Arrived> SDKHelper::Parse(const std::string& msg, std::
   try {
     const SdkMessage message = ReadSdkMessage(msg);
     return Arrived{message.msg_type == PM_ON_AD_CALLBACK, message.name, msg};
-  } catch (const nlohmann::ordered_json::parse_error& error) {
+  } catch (const base::JsonTextError& error) {
     failure = std::string("ReceiveMessage json exception:") + error.what();
   } catch (const std::exception& error) {
     failure = std::string("ReceiveMessage error:") + error.what();

@@ -4,9 +4,11 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/base/json_text.hpp"
 
 namespace {
 
@@ -41,7 +43,7 @@ bool Redact(nlohmann::ordered_json& value) {
 }  // namespace
 
 SdkMessage ReadSdkMessage(std::string_view msg) {
-  const auto json = nlohmann::ordered_json::parse(msg);
+  const auto json = base::ParseOrderedJson(msg);
   if (!json.is_object()) {
     throw SdkMessageError("the message is not a JSON object");
   }
@@ -51,11 +53,11 @@ SdkMessage ReadSdkMessage(std::string_view msg) {
   }
   SdkMessage message;
   if (type->is_number_integer()) {
-    const auto value = type->get<std::int64_t>();
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    const std::optional<std::int32_t> value = base::JsonInt32(*type);
+    if (!value) {
       throw SdkMessageError("msgType " + type->dump() + " is out of range");
     }
-    message.msg_type = static_cast<int>(value);
+    message.msg_type = *value;
   } else if (type->is_string()) {
     const auto& text = type->get_ref<const std::string&>();
     const char* end = text.data() + text.size();
@@ -73,8 +75,13 @@ SdkMessage ReadSdkMessage(std::string_view msg) {
 }
 
 std::string RedactSdkMessage(std::string_view msg) {
-  auto json = nlohmann::ordered_json::parse(msg, nullptr, false);
-  if (json.is_discarded() || !Redact(json)) {
+  nlohmann::ordered_json json;
+  try {
+    json = base::ParseOrderedJson(msg);
+  } catch (const base::JsonTextError&) {
+    return std::string(msg);
+  }
+  if (!Redact(json)) {
     return std::string(msg);
   }
   return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

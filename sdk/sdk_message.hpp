@@ -18,8 +18,8 @@ class SdkMessageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads MSG; throws nlohmann's parse error for text that is not JSON and
-// SdkMessageError for JSON without a usable "msgType".
+// Reads MSG; throws base::JsonTextError for text that is not JSON or is nested
+// too deep, and SdkMessageError for JSON without a usable "msgType".
 SdkMessage ReadSdkMessage(std::string_view msg);
 
 // MSG as it may be logged: members whose names look like credentials

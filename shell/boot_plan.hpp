@@ -12,6 +12,7 @@
 #include "platform/engine/application.hpp"
 #include "platform/framework/network_types.hpp"
 #include "platform/framework/project_file.hpp"
+#include "platform/framework/resource_component.hpp"
 #include "platform/framework/web_transfer_settings.hpp"
 #include "platform/scripting/environment.hpp"
 #include "shell/host_options.hpp"
@@ -60,6 +61,10 @@ struct BootPlan {
   // section): paths below the project folder, empty for none.
   std::string build_info_asset;
   std::string default_dictionary_asset;
+  // The resource manager's mode, variant and settings (the `resource` section).
+  framework::ResourceMode resource_mode = framework::ResourceMode::Package;
+  std::string resource_variant;
+  framework::ResourceSettings resources;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).

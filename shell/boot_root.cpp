@@ -8,8 +8,11 @@
 #include "platform/framework/base_component.hpp"
 #include "platform/framework/download_component.hpp"
 #include "platform/framework/framework_root.hpp"
+#include "platform/framework/loose_asset_source.hpp"
+#include "platform/framework/resource_component.hpp"
 #include "platform/framework/network_component.hpp"
 #include "platform/framework/procedure_component.hpp"
+#include "platform/framework/resource_component.hpp"
 #include "platform/framework/web_request_component.hpp"
 #include "sdk/sdk_helper.hpp"
 #include "shell/game.hpp"
@@ -54,11 +57,20 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   framework::BuildFramework(root);
   auto& base = Manager<framework::BaseComponent>(root);
   base.SetEditorResourceMode(plan.EditorMode());
+  // Editor resources: assets are the loose files below the project folder.
+  if (plan.EditorMode()) {
+    Manager<framework::ResourceComponent>(root).SetAssetSource(
+        std::make_shared<framework::LooseAssetSource>(plan.project_folder));
+  }
   base.SetJsonHelper(std::make_shared<LitJsonHelper::FrameworkSlot>());
   Manager<framework::NetworkComponent>(root).SetMaxPacketLength(plan.max_packet_length);
   Brem::RegisterKcpChannelKind(Manager<framework::NetworkComponent>(root));
   Manager<framework::WebRequestComponent>(root).SetSettings(plan.web_transfers);
   Manager<framework::DownloadComponent>(root).SetSettings(plan.web_transfers);
+  auto& resources = Manager<framework::ResourceComponent>(root);
+  resources.SetResourceMode(plan.resource_mode);
+  resources.SetCurrentVariant(plan.resource_variant);
+  resources.ApplySettings(plan.resources);
   // WebSocket channels: 4 plain, 5 secure.
   for (const int type : {4, 5}) {
     Manager<framework::NetworkComponent>(root).RegisterChannelKind(

@@ -8,8 +8,6 @@ namespace Brem {
 
 // Builds the boot root of WORLD from PLAN and activates it: the framework's
 // components (the JSON slot filled with LitJsonHelper), the procedures and
-// Builds the boot root of WORLD from PLAN and activates it: the framework's
-// components (the JSON slot filled with LitJsonHelper), the procedures and
 // their entrance, the Lua, timer and game data components (with the XML
 // dictionary parser installed), then the entry object Game, which fills its
 // registry before its first update, and SDKHelper, which initialises the SDK

@@ -1,10 +1,15 @@
 #include "platform/android/message_routes.hpp"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <utility>
-#include <vector>
+
+#include "platform/engine/report.hpp"
 
 namespace android {
 
@@ -12,9 +17,12 @@ struct MessageRoutes::Route::Entry {
   std::string object;
   std::string method;
   std::shared_ptr<const Receiver> receiver;
-  std::mutex workers_mutex;
+  std::mutex mutex;
+  // Wakes the worker for a queued message; its stop token cuts a pause short.
+  std::condition_variable_any queued;
+  std::deque<ScriptedMessage> queue;
   bool closing = false;
-  std::vector<std::jthread> workers;
+  std::jthread worker;
 };
 
 namespace {
@@ -36,6 +44,28 @@ std::shared_ptr<Entry> Find(std::string_view object, std::string_view method) {
   std::lock_guard lock(RoutesMutex());
   const auto found = Routes().find(Key(object, method));
   return found == Routes().end() ? nullptr : found->second;
+}
+
+// The route's worker: the entry outlives it, since closing joins it first.
+void SendQueued(Entry& entry, std::stop_token stop) {
+  std::unique_lock lock(entry.mutex);
+  while (entry.queued.wait(lock, stop, [&] { return !entry.queue.empty(); })) {
+    const auto due = std::chrono::steady_clock::now() + entry.queue.front().delay;
+    entry.queued.wait_until(lock, stop, due, [] { return false; });
+    if (stop.stop_requested()) {
+      return;
+    }
+    const std::string text = std::move(entry.queue.front().text);
+    entry.queue.pop_front();
+    lock.unlock();
+    try {
+      (*entry.receiver)(text);
+    } catch (const std::exception& error) {
+      engine::ReportError("the message to " + entry.object + "." + entry.method +
+                          " was refused: " + std::string(error.what()));
+    }
+    lock.lock();
+  }
 }
 
 }  // namespace
@@ -65,14 +95,15 @@ void MessageRoutes::Route::Close() noexcept {
       Routes().erase(found);
     }
   }
-  std::vector<std::jthread> workers;
+  std::jthread worker;
   {
-    std::lock_guard lock(entry_->workers_mutex);
+    std::lock_guard lock(entry_->mutex);
     entry_->closing = true;
-    workers = std::move(entry_->workers);
+    entry_->queue.clear();
+    worker = std::move(entry_->worker);
   }
-  // jthread's destructor asks each worker to stop and joins it.
-  workers.clear();
+  // jthread's destructor asks the worker to stop and joins it.
+  worker = std::jthread();
   entry_.reset();
 }
 
@@ -95,17 +126,22 @@ bool MessageRoutes::Deliver(std::string_view object, std::string_view method, co
   return true;
 }
 
-bool MessageRoutes::StartWorker(std::string_view object, std::string_view method,
-                                std::function<void(std::stop_token)> work) {
+bool MessageRoutes::Send(std::string_view object, std::string_view method, std::vector<ScriptedMessage> messages) {
   const std::shared_ptr<Entry> entry = Find(object, method);
   if (!entry) {
     return false;
   }
-  std::lock_guard lock(entry->workers_mutex);
+  std::lock_guard lock(entry->mutex);
   if (entry->closing) {
     return false;
   }
-  entry->workers.emplace_back(std::move(work));
+  for (ScriptedMessage& message : messages) {
+    entry->queue.push_back(std::move(message));
+  }
+  if (!entry->worker.joinable()) {
+    entry->worker = std::jthread([raw = entry.get()](std::stop_token stop) { SendQueued(*raw, std::move(stop)); });
+  }
+  entry->queued.notify_one();
   return true;
 }
 

@@ -1,18 +1,25 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
-#include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace android {
 
+// One message platform code sends to a route after a pause.
+struct ScriptedMessage {
+  std::chrono::milliseconds delay{0};
+  std::string text;
+};
+
 // How platform code on any thread sends a text message to a named method of a
 // named scene object. The receiving component opens a route with a receiver
-// that is safe to call from any thread; workers that platform code starts for
-// a route are stopped and joined when the route closes, so none outlives the
-// component that receives their messages.
+// that is safe to call from any thread; a route's one worker, which sends
+// scripted messages, is stopped and joined when the route closes, so it never
+// outlives the component that receives its messages.
 class MessageRoutes {
  public:
   using Receiver = std::function<void(const std::string& message)>;
@@ -23,7 +30,8 @@ class MessageRoutes {
     Route(Route&& other) noexcept;
     Route& operator=(Route&& other) noexcept;
     ~Route();
-    // Closes the route: joins its workers, then drops the receiver.
+    // Closes the route: stops and joins its worker, dropping the messages it
+    // has not sent, then drops the receiver.
     void Close() noexcept;
     bool IsOpen() const noexcept { return entry_ != nullptr; }
     // The routing table's record of one route (defined with the table).
@@ -40,11 +48,11 @@ class MessageRoutes {
   // False when no route is open to OBJECT.METHOD; the receiver's exceptions
   // reach the caller.
   static bool Deliver(std::string_view object, std::string_view method, const std::string& message);
-  // Runs WORK on a thread that the route to OBJECT.METHOD owns; the token
-  // asks it to stop when the route closes. False (nothing runs) without a
-  // route.
-  static bool StartWorker(std::string_view object, std::string_view method,
-                          std::function<void(std::stop_token)> work);
+  // Queues MESSAGES for the worker of the route to OBJECT.METHOD (started on
+  // first use), which sends everything queued in order, each message after
+  // its pause counted from the one before; a receiver's exception is logged
+  // and the next message goes on. False (nothing queued) without a route.
+  static bool Send(std::string_view object, std::string_view method, std::vector<ScriptedMessage> messages);
 };
 
 }  // namespace android

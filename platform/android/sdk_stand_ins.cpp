@@ -1,6 +1,6 @@
 #include "platform/android/sdk_stand_ins.hpp"
 
-#include <condition_variable>
+#include <chrono>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -48,11 +48,12 @@ std::vector<ScriptedMessage> Messages(const nlohmann::ordered_json& section, std
     ScriptedMessage message;
     const nlohmann::ordered_json* body = &entry;
     if (entry.is_object() && entry.contains("message")) {
-      const auto& delay = entry.value("afterMs", nlohmann::ordered_json(0));
-      if (!delay.is_number_unsigned() || delay.get<std::uint64_t>() > 60000) {
-        WrongType(std::string(member) + "[].afterMs", "milliseconds from 0 to 60000");
+      if (const auto delay = entry.find("afterMs"); delay != entry.end()) {
+        if (!delay->is_number_unsigned() || delay->get<std::uint64_t>() > 60000) {
+          WrongType(std::string(member) + "[].afterMs", "milliseconds from 0 to 60000");
+        }
+        message.delay = std::chrono::milliseconds(delay->get<std::uint64_t>());
       }
-      message.delay = std::chrono::milliseconds(delay.get<std::uint64_t>());
       body = &entry["message"];
     }
     if (body->is_string()) {
@@ -162,24 +163,7 @@ void SdkBridgeStandIn::Send(std::vector<ScriptedMessage> messages) {
     object = target_object_;
     method = target_method_;
   }
-  const bool started = MessageRoutes::StartWorker(
-      object, method, [object, method, messages = std::move(messages)](std::stop_token stop) {
-        std::mutex pause_mutex;
-        std::condition_variable_any pause;
-        for (const ScriptedMessage& message : messages) {
-          std::unique_lock lock(pause_mutex);
-          if (pause.wait_for(lock, stop, message.delay, [] { return false; }) || stop.stop_requested()) {
-            return;
-          }
-          lock.unlock();
-          try {
-            MessageRoutes::Deliver(object, method, message.text);
-          } catch (const std::exception& error) {
-            engine::ReportError("the SDK's message was refused: " + std::string(error.what()));
-          }
-        }
-      });
-  if (!started) {
+  if (!MessageRoutes::Send(object, method, std::move(messages))) {
     engine::ReportWarning("the SDK has no message target " + object + "." + method + "; its messages are dropped");
   }
 }

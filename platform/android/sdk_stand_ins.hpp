@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -8,14 +7,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/android/class_bridge.hpp"
+#include "platform/android/message_routes.hpp"
 
 namespace android {
-
-// One message the desktop SDK sends to its message target after a pause.
-struct ScriptedMessage {
-  std::chrono::milliseconds delay{0};
-  std::string text;
-};
 
 // The desktop SDK's answers: the project file's `sdk` section.
 struct SdkSettings {

@@ -65,7 +65,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // A process killed while writing a file atomically leaves its temporary file. This
 // removes, from FOLDER itself (not its subfolders), the regular files named
 // exactly as those temporaries whose writing process is gone; files of live
-// processes and every other name (partial downloads, "<name>.part", among
+// processes and every other name (partial downloads, "<name>.download", among
 // them) stay. Returns how many it removed; a folder that cannot be read has
 // none. Call it where a program starts writing a folder.
 std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& folder);

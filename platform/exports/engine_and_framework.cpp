@@ -32,6 +32,8 @@ void RegisterEngineAndFramework() {
     RegisterNetwork();
     RegisterWebTransfers();
     RegisterDebugger();
+    RegisterResourceUpdates();
+    RegisterAssetLoading();
     RegisterManagers();
     RegisterComponentTypes();
   });

@@ -30,6 +30,9 @@ void RegisterNetwork();
 void RegisterWebTransfers();
 // Before RegisterManagers, which exports the debugger without members otherwise.
 void RegisterDebugger();
+void RegisterResourceUpdates();
+// The asset types and load statuses of the resource manager's loading.
+void RegisterAssetLoading();
 void RegisterManagers();
 // The component types of the engine and the framework (engine::ComponentTypes).
 void RegisterComponentTypes();

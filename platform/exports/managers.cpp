@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "platform/exports/asset_loading.hpp"
 #include "platform/exports/groups.hpp"
+#include "platform/exports/resource_updates.hpp"
 #include "platform/exports/support.hpp"
 #include "platform/framework/managers.hpp"
 #include "platform/scripting/class_builder.hpp"
@@ -25,14 +27,16 @@ void RegisterResource() {
       .Value("Package", ResourceMode::Package)
       .Value("Updatable", ResourceMode::Updatable)
       .Value("UpdatableWhilePlaying", ResourceMode::UpdatableWhilePlaying);
-  ComponentClass<ResourceComponent>("Framework.ResourceComponent")
-      .Base<FrameworkComponent>()
+  auto type = ComponentClass<ResourceComponent>("Framework.ResourceComponent");
+  type.Base<FrameworkComponent>()
       .Property("ResourceMode", &ResourceComponent::GetResourceMode)
       .Property("CurrentVariant", &ResourceComponent::CurrentVariant)
       .Property("ReadOnlyPath",
                 [](const ResourceComponent& resources) { return resources.ReadOnlyPath().string(); })
       .Property("ReadWritePath",
                 [](const ResourceComponent& resources) { return resources.ReadWritePath().string(); });
+  AddResourceUpdateMembers(type);
+  AddAssetLoadingMembers(type);
 }
 
 void RegisterSceneManager() {

@@ -6,3 +6,4 @@
 #include "platform/scripting/environment.hpp"
 #include "platform/scripting/lua_error.hpp"
 #include "platform/scripting/lua_value.hpp"
+#include "platform/scripting/traceback.hpp"

@@ -55,13 +55,24 @@ TEST_F(GravityHelperTest, ToPropertiesLogsTheEventWithItsPropertiesInOrder) {
 }
 
 TEST_F(GravityHelperTest, TextThatIsNotAJsonObjectIsAParseErrorAndGivesNoProperties) {
-  for (const std::string props : {"{\"lv\":", "not json", "[1,2]", "3", "\"text\"", "null"}) {
+  struct Case {
+    std::string props;
+    std::string reason;
+  };
+  // Nested deeper than any reader keeps: writing it out would recurse once per level.
+  const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  const std::vector<Case> cases{{"{\"lv\":", "not valid JSON at line 1, column 7"},
+                                {"not json", "not valid JSON at line 1, column 2"},
+                                {"[1,2]", "the properties are not a JSON object"},
+                                {"3", "the properties are not a JSON object"},
+                                {"\"text\"", "the properties are not a JSON object"},
+                                {"null", "the properties are not a JSON object"},
+                                {deep, "JSON nested deeper than 256 levels"}};
+  for (const Case& c : cases) {
     host_.Log().Clear();
-    EXPECT_TRUE(GravityHelper::ToProperties(props, "ev").empty()) << props;
-    const auto errors = Lines(host_.Log(), LogLevel::Error);
-    ASSERT_EQ(errors.size(), 1u) << props;
-    EXPECT_TRUE(errors[0].starts_with("gravity json parse error:")) << errors[0];
-    EXPECT_TRUE(errors[0].ends_with(",json string:" + props)) << errors[0];
+    EXPECT_TRUE(GravityHelper::ToProperties(c.props, "ev").empty()) << c.reason;
+    EXPECT_EQ(Lines(host_.Log(), LogLevel::Error),
+              std::vector<std::string>{"gravity json parse error:" + c.reason + ",json string:" + c.props});
     EXPECT_EQ(Lines(host_.Log(), LogLevel::Info), std::vector<std::string>{"gravity track event:ev,props:"});
   }
 }

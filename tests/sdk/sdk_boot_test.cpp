@@ -84,6 +84,25 @@ TEST(SdkBootTest, ScriptCallbacksOfTheSdksThreadRunOnTheMainThreadInTheNextFrame
   EXPECT_EQ(host.Eval<std::string>("return got[#got]"), "close");
 }
 
+TEST(SdkBootTest, LoadingAnAdvertLogsTheCallingScriptsTraceback) {
+  test_support::BootFixture host(WithSdk("{}"));
+  host.Step();
+  host.Log().Clear();
+  host.Env().DoString(R"(
+    local function request() SDKHelper.instance:LoadRewardAd() end
+    function OpenShop() request() end
+    OpenShop())",
+                      "=shop");
+  std::vector<std::string> warnings;
+  for (const auto& record : host.Log().Records()) {
+    if (record.level == LogLevel::Warning) {
+      warnings.push_back(record.message);
+    }
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"SDKHelper.LoadRewardAd\nstack traceback:\n\tshop:2: in upvalue "
+                                               "'request'\n\tshop:3: in global 'OpenShop'\n\tshop:4: in main chunk"});
+}
+
 TEST(SdkBootTest, TheSdksWorkerIsJoinedWhenTheHostGoesWhilePaused) {
   const auto start = std::chrono::steady_clock::now();
   {

@@ -66,6 +66,7 @@ TEST(SdkHelperRequestTest, KeyLookupsAndAdvertRequestsGoToTheBridge) {
   SdkFixture sdk;
   sdk.StartHelper();
   sdk.bridge->ClearCalls();
+  sdk.log.Clear();
   sdk.bridge->Answer(32, "true");
   EXPECT_EQ(SDKHelper::getChannel(), "");
   SDKHelper::getSubChannel();
@@ -77,6 +78,8 @@ TEST(SdkHelperRequestTest, KeyLookupsAndAdvertRequestsGoToTheBridge) {
             (std::vector<std::string>{"callSDKFun(6,YOL_GAME_CHANNEL)", "callSDKFun(6,YOL_GAME_SUB_CHANNEL)",
                                       "callSDKFun(6,YOL_GAME_AUTHURL)", "callSDKFun(32,)", "callSDKFun(30,)",
                                       "callSDKFun(31,shop)"}));
+  // Called from native code, no script's traceback follows the line.
+  EXPECT_EQ(sdk.Lines(LogLevel::Warning), std::vector<std::string>{"SDKHelper.LoadRewardAd"});
 }
 
 TEST(SdkHelperRequestTest, CanContinueAnswers) {
@@ -193,23 +196,29 @@ TEST_F(SdkMessageTest, BadMessagesAreLoggedAndLoseNothingQueuedBefore) {
   Send(reward);
   struct Case {
     std::string msg;
-    std::string error_start;
+    std::string error;
   };
-  const std::vector<Case> cases{{"not json", "ReceiveMessage json exception:"},
-                                {R"({"msgType":10)", "ReceiveMessage json exception:"},
-                                {R"({"name":"onAdReward"})", "ReceiveMessage error:"},
-                                {R"({"msgType":"10x"})", "ReceiveMessage error:"},
-                                {R"({"msgType":1011.5})", "ReceiveMessage error:"},
-                                {R"({"msgType":99999999999})", "ReceiveMessage error:"},
-                                {R"({"msgType":null})", "ReceiveMessage error:"},
-                                {"[1011]", "ReceiveMessage error:"},
-                                {"", "ReceiveMessage json exception:"}};
+  const std::vector<Case> cases{{"not json", "ReceiveMessage json exception:not valid JSON at line 1, column 2"},
+                                {R"({"msgType":10)", "ReceiveMessage json exception:not valid JSON at line 1, column 14"},
+                                {R"({"name":"onAdReward"})", "ReceiveMessage error:the message has no msgType"},
+                                {R"({"msgType":"10x"})", R"(ReceiveMessage error:msgType "10x" is not a decimal integer)"},
+                                {R"({"msgType":1011.5})", "ReceiveMessage error:msgType 1011.5 is not a decimal integer"},
+                                {R"({"msgType":99999999999})", "ReceiveMessage error:msgType 99999999999 is out of range"},
+                                {R"({"msgType":18446744073709551615})",
+                                 "ReceiveMessage error:msgType 18446744073709551615 is out of range"},
+                                {R"({"msgType":null})", "ReceiveMessage error:msgType null is not a decimal integer"},
+                                {"[1011]", "ReceiveMessage error:the message is not a JSON object"},
+                                {"", "ReceiveMessage json exception:not valid JSON at line 1, column 1"},
+                                // Logging or copying it would recurse once per level.
+                                {R"({"msgType":1011,"name":"onAdShow","x":)" + std::string(100000, '[') +
+                                     std::string(100000, ']') + "}",
+                                 "ReceiveMessage json exception:JSON nested deeper than 256 levels"}};
   for (const Case& c : cases) {
     sdk_.log.Clear();
     Send(c.msg);
     const auto errors = sdk_.Lines(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u) << c.msg;
-    EXPECT_TRUE(errors[0].starts_with(c.error_start)) << c.msg << ": " << errors[0];
+    EXPECT_EQ(errors[0], c.error) << c.msg;
   }
   sdk_.Step();
   EXPECT_EQ(delivered_.calls, std::vector<std::string>{"reward " + reward});

@@ -22,6 +22,7 @@
 #include "platform/engine/object.hpp"
 #include "platform/engine/thread_identity.hpp"
 #include "platform/scripting/builtin_modules.hpp"
+#include "platform/scripting/detail/calling_script.hpp"
 #include "platform/scripting/detail/members.hpp"
 #include "platform/scripting/log_hook.hpp"
 #include "platform/scripting/type_info.hpp"
@@ -246,6 +247,7 @@ int ProtectedRef(lua_State* L, int idx);
 
 inline int RunOverload(lua_State* L, Context& context, const Overload& overload, int self_index, int first,
                        int count) noexcept {
+  const CallingScript calling(L);
   return overload.run(L, context, overload.callable.get(), overload.name, self_index, first, count);
 }
 

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -114,14 +115,14 @@ TEST(SdkStandInThreadTest, ScriptedMessagesArriveInOrderFromAWorker) {
   Inbox inbox;
   auto route = android::MessageRoutes::Open("Game", "ReceiveMessage", inbox.Receiver());
   android::SdkBridgeStandIn sdk(android::SdkSettings::FromJson(nlohmann::ordered_json::parse(R"({
-    "messages": [{"msgType": 1}, "not json", {"afterMs": 5, "message": {"msgType": 2}}],
+    "messages": [{"msgType": 1}, "not json", {"afterMs": 5, "message": {"msgType": 2}}, {"message": "no pause"}],
     "rewardAdMessages": [{"msgType": 1011, "name": "onAdReward"}]})")));
   Call(sdk, "initEngineMethodName", {std::string("Game"), std::string("ReceiveMessage")});
-  ASSERT_TRUE(inbox.WaitFor(3));
-  EXPECT_EQ(Call(sdk, "callSDKFun", {31, std::string("scene")}), "true");
   ASSERT_TRUE(inbox.WaitFor(4));
+  EXPECT_EQ(Call(sdk, "callSDKFun", {31, std::string("scene")}), "true");
+  ASSERT_TRUE(inbox.WaitFor(5));
   route.Close();
-  EXPECT_EQ(inbox.messages, (std::vector<std::string>{R"({"msgType":1})", "not json", R"({"msgType":2})",
+  EXPECT_EQ(inbox.messages, (std::vector<std::string>{R"({"msgType":1})", "not json", R"({"msgType":2})", "no pause",
                                                       R"({"msgType":1011,"name":"onAdReward"})"}));
   EXPECT_NE(inbox.threads[0], std::this_thread::get_id());
 }
@@ -138,7 +139,36 @@ TEST(SdkStandInThreadTest, ClosingTheRouteStopsAPausedWorkerAndDropsLaterMessage
   EXPECT_TRUE(inbox.messages.empty());
   EXPECT_FALSE(android::MessageRoutes::Deliver("Game", "ReceiveMessage", "after"));
   // No route: messages have nowhere to go and no worker starts.
-  EXPECT_FALSE(android::MessageRoutes::StartWorker("Game", "ReceiveMessage", [](std::stop_token) {}));
+  EXPECT_FALSE(android::MessageRoutes::Send("Game", "ReceiveMessage", {{std::chrono::milliseconds(0), "m"}}));
+}
+
+TEST(SdkStandInThreadTest, ManyAdvertShowsShareOneWorkerThatSendsInOrderAndStopsAtTheClose) {
+  Inbox inbox;
+  auto route = android::MessageRoutes::Open("Game", "ReceiveMessage", inbox.Receiver());
+  android::SdkBridgeStandIn quick(android::SdkSettings::FromJson(nlohmann::ordered_json::parse(
+      R"({"rewardAdMessages": ["show", {"afterMs": 1, "message": "reward"}, "close"]})")));
+  android::SdkBridgeStandIn slow(android::SdkSettings::FromJson(
+      nlohmann::ordered_json::parse(R"({"rewardAdMessages": [{"afterMs": 60000, "message": "late"}]})")));
+  for (android::SdkBridgeStandIn* sdk : {&quick, &slow}) {
+    Call(*sdk, "initEngineMethodName", {std::string("Game"), std::string("ReceiveMessage")});
+  }
+  constexpr int kShows = 40;
+  std::vector<std::string> expected;
+  for (int i = 0; i < kShows; ++i) {
+    Call(quick, "callSDKFun", {31, std::string("scene")});
+    expected.insert(expected.end(), {"show", "reward", "close"});
+  }
+  ASSERT_TRUE(inbox.WaitFor(expected.size()));
+  // Queued behind a long pause: closing cuts the pause short and drops them.
+  for (int i = 0; i < kShows; ++i) {
+    Call(slow, "callSDKFun", {31, std::string("scene")});
+    Call(quick, "callSDKFun", {31, std::string("scene")});
+  }
+  const auto closing = std::chrono::steady_clock::now();
+  route.Close();
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(30));
+  EXPECT_EQ(inbox.messages, expected);
+  EXPECT_EQ(std::set<std::thread::id>(inbox.threads.begin(), inbox.threads.end()).size(), 1U);
 }
 
 }  // namespace

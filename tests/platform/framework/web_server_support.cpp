@@ -39,6 +39,8 @@ WebTestServer::WebTestServer() : WebTestServer("http", {}) {}
 WebTestServer::WebTestServer(const TestCertificate& certificate)
     : WebTestServer("https", {certificate.Cert().string(), certificate.Key().string()}) {}
 
+WebTestServer::WebTestServer(const std::filesystem::path& root) : WebTestServer("http", {"--root", root.string()}) {}
+
 WebTestServer::WebTestServer(std::string scheme, const std::vector<std::string>& arguments)
     : scheme_(std::move(scheme)),
       process_(CommandLine(arguments), "the web test server"),

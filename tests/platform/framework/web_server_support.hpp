@@ -36,6 +36,8 @@ class WebTestServer {
  public:
   WebTestServer();
   explicit WebTestServer(const TestCertificate& certificate);
+  // Plain, also serving the files below ROOT under "/tree/MODE/".
+  explicit WebTestServer(const std::filesystem::path& root);
 
   int Port() const noexcept { return port_; }
   // "http[s]://127.0.0.1:PORT" followed by PATH.

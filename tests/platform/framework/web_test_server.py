@@ -26,9 +26,16 @@ Routes:
   /ranges               JSON list of the Range headers /file requests carried, in order
   /record/...           answers 200 and keeps the request: method, path, Content-Type, body
   /recorded             JSON list of the kept requests, in order
+  /tree/MODE/PATH       the file PATH (percent-decoded) below the folder given
+                        with --root DIR, honouring "Range: bytes=A-". Modes:
+                        files (as it is), flip-once (the first answer for each
+                        .pack file has one byte changed), one-pack (the first
+                        .pack answered, later .pack requests stall 60 seconds)
+  /tree-log             JSON list of [MODE, PATH, Range] of the /tree requests
 """
 
 import json
+import os
 import ssl
 import sys
 import threading
@@ -41,6 +48,9 @@ RANGES_LOCK = threading.Lock()
 CONTENT_CACHE = {}
 RECORDED = []
 RECORDED_LOCK = threading.Lock()
+TREE_ROOT = None
+TREE_LOG = []
+TREE_LOCK = threading.Lock()
 
 
 def content(size):
@@ -122,12 +132,48 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(200, data)
         elif path.startswith("/file/"):
             self.file(query)
+        elif path.startswith("/tree/"):
+            self.tree(path[len("/tree/"):])
+        elif path == "/tree-log":
+            with TREE_LOCK:
+                text = json.dumps(TREE_LOG)
+            self.reply(200, text.encode(), "application/json")
         elif path == "/ranges":
             with RANGES_LOCK:
                 text = json.dumps(RANGES)
             self.reply(200, text.encode(), "application/json")
         else:
             self.reply(404, b"no such page", "text/html")
+
+    def tree(self, rest):
+        mode, _, name = rest.partition("/")
+        name = urllib.parse.unquote(name)
+        asked = self.headers.get("Range")
+        with TREE_LOCK:
+            earlier = [entry for entry in TREE_LOG if entry[1] == name]
+            packs_before = sum(1 for entry in TREE_LOG if entry[1].endswith(".pack"))
+            TREE_LOG.append([mode, name, asked])
+        target = os.path.realpath(os.path.join(TREE_ROOT or "/nonexistent", name))
+        if TREE_ROOT is None or not target.startswith(os.path.realpath(TREE_ROOT) + os.sep) \
+                or not os.path.isfile(target):
+            self.reply(404, b"no such file", "text/html")
+            return
+        if mode == "one-pack" and name.endswith(".pack") and packs_before > 0:
+            time.sleep(60)
+        with open(target, "rb") as source:
+            data = source.read()
+        if mode == "flip-once" and name.endswith(".pack") and not earlier and data:
+            data = bytearray(data)
+            data[len(data) // 2] ^= 0x5A
+            data = bytes(data)
+        if asked and asked.startswith("bytes=") and asked.endswith("-"):
+            start = int(asked[len("bytes="):-1])
+            if start >= len(data):
+                self.reply(416, b"", headers=[("Content-Range", "bytes */%d" % len(data))])
+                return
+            self.reply(206, data[start:], headers=[("Content-Range", "bytes %d-%d/%d" % (start, len(data) - 1, len(data)))])
+            return
+        self.reply(200, data)
 
     def file(self, query):
         data = content(int(query.get("size", "0")))
@@ -189,6 +235,11 @@ class Server(ThreadingHTTPServer):
 
 
 def main():
+    global TREE_ROOT
+    if "--root" in sys.argv:
+        at = sys.argv.index("--root")
+        TREE_ROOT = sys.argv[at + 1]
+        del sys.argv[at:at + 2]
     server = Server(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     if len(sys.argv) == 3:

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "tests/platform/scripting/test_types.hpp"
 #include "tests/support/error_message.hpp"
@@ -313,6 +314,20 @@ void RegisterFunctions() {
       .Static("Adder",
               [](int base) { return engine::Callback<int(int)>::Make([base](int x) { return base + x; }); })
       .Static("Apply", [](const engine::Callback<int(int)>& callback, int value) { return callback(value); })
+      // The calling script's traceback: now, after a nested script call, and
+      // as another thread sees it during the call.
+      .Static("Traceback", [] { return scripting::CurrentTraceback(); })
+      .Static("TracebackAfter",
+              [](const engine::Callback<void()>& callback) {
+                callback();
+                return scripting::CurrentTraceback();
+              })
+      .Static("TracebackOnAnotherThread",
+              [] {
+                std::string traceback = "unset";
+                std::thread([&] { traceback = scripting::CurrentTraceback(); }).join();
+                return traceback;
+              })
       .Static("Keep", [](const scripting::LuaValue& value) {
         static scripting::LuaValue kept;
         kept = value;
