@@ -1,12 +1,14 @@
 #pragma once
 
 #include <any>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <istream>
 #include <map>
 #include <optional>
+#include <ratio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -136,6 +138,60 @@ class Tools {
 
   // An empty hook for scripts.
   static void HandheldVibrate() {}
+
+  // --- Time, number and text formatting. Date-times are UTC calendar
+  // instants with 100-nanosecond ticks; scripts see them as seconds since
+  // 1970. Now comes from the UTC clock, which tests may replace.
+
+  using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
+  using DateTime = std::chrono::time_point<std::chrono::system_clock, Ticks>;
+  using UtcClock = std::function<DateTime()>;
+
+  // Replaces the source of now; an empty clock restores the system clock.
+  static void SetUtcClock(UtcClock clock);
+  // The date-time SECONDS after 1970 (rounded to the tick); raises
+  // std::out_of_range for NaN or outside the years 1 to 9999.
+  static DateTime DateTimeFromSeconds(double seconds);
+  static double SecondsSince1970(DateTime date);
+
+  // Days, hours, minutes and seconds with their unit words, zero parts left out.
+  static std::string HumanizeTimeString(std::int32_t seconds);
+  // 亿, 千万, 百万 or 万 with the integer quotient, else the plain number.
+  static std::string HumanizeNumber(std::int32_t number);
+  // Digits grouped in threes by ","; any other separator is literal text
+  // written once, before the last three digits, when digits precede them.
+  // Zero gives the empty text.
+  static std::string NumberFormatTo3(std::int64_t num, std::string_view sp = ",");
+  static std::int32_t GetUtcDay();
+  // Components of now - ORIGIN, not totals.
+  static std::int32_t GetDeltaMinutes(DateTime origin);
+  static std::int32_t GetDeltaHours(DateTime origin);
+  static std::int32_t GetDeltaDay(DateTime origin);
+  // 1970 + UTCTIME milliseconds + ZONE hours; raises std::out_of_range when
+  // the result leaves the years 1 to 9999.
+  static DateTime GetDateTimeByUtcMilliseconds(std::int64_t utcTime, std::int32_t zone = 0);
+  // As above with seconds rounded to the millisecond; NaN raises too.
+  static DateTime GetDateTimeByUtcSeconds(double unixTimeStamp, std::int32_t zone = 0);
+  static double GetUtcMilliseconds();
+  static double GetUtcMilliseconds(DateTime date);
+  static double GetUtcSeconds();
+  static double GetUtcSeconds(DateTime date);
+  // ASCII case mapping; an empty text raises std::invalid_argument.
+  static std::string ToTitleCase(std::string_view word);
+  static std::string ToSentenceCase(std::string_view str);
+  // Whole text of Unicode decimal digits (one trailing line feed allowed);
+  // false for invalid UTF-8; none or empty warns and answers false.
+  static bool IsNumber(const std::optional<std::string_view>& str);
+  // The groups of the first match, unnamed groups first, then named ones, in
+  // order of appearance, up to the first empty one; none entries after it.
+  // None when the pattern has no group. A bad pattern or a match that hits
+  // the engine's limits raises std::runtime_error.
+  static std::optional<std::vector<std::optional<std::string>>> Match(std::string_view find,
+                                                                      std::string_view pattern);
+  // Whether a piece of NUMBERSTR split at every SP (empty pieces kept) is TESTVALUE.
+  static bool IsContains(const std::optional<std::string_view>& numberStr, std::string_view testValue,
+                         char sp = ',');
+  static std::string FormatToAssetUrl(std::string_view filePath);
 
  private:
   static void LogUnsupportedArrayType(std::string_view category);
