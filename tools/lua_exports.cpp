@@ -1,5 +1,6 @@
 #include "tools/lua_exports.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -100,13 +101,66 @@ void RegisterJsonHelper() {
       });
 }
 
+
+// --- Time, number and text formatting, and scene helpers. Date-times cross
+// as seconds since 1970.
+void AddFormattingMembers(scripting::StaticClass& tools) {
+  using DateTime = Tools::DateTime;
+  const auto seconds = [](DateTime date) { return Tools::SecondsSince1970(date); };
+  tools.Static("HumanizeTimeString", &Tools::HumanizeTimeString)
+      .Static("HumanizeNumber", &Tools::HumanizeNumber)
+      .Static(
+          "NumberFormatTo3", [](std::int64_t num, const std::string& sp) { return Tools::NumberFormatTo3(num, sp); },
+          scripting::Defaults(std::string(",")))
+      .Static("GetUtcDay", &Tools::GetUtcDay)
+      .Static("GetDeltaMinutes", [](double origin) { return Tools::GetDeltaMinutes(Tools::DateTimeFromSeconds(origin)); })
+      .Static("GetDeltaHours", [](double origin) { return Tools::GetDeltaHours(Tools::DateTimeFromSeconds(origin)); })
+      .Static("GetDeltaDay", [](double origin) { return Tools::GetDeltaDay(Tools::DateTimeFromSeconds(origin)); })
+      .Static(
+          "GetDateTimeByUtcMilliseconds",
+          [seconds](std::int64_t utcTime, std::int32_t zone) {
+            return seconds(Tools::GetDateTimeByUtcMilliseconds(utcTime, zone));
+          },
+          scripting::Defaults(std::int32_t{0}))
+      .Static(
+          "GetDateTimeByUtcSeconds",
+          [seconds](double unixTimeStamp, std::int32_t zone) {
+            return seconds(Tools::GetDateTimeByUtcSeconds(unixTimeStamp, zone));
+          },
+          scripting::Defaults(std::int32_t{0}))
+      .Static("GetUtcMilliseconds", [] { return Tools::GetUtcMilliseconds(); })
+      .Static("GetUtcMilliseconds",
+              [](double date) { return Tools::GetUtcMilliseconds(Tools::DateTimeFromSeconds(date)); })
+      .Static("GetUtcSeconds", [] { return Tools::GetUtcSeconds(); })
+      .Static("GetUtcSeconds", [](double date) { return Tools::GetUtcSeconds(Tools::DateTimeFromSeconds(date)); })
+      .Static("ToTitleCase", [](const std::string& word) { return Tools::ToTitleCase(word); })
+      .Static("ToSentenceCase", [](const std::string& str) { return Tools::ToSentenceCase(str); })
+      .Static("IsNumber",
+              [](const std::optional<std::string>& str) {
+                return Tools::IsNumber(str ? std::optional<std::string_view>(*str) : std::nullopt);
+              })
+      .Static("Match",
+              [](const std::string& find, const std::string& pattern) { return Tools::Match(find, pattern); })
+      .Static(
+          "IsContains",
+          [](const std::optional<std::string>& numberStr, const std::string& testValue, const std::string& sp) {
+            if (sp.size() != 1) {
+              throw std::invalid_argument("IsContains: the separator must be one character");
+            }
+            return Tools::IsContains(numberStr ? std::optional<std::string_view>(*numberStr) : std::nullopt,
+                                     testValue, sp[0]);
+          },
+          scripting::Defaults(std::string(",")))
+      .Static("FormatToAssetUrl", [](const std::string& filePath) { return Tools::FormatToAssetUrl(filePath); });
+}
 }  // namespace
 
 void RegisterToolsExports() {
   scripting::RegisterOnce([] {
     RegisterHostEntry();
     RegisterJsonHelper();
-    scripting::StaticClass("Brem.Tools")
+    scripting::StaticClass tools("Brem.Tools");
+    tools
         // A script's stream is its bytes: the whole string, from its start.
         .Static("MD5_Stream",
                 [](const std::string& bytes) {
@@ -137,6 +191,7 @@ void RegisterToolsExports() {
         .Static("FindShader", &Tools::FindShader)
         .Static("CreateArrayInstance", &Tools::CreateArrayInstance)
         .Static("HandheldVibrate", &Tools::HandheldVibrate);
+    AddFormattingMembers(tools);
   });
 }
 
