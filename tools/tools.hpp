@@ -21,7 +21,11 @@
 #include "platform/base/bytes.hpp"
 #include "platform/base/text_conversion.hpp"
 #include "platform/base/unicode_text.hpp"
+#include "platform/engine/camera.hpp"
+#include "platform/engine/game_object.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/rect.hpp"
+#include "platform/engine/rect_transform.hpp"
 #include "platform/engine/shader.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/text_format.hpp"
@@ -193,6 +197,94 @@ class Tools {
                          char sp = ',');
   static std::string FormatToAssetUrl(std::string_view filePath);
 
+  // --- Scene objects and transforms with plain numbers. Each object form
+  // forwards to the transform form.
+
+  // Compared with by IsNull; none unless a script sets it.
+  static inline engine::Handle<engine::Object> _null;
+  // The UI camera for screen rectangles (the game data's, installed by the
+  // shell, which tools cannot include); none measures as an overlay canvas.
+  using CameraLookup = std::function<engine::Camera*()>;
+  static void SetUICameraLookup(CameraLookup lookup);
+
+  static void SetPosition(engine::GameObject& go, float x, float y, float z, bool world = false);
+  static void SetPosition(engine::Transform& transform, float x, float y, float z, bool world = false);
+  static void AddPosition(engine::Transform& transform, float x, float y, float z, bool world = false);
+  static void SetForward(engine::GameObject& go, float x, float y, float z);
+  static void SetForward(engine::Transform& transform, float x, float y, float z);
+  static void SetEuler(engine::GameObject& go, float x, float y, float z, bool world = false);
+  static void SetEuler(engine::Transform& transform, float x, float y, float z, bool world = false);
+  static void AddEuler(engine::Transform& transform, float x, float y, float z, bool world = false);
+  static void SetQuaternion(engine::GameObject& go, float x, float y, float z, float w, bool world = false);
+  static void SetQuaternion(engine::Transform& transform, float x, float y, float z, float w, bool world);
+  static void SetScale(engine::GameObject& go, float x, float y, float z);
+  static void SetScale(engine::Transform& transform, float x, float y, float z);
+  static void AddScale(engine::Transform& transform, float x, float y, float z);
+  // A false flag resets its part: position and angles to zero, scale to one.
+  static void ResetTransform(engine::Transform& transform, bool selfPos = false, bool selfRotation = false,
+                             bool selfScale = true);
+  // Under PARENT (the scene root for none) keeping the world placement, then
+  // ResetTransform with the flags.
+  static void SetParent(engine::Transform& child, engine::Transform* parent, bool selfPos = false,
+                        bool selfRotation = false, bool selfScale = true);
+  static void SetParent(engine::GameObject& child, engine::GameObject* parent, bool selfPos = false,
+                        bool selfRotation = false, bool selfScale = true);
+  // To the scene root, then ResetTransform with the flags.
+  static void SetParent(engine::Transform& child, bool worldPositionStays = true, bool selfPos = false,
+                        bool selfRotation = false, bool selfScale = true);
+  static void SetParent(engine::GameObject& child, bool worldPositionStays = true, bool selfPos = false,
+                        bool selfRotation = false, bool selfScale = true);
+  static void CopyTransformToTarget(const engine::Transform& sourceTrans, engine::Transform& targetTrans);
+
+  static void SetAnchorPosition(engine::RectTransform& rectTrans, float x, float y);
+  static void AddAnchorPosition(engine::RectTransform& rectTrans, float x, float y);
+  static void SetAnchorPosition3D(engine::RectTransform& rectTrans, float x, float y, float z);
+  static void SetAnchorMin(engine::RectTransform& rectTrans, float x, float y);
+  static void SetAnchorMax(engine::RectTransform& rectTrans, float x, float y);
+  static void SetPivot(engine::RectTransform& rectTrans, float x, float y);
+  static void SetSizeDelta(engine::RectTransform& rectTrans, float x, float y);
+  static void AddSizeDelta(engine::RectTransform& rectTrans, float x, float y);
+  // The screen rectangle through the UI camera; y is the top edge, from the
+  // bottom of the screen, or from its top when Y0UP.
+  static engine::Rect GetRectTransformScreenRect(const engine::RectTransform& rt, bool y0Up = false);
+  // The world point seen by WORLDCAMERA in PARENT's local plane seen by
+  // UICAMERA; false and (0, 0) when the view ray misses the plane.
+  static bool WorldToUILocalPoint(float x, float y, float z, const engine::Camera* worldcamera,
+                                  const engine::Camera* uicamera, const engine::RectTransform& parent, float& ox,
+                                  float& oy);
+  // Moves a UI rectangle's anchored position toward (x, y) by this frame's
+  // share of SPEED; whether it is then within PRECISION. A transform that is
+  // not a UI rectangle raises std::bad_cast.
+  static bool ScreenScreenTowards(engine::Transform& transform, float speed, float x, float y, float z,
+                                  float precision = 0.001f);
+  // Whether the current event system finds UI under the pointer.
+  static bool IsPointerOverUIObject();
+
+  static bool IsNull(const engine::Handle<engine::Object>& obj) { return _null.Get() == obj.Get(); }
+  // Depth-first, pre-order, PARENT itself excluded.
+  static engine::GameObject* DFSFindObject(const engine::Transform& parent, std::string_view name);
+  // DFSFindObject, logging every miss whatever ISLOG says.
+  static engine::GameObject* GetGameObject(std::string_view name, const engine::GameObject& go, bool isLog = true);
+  static engine::GameObject* GetGameObject(std::string_view name, const engine::Transform& findTrans,
+                                           bool isLog = true);
+  // The T on the descendant at the slash-separated path URI, or none.
+  template <class T>
+  static T* GetChildComponent(engine::Transform& findTrans, std::string_view uri, bool isLog = true);
+  template <class T>
+  static T* GetChildComponent(std::string_view uri, engine::Transform* findTrans, bool isLog = true) {
+    return findTrans == nullptr ? nullptr : GetChildComponent<T>(*findTrans, uri, isLog);
+  }
+  // The target is the descendant at the path CHILD when one is given.
+  static void SetActive(engine::GameObject& go, bool value, const std::optional<std::string_view>& child = {});
+  static void SetActive(engine::Transform& trans, bool value, const std::optional<std::string_view>& child = {});
+  static void SetActiveByTransform(engine::Transform& obj, bool value);
+  // Each child is destroyed at the end of the frame and detached at once.
+  static void DestroyGameObjectChildren(engine::GameObject& go);
+  static void SetLayer(engine::GameObject& go, int layer);
+  static void SetStaticRecursively(engine::GameObject& obj);
+  // "/" + own name, then each ancestor's upward: C under B under A gives /C/B/A.
+  static std::string GetRootPathName(const engine::Transform& transform);
+
  private:
   static void LogUnsupportedArrayType(std::string_view category);
 
@@ -329,6 +421,18 @@ Map Tools::SplitToDict(std::string_view str, char delimeter1, char delimeter2) {
     out[std::move(key)] = parts.size() == 2 ? base::FromText<V>(parts[1]) : V{};
   }
   return out;
+}
+
+template <class T>
+T* Tools::GetChildComponent(engine::Transform& findTrans, std::string_view uri, bool isLog) {
+  engine::Transform* child = findTrans.Find(uri);
+  if (child == nullptr) {
+    if (isLog) {
+      framework::Log::Error(std::string("Get Child Error: ").append(uri));
+    }
+    return nullptr;
+  }
+  return child->GetGameObject().GetComponent<T>();
 }
 
 template <class Map>
