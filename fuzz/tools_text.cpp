@@ -1,9 +1,9 @@
 // Scripts hand the text tools server text and patterns: any bytes give an
 // answer or a clear error, never a crash. The input is a pattern, a zero
 // byte and the subject; the formatters read numbers from its first bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t zero = input.find('\0');
   const std::string_view pattern = input.substr(0, zero);
-  const std::string_view subject = zero == std::string_view::npos ? std::string_view() : input.substr(zero + 1);
+  const std::string_view subject =
+      zero == std::string_view::npos ? std::string_view() : input.substr(zero + 1);
 
   Tools::IsNumber(input);
   Tools::IsNumber(subject);

@@ -15,8 +15,12 @@ std::string Part(std::int64_t value, std::string_view unit) {
   return value == 0 ? std::string() : std::to_string(value) + std::string(unit);
 }
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;
@@ -29,7 +33,9 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   return out;
 }
 
-std::string Trimmed(std::string_view text) { return std::string(base::TrimWhiteSpace(text)); }
+std::string Trimmed(std::string_view text) {
+  return std::string(base::TrimWhiteSpace(text));
+}
 
 }  // namespace
 
@@ -59,7 +65,8 @@ std::string Tools::HumanizeNumber(std::int32_t number) {
 
 std::string Tools::NumberFormatTo3(std::int64_t num, std::string_view sp) {
   // The magnitude as unsigned, so the smallest 64-bit value has one too.
-  const std::uint64_t magnitude = num < 0 ? 0 - static_cast<std::uint64_t>(num) : static_cast<std::uint64_t>(num);
+  const std::uint64_t magnitude =
+      num < 0 ? 0 - static_cast<std::uint64_t>(num) : static_cast<std::uint64_t>(num);
   if (magnitude == 0) {
     return {};
   }
@@ -116,7 +123,8 @@ std::string Tools::ToSentenceCase(std::string_view str) {
   return out;
 }
 
-bool Tools::IsContains(const std::optional<std::string_view>& numberStr, std::string_view testValue, char sp) {
+bool Tools::IsContains(const std::optional<std::string_view>& numberStr, std::string_view testValue,
+                       char sp) {
   if (!numberStr || numberStr->empty()) {
     return false;
   }

@@ -45,7 +45,9 @@ void SetLayerOfSubtree(GameObject& root, int layer) {
 
 }  // namespace
 
-void Tools::SetUICameraLookup(CameraLookup lookup) { UICameraLookup() = std::move(lookup); }
+void Tools::SetUICameraLookup(CameraLookup lookup) {
+  UICameraLookup() = std::move(lookup);
+}
 
 void Tools::SetPosition(GameObject& go, float x, float y, float z, bool world) {
   SetPosition(go.GetTransform(), x, y, z, world);
@@ -67,9 +69,13 @@ void Tools::AddPosition(Transform& transform, float x, float y, float z, bool wo
   }
 }
 
-void Tools::SetForward(GameObject& go, float x, float y, float z) { SetForward(go.GetTransform(), x, y, z); }
+void Tools::SetForward(GameObject& go, float x, float y, float z) {
+  SetForward(go.GetTransform(), x, y, z);
+}
 
-void Tools::SetForward(Transform& transform, float x, float y, float z) { transform.SetForward({x, y, z}); }
+void Tools::SetForward(Transform& transform, float x, float y, float z) {
+  transform.SetForward({x, y, z});
+}
 
 void Tools::SetEuler(GameObject& go, float x, float y, float z, bool world) {
   SetEuler(go.GetTransform(), x, y, z, world);
@@ -103,9 +109,13 @@ void Tools::SetQuaternion(Transform& transform, float x, float y, float z, float
   }
 }
 
-void Tools::SetScale(GameObject& go, float x, float y, float z) { SetScale(go.GetTransform(), x, y, z); }
+void Tools::SetScale(GameObject& go, float x, float y, float z) {
+  SetScale(go.GetTransform(), x, y, z);
+}
 
-void Tools::SetScale(Transform& transform, float x, float y, float z) { transform.SetLocalScale({x, y, z}); }
+void Tools::SetScale(Transform& transform, float x, float y, float z) {
+  transform.SetLocalScale({x, y, z});
+}
 
 void Tools::AddScale(Transform& transform, float x, float y, float z) {
   transform.SetLocalScale(transform.LocalScale() + Vector3(x, y, z));
@@ -128,17 +138,20 @@ void Tools::SetParent(Transform& child, Transform* parent, bool selfPos, bool se
   ResetTransform(child, selfPos, selfRotation, selfScale);
 }
 
-void Tools::SetParent(GameObject& child, GameObject* parent, bool selfPos, bool selfRotation, bool selfScale) {
-  SetParent(child.GetTransform(), parent == nullptr ? nullptr : &parent->GetTransform(), selfPos, selfRotation,
-            selfScale);
+void Tools::SetParent(GameObject& child, GameObject* parent, bool selfPos, bool selfRotation,
+                      bool selfScale) {
+  SetParent(child.GetTransform(), parent == nullptr ? nullptr : &parent->GetTransform(), selfPos,
+            selfRotation, selfScale);
 }
 
-void Tools::SetParent(Transform& child, bool worldPositionStays, bool selfPos, bool selfRotation, bool selfScale) {
+void Tools::SetParent(Transform& child, bool worldPositionStays, bool selfPos, bool selfRotation,
+                      bool selfScale) {
   child.SetParent(nullptr, worldPositionStays);
   ResetTransform(child, selfPos, selfRotation, selfScale);
 }
 
-void Tools::SetParent(GameObject& child, bool worldPositionStays, bool selfPos, bool selfRotation, bool selfScale) {
+void Tools::SetParent(GameObject& child, bool worldPositionStays, bool selfPos, bool selfRotation,
+                      bool selfScale) {
   SetParent(child.GetTransform(), worldPositionStays, selfPos, selfRotation, selfScale);
 }
 
@@ -148,7 +161,9 @@ void Tools::CopyTransformToTarget(const Transform& sourceTrans, Transform& targe
   targetTrans.SetLocalScale(sourceTrans.LocalScale());
 }
 
-void Tools::SetAnchorPosition(RectTransform& rectTrans, float x, float y) { rectTrans.SetAnchoredPosition({x, y}); }
+void Tools::SetAnchorPosition(RectTransform& rectTrans, float x, float y) {
+  rectTrans.SetAnchoredPosition({x, y});
+}
 
 void Tools::AddAnchorPosition(RectTransform& rectTrans, float x, float y) {
   rectTrans.SetAnchoredPosition(rectTrans.AnchoredPosition() + Vector2(x, y));
@@ -158,13 +173,21 @@ void Tools::SetAnchorPosition3D(RectTransform& rectTrans, float x, float y, floa
   rectTrans.SetAnchoredPosition3D({x, y, z});
 }
 
-void Tools::SetAnchorMin(RectTransform& rectTrans, float x, float y) { rectTrans.SetAnchorMin({x, y}); }
+void Tools::SetAnchorMin(RectTransform& rectTrans, float x, float y) {
+  rectTrans.SetAnchorMin({x, y});
+}
 
-void Tools::SetAnchorMax(RectTransform& rectTrans, float x, float y) { rectTrans.SetAnchorMax({x, y}); }
+void Tools::SetAnchorMax(RectTransform& rectTrans, float x, float y) {
+  rectTrans.SetAnchorMax({x, y});
+}
 
-void Tools::SetPivot(RectTransform& rectTrans, float x, float y) { rectTrans.SetPivot({x, y}); }
+void Tools::SetPivot(RectTransform& rectTrans, float x, float y) {
+  rectTrans.SetPivot({x, y});
+}
 
-void Tools::SetSizeDelta(RectTransform& rectTrans, float x, float y) { rectTrans.SetSizeDelta({x, y}); }
+void Tools::SetSizeDelta(RectTransform& rectTrans, float x, float y) {
+  rectTrans.SetSizeDelta({x, y});
+}
 
 void Tools::AddSizeDelta(RectTransform& rectTrans, float x, float y) {
   rectTrans.SetSizeDelta(rectTrans.SizeDelta() + Vector2(x, y));
@@ -184,7 +207,8 @@ bool Tools::WorldToUILocalPoint(float x, float y, float z, const engine::Camera*
                                 const engine::Camera* uicamera, const RectTransform& parent, float& ox,
                                 float& oy) {
   const Vector2 screen = engine::RectTransformUtility::WorldToScreenPoint(worldcamera, {x, y, z});
-  const auto local = engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, screen, uicamera);
+  const auto local =
+      engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, screen, uicamera);
   ox = local ? local->x : 0.0f;
   oy = local ? local->y : 0.0f;
   return local.has_value();
@@ -255,7 +279,9 @@ void Tools::SetActive(Transform& trans, bool value, const std::optional<std::str
   }
 }
 
-void Tools::SetActiveByTransform(Transform& obj, bool value) { obj.GetGameObject().SetActive(value); }
+void Tools::SetActiveByTransform(Transform& obj, bool value) {
+  obj.GetGameObject().SetActive(value);
+}
 
 void Tools::DestroyGameObjectChildren(GameObject& go) {
   Transform& transform = go.GetTransform();
@@ -267,7 +293,9 @@ void Tools::DestroyGameObjectChildren(GameObject& go) {
   }
 }
 
-void Tools::SetLayer(GameObject& go, int layer) { SetLayerOfSubtree(go, layer); }
+void Tools::SetLayer(GameObject& go, int layer) {
+  SetLayerOfSubtree(go, layer);
+}
 
 void Tools::SetStaticRecursively(GameObject& obj) {
   std::deque<GameObject*> pending{&obj};

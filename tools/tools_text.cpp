@@ -83,11 +83,13 @@ std::vector<std::uint32_t> ScriptGroupOrder(const pcre2_code* code) {
 // failure (the match or depth limit, or a subject that is not UTF-8 when the
 // pattern asks for it to be checked).
 bool Run(const pcre2_code* code, std::string_view subject, pcre2_match_data* data, bool invalidUtfIsNoMatch) {
-  const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0, data, nullptr);
+  const int rc =
+      pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0, data, nullptr);
   if (rc >= 0) {
     return true;
   }
-  if (rc == PCRE2_ERROR_NOMATCH || (invalidUtfIsNoMatch && rc <= PCRE2_ERROR_UTF8_ERR1 && rc >= PCRE2_ERROR_UTF8_ERR21)) {
+  if (rc == PCRE2_ERROR_NOMATCH ||
+      (invalidUtfIsNoMatch && rc <= PCRE2_ERROR_UTF8_ERR1 && rc >= PCRE2_ERROR_UTF8_ERR21)) {
     return false;
   }
   throw std::runtime_error("Match: " + ErrorText(rc));
@@ -105,7 +107,8 @@ bool Tools::IsNumber(const std::optional<std::string_view>& str) {
   return Run(digits.get(), *str, data.get(), true);
 }
 
-std::optional<std::vector<std::optional<std::string>>> Tools::Match(std::string_view find, std::string_view pattern) {
+std::optional<std::vector<std::optional<std::string>>> Tools::Match(std::string_view find,
+                                                                    std::string_view pattern) {
   const Code code = Compile(pattern, PCRE2_MATCH_INVALID_UTF);
   const std::vector<std::uint32_t> order = ScriptGroupOrder(code.get());
   if (order.empty()) {
@@ -123,7 +126,8 @@ std::optional<std::vector<std::optional<std::string>>> Tools::Match(std::string_
   const std::uint32_t pairs = pcre2_get_ovector_count(data.get());
   for (std::size_t k = 0; k < order.size(); ++k) {
     const std::uint32_t number = order[k];
-    if (number >= pairs || ovector[2 * number] == PCRE2_UNSET || ovector[2 * number] >= ovector[2 * number + 1]) {
+    if (number >= pairs || ovector[2 * number] == PCRE2_UNSET ||
+        ovector[2 * number] >= ovector[2 * number + 1]) {
       break;
     }
     groups[k] = std::string(find.substr(ovector[2 * number], ovector[2 * number + 1] - ovector[2 * number]));

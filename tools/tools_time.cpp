@@ -1,5 +1,5 @@
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -31,7 +31,9 @@ Tools::DateTime Now() {
   return clock ? clock() : std::chrono::time_point_cast<Tools::Ticks>(std::chrono::system_clock::now());
 }
 
-std::int64_t TicksSince1970(Tools::DateTime date) { return date.time_since_epoch().count(); }
+std::int64_t TicksSince1970(Tools::DateTime date) {
+  return date.time_since_epoch().count();
+}
 
 // Whole units exactly, then the fraction, so every millisecond of the
 // calendar comes back as the same whole number.
@@ -40,7 +42,9 @@ double InUnits(std::int64_t ticks, std::int64_t ticksPerUnit) {
          static_cast<double>(ticks % ticksPerUnit) / static_cast<double>(ticksPerUnit);
 }
 
-std::int64_t TicksFromNow(Tools::DateTime origin) { return (Now() - origin).count(); }
+std::int64_t TicksFromNow(Tools::DateTime origin) {
+  return (Now() - origin).count();
+}
 
 void CheckInCalendar(std::int64_t milliseconds, const char* operation) {
   if (milliseconds < kFirstMillisecond || milliseconds >= kEndMillisecond) {
@@ -59,7 +63,9 @@ Tools::DateTime WithZone(std::int64_t milliseconds, std::int32_t zone, const cha
 
 }  // namespace
 
-void Tools::SetUtcClock(UtcClock clock) { Clock() = std::move(clock); }
+void Tools::SetUtcClock(UtcClock clock) {
+  Clock() = std::move(clock);
+}
 
 Tools::DateTime Tools::DateTimeFromSeconds(double seconds) {
   if (!(seconds >= kFirstMillisecond / 1000.0 && seconds < kEndMillisecond / 1000.0)) {
@@ -70,9 +76,13 @@ Tools::DateTime Tools::DateTimeFromSeconds(double seconds) {
   return DateTime(Ticks(std::min(ticks, kEndMillisecond * kTicksPerMillisecond - 1)));
 }
 
-double Tools::SecondsSince1970(DateTime date) { return InUnits(TicksSince1970(date), 1000 * kTicksPerMillisecond); }
+double Tools::SecondsSince1970(DateTime date) {
+  return InUnits(TicksSince1970(date), 1000 * kTicksPerMillisecond);
+}
 
-std::int32_t Tools::GetUtcDay() { return static_cast<std::int32_t>(TicksSince1970(Now()) / kTicksPerDay); }
+std::int32_t Tools::GetUtcDay() {
+  return static_cast<std::int32_t>(TicksSince1970(Now()) / kTicksPerDay);
+}
 
 std::int32_t Tools::GetDeltaMinutes(DateTime origin) {
   return static_cast<std::int32_t>(TicksFromNow(origin) / kTicksPerMinute % 60);
@@ -100,14 +110,20 @@ Tools::DateTime Tools::GetDateTimeByUtcSeconds(double unixTimeStamp, std::int32_
   return WithZone(static_cast<std::int64_t>(milliseconds), zone, "GetDateTimeByUtcSeconds");
 }
 
-double Tools::GetUtcMilliseconds() { return GetUtcMilliseconds(Now()); }
+double Tools::GetUtcMilliseconds() {
+  return GetUtcMilliseconds(Now());
+}
 
 double Tools::GetUtcMilliseconds(DateTime date) {
   return InUnits(TicksSince1970(date), kTicksPerMillisecond);
 }
 
-double Tools::GetUtcSeconds() { return GetUtcSeconds(Now()); }
+double Tools::GetUtcSeconds() {
+  return GetUtcSeconds(Now());
+}
 
-double Tools::GetUtcSeconds(DateTime date) { return SecondsSince1970(date); }
+double Tools::GetUtcSeconds(DateTime date) {
+  return SecondsSince1970(date);
+}
 
 }  // namespace Brem

@@ -29,7 +29,9 @@ class FixedClock {
   ~FixedClock() { Tools::SetUtcClock(nullptr); }
 };
 
-std::string Text(bool value) { return value ? "true" : "false"; }
+std::string Text(bool value) {
+  return value ? "true" : "false";
+}
 
 std::string Groups(const std::optional<std::vector<std::optional<std::string>>>& groups) {
   if (!groups) {
@@ -98,8 +100,8 @@ TEST(ToolsFormatTest, EveryDocumentedExample) {
        "Assets/UI/a.png"},
       {"FormatToAssetUrl(a////b)", [] { return Tools::FormatToAssetUrl("a////b"); }, "a//b"},
       {"FormatToAssetUrl(a//b///c)", [] { return Tools::FormatToAssetUrl("a//b///c"); }, "a/b//c"},
-      {"GetDeltaMinutes(2h5m ago)",
-       [now] { return std::to_string(Tools::GetDeltaMinutes(now - 2h - 5min)); }, "5"},
+      {"GetDeltaMinutes(2h5m ago)", [now] { return std::to_string(Tools::GetDeltaMinutes(now - 2h - 5min)); },
+       "5"},
       {"GetDeltaHours(1d3h ago)", [now] { return std::to_string(Tools::GetDeltaHours(now - 27h)); }, "3"},
       {"GetDeltaHours(3h ahead)", [now] { return std::to_string(Tools::GetDeltaHours(now + 3h)); }, "-3"},
       {"GetDeltaDay(49h ago)", [now] { return std::to_string(Tools::GetDeltaDay(now - 49h)); }, "2"},
@@ -111,7 +113,9 @@ TEST(ToolsFormatTest, EveryDocumentedExample) {
        [] { return std::to_string(Tools::GetUtcSeconds(Tools::GetDateTimeByUtcMilliseconds(0, 8))); },
        "28800.000000"},
       {"GetDateTimeByUtcMilliseconds(1500, -1)",
-       [] { return std::to_string(Tools::GetUtcMilliseconds(Tools::GetDateTimeByUtcMilliseconds(1500, -1))); },
+       [] {
+         return std::to_string(Tools::GetUtcMilliseconds(Tools::GetDateTimeByUtcMilliseconds(1500, -1)));
+       },
        "-3598500.000000"},
       {"GetDateTimeByUtcSeconds(1.0004)",
        [] { return std::to_string(Tools::GetUtcMilliseconds(Tools::GetDateTimeByUtcSeconds(1.0004))); },
@@ -134,11 +138,20 @@ TEST(ToolsFormatTest, NumberFormatTo3SeparatorsAreLiteralAndTheWholeRangeFormats
     const char* expected;
   };
   const Case cases[] = {
-      {1234567, ";", "1234;567"},       {-1234567, ";", "-1234;567"},   {1234567, ".", "1234.567"},
-      {1234567, "%", "1234%567"},       {1234567, "0", "12340567"},     {1234567, " ", "1234 567"},
-      {1234567, "", "1234567"},         {1234567, "##", "1234##567"},  {999, ";", "999"},
-      {-5, ".", "-5"},                  {0, ";", ""},                   {1000, ",", "1,000"},
-      {-999, ",", "-999"},              {1234567, "', ", "1234', 567"},
+      {1234567, ";", "1234;567"},
+      {-1234567, ";", "-1234;567"},
+      {1234567, ".", "1234.567"},
+      {1234567, "%", "1234%567"},
+      {1234567, "0", "12340567"},
+      {1234567, " ", "1234 567"},
+      {1234567, "", "1234567"},
+      {1234567, "##", "1234##567"},
+      {999, ";", "999"},
+      {-5, ".", "-5"},
+      {0, ";", ""},
+      {1000, ",", "1,000"},
+      {-999, ",", "-999"},
+      {1234567, "', ", "1234', 567"},
       {std::numeric_limits<std::int64_t>::min(), ",", "-9,223,372,036,854,775,808"},
       {std::numeric_limits<std::int64_t>::max(), ",", "9,223,372,036,854,775,807"},
   };
@@ -172,8 +185,10 @@ TEST(ToolsFormatTest, DateTimesOutsideTheCalendarRaise) {
     EXPECT_THROW(call(), std::out_of_range);
   }
   // The calendar's two ends still convert.
-  EXPECT_EQ(Tools::GetUtcMilliseconds(Tools::GetDateTimeByUtcMilliseconds(-62135596800000)), -62135596800000.0);
-  EXPECT_EQ(Tools::GetUtcMilliseconds(Tools::GetDateTimeByUtcMilliseconds(253402300799999)), 253402300799999.0);
+  EXPECT_EQ(Tools::GetUtcMilliseconds(Tools::GetDateTimeByUtcMilliseconds(-62135596800000)),
+            -62135596800000.0);
+  EXPECT_EQ(Tools::GetUtcMilliseconds(Tools::GetDateTimeByUtcMilliseconds(253402300799999)),
+            253402300799999.0);
 }
 
 TEST(ToolsFormatTest, IsNumberWarnsOnNothingAndRefusesInvalidUtf8) {
