@@ -105,7 +105,6 @@ void RegisterJsonHelper() {
       });
 }
 
-
 // --- Time, number and text formatting, and scene helpers. Date-times cross
 // as seconds since 1970.
 void AddFormattingMembers(scripting::StaticClass& tools) {
@@ -114,12 +113,16 @@ void AddFormattingMembers(scripting::StaticClass& tools) {
   tools.Static("HumanizeTimeString", &Tools::HumanizeTimeString)
       .Static("HumanizeNumber", &Tools::HumanizeNumber)
       .Static(
-          "NumberFormatTo3", [](std::int64_t num, const std::string& sp) { return Tools::NumberFormatTo3(num, sp); },
+          "NumberFormatTo3",
+          [](std::int64_t num, const std::string& sp) { return Tools::NumberFormatTo3(num, sp); },
           scripting::Defaults(std::string(",")))
       .Static("GetUtcDay", &Tools::GetUtcDay)
-      .Static("GetDeltaMinutes", [](double origin) { return Tools::GetDeltaMinutes(Tools::DateTimeFromSeconds(origin)); })
-      .Static("GetDeltaHours", [](double origin) { return Tools::GetDeltaHours(Tools::DateTimeFromSeconds(origin)); })
-      .Static("GetDeltaDay", [](double origin) { return Tools::GetDeltaDay(Tools::DateTimeFromSeconds(origin)); })
+      .Static("GetDeltaMinutes",
+              [](double origin) { return Tools::GetDeltaMinutes(Tools::DateTimeFromSeconds(origin)); })
+      .Static("GetDeltaHours",
+              [](double origin) { return Tools::GetDeltaHours(Tools::DateTimeFromSeconds(origin)); })
+      .Static("GetDeltaDay",
+              [](double origin) { return Tools::GetDeltaDay(Tools::DateTimeFromSeconds(origin)); })
       .Static(
           "GetDateTimeByUtcMilliseconds",
           [seconds](std::int64_t utcTime, std::int32_t zone) {
@@ -136,7 +139,8 @@ void AddFormattingMembers(scripting::StaticClass& tools) {
       .Static("GetUtcMilliseconds",
               [](double date) { return Tools::GetUtcMilliseconds(Tools::DateTimeFromSeconds(date)); })
       .Static("GetUtcSeconds", [] { return Tools::GetUtcSeconds(); })
-      .Static("GetUtcSeconds", [](double date) { return Tools::GetUtcSeconds(Tools::DateTimeFromSeconds(date)); })
+      .Static("GetUtcSeconds",
+              [](double date) { return Tools::GetUtcSeconds(Tools::DateTimeFromSeconds(date)); })
       .Static("ToTitleCase", [](const std::string& word) { return Tools::ToTitleCase(word); })
       .Static("ToSentenceCase", [](const std::string& str) { return Tools::ToSentenceCase(str); })
       .Static("IsNumber",
@@ -147,7 +151,8 @@ void AddFormattingMembers(scripting::StaticClass& tools) {
               [](const std::string& find, const std::string& pattern) { return Tools::Match(find, pattern); })
       .Static(
           "IsContains",
-          [](const std::optional<std::string>& numberStr, const std::string& testValue, const std::string& sp) {
+          [](const std::optional<std::string>& numberStr, const std::string& testValue,
+             const std::string& sp) {
             if (sp.size() != 1) {
               throw std::invalid_argument("IsContains: the separator must be one character");
             }
@@ -155,7 +160,8 @@ void AddFormattingMembers(scripting::StaticClass& tools) {
                                      testValue, sp[0]);
           },
           scripting::Defaults(std::string(",")))
-      .Static("FormatToAssetUrl", [](const std::string& filePath) { return Tools::FormatToAssetUrl(filePath); });
+      .Static("FormatToAssetUrl",
+              [](const std::string& filePath) { return Tools::FormatToAssetUrl(filePath); });
 }
 
 void AddSceneMembers(scripting::StaticClass& tools) {
@@ -163,13 +169,16 @@ void AddSceneMembers(scripting::StaticClass& tools) {
   using engine::RectTransform;
   using engine::Transform;
   const auto noWorld = scripting::Defaults(false);
-  tools.StaticProperty(
-           "_null", [] { return Tools::_null; },
-           [](engine::Handle<engine::Object> value) { Tools::_null = std::move(value); })
+  tools
+      .StaticProperty(
+          "_null", [] { return Tools::_null; },
+          [](engine::Handle<engine::Object> value) { Tools::_null = std::move(value); })
       .Static("IsNull", &Tools::IsNull)
       .Static(
           "SetPosition",
-          [](GameObject& go, float x, float y, float z, bool world) { Tools::SetPosition(go, x, y, z, world); },
+          [](GameObject& go, float x, float y, float z, bool world) {
+            Tools::SetPosition(go, x, y, z, world);
+          },
           noWorld)
       .Static(
           "SetPosition",
@@ -179,10 +188,12 @@ void AddSceneMembers(scripting::StaticClass& tools) {
       .Static("SetForward", [](GameObject& go, float x, float y, float z) { Tools::SetForward(go, x, y, z); })
       .Static("SetForward", [](Transform& t, float x, float y, float z) { Tools::SetForward(t, x, y, z); })
       .Static(
-          "SetEuler", [](GameObject& go, float x, float y, float z, bool world) { Tools::SetEuler(go, x, y, z, world); },
+          "SetEuler",
+          [](GameObject& go, float x, float y, float z, bool world) { Tools::SetEuler(go, x, y, z, world); },
           noWorld)
       .Static(
-          "SetEuler", [](Transform& t, float x, float y, float z, bool world) { Tools::SetEuler(t, x, y, z, world); },
+          "SetEuler",
+          [](Transform& t, float x, float y, float z, bool world) { Tools::SetEuler(t, x, y, z, world); },
           noWorld)
       .Static("AddEuler", &Tools::AddEuler, noWorld)
       .Static(
@@ -191,10 +202,8 @@ void AddSceneMembers(scripting::StaticClass& tools) {
             Tools::SetQuaternion(go, x, y, z, w, world);
           },
           noWorld)
-      .Static("SetQuaternion",
-              [](Transform& t, float x, float y, float z, float w, bool world) {
-                Tools::SetQuaternion(t, x, y, z, w, world);
-              })
+      .Static("SetQuaternion", [](Transform& t, float x, float y, float z, float w,
+                                  bool world) { Tools::SetQuaternion(t, x, y, z, w, world); })
       .Static("SetScale", [](GameObject& go, float x, float y, float z) { Tools::SetScale(go, x, y, z); })
       .Static("SetScale", [](Transform& t, float x, float y, float z) { Tools::SetScale(t, x, y, z); })
       .Static("AddScale", &Tools::AddScale)
@@ -236,12 +245,13 @@ void AddSceneMembers(scripting::StaticClass& tools) {
       .Static("WorldToUILocalPoint", &Tools::WorldToUILocalPoint)
       .Static("ScreenScreenTowards", &Tools::ScreenScreenTowards, scripting::Defaults(0.001f))
       .Static("IsPointerOverUIObject", &Tools::IsPointerOverUIObject)
-      .Static("DFSFindObject", [](const Transform& parent, const std::string& name) {
-        return Tools::DFSFindObject(parent, name);
-      })
+      .Static("DFSFindObject", [](const Transform& parent,
+                                  const std::string& name) { return Tools::DFSFindObject(parent, name); })
       .Static(
           "GetGameObject",
-          [](const std::string& name, const GameObject& go, bool isLog) { return Tools::GetGameObject(name, go, isLog); },
+          [](const std::string& name, const GameObject& go, bool isLog) {
+            return Tools::GetGameObject(name, go, isLog);
+          },
           scripting::Defaults(true))
       .Static(
           "GetGameObject",

@@ -250,8 +250,8 @@ class Tools {
   // The world point seen by WORLDCAMERA in PARENT's local plane seen by
   // UICAMERA; false and (0, 0) when the view ray misses the plane.
   static bool WorldToUILocalPoint(float x, float y, float z, const engine::Camera* worldcamera,
-                                  const engine::Camera* uicamera, const engine::RectTransform& parent, float& ox,
-                                  float& oy);
+                                  const engine::Camera* uicamera, const engine::RectTransform& parent,
+                                  float& ox, float& oy);
   // Moves a UI rectangle's anchored position toward (x, y) by this frame's
   // share of SPEED; whether it is then within PRECISION. A transform that is
   // not a UI rectangle raises std::bad_cast.
@@ -264,7 +264,8 @@ class Tools {
   // Depth-first, pre-order, PARENT itself excluded.
   static engine::GameObject* DFSFindObject(const engine::Transform& parent, std::string_view name);
   // DFSFindObject, logging every miss whatever ISLOG says.
-  static engine::GameObject* GetGameObject(std::string_view name, const engine::GameObject& go, bool isLog = true);
+  static engine::GameObject* GetGameObject(std::string_view name, const engine::GameObject& go,
+                                           bool isLog = true);
   static engine::GameObject* GetGameObject(std::string_view name, const engine::Transform& findTrans,
                                            bool isLog = true);
   // The T on the descendant at the slash-separated path URI, or none.
@@ -275,8 +276,10 @@ class Tools {
     return findTrans == nullptr ? nullptr : GetChildComponent<T>(*findTrans, uri, isLog);
   }
   // The target is the descendant at the path CHILD when one is given.
-  static void SetActive(engine::GameObject& go, bool value, const std::optional<std::string_view>& child = {});
-  static void SetActive(engine::Transform& trans, bool value, const std::optional<std::string_view>& child = {});
+  static void SetActive(engine::GameObject& go, bool value,
+                        const std::optional<std::string_view>& child = {});
+  static void SetActive(engine::Transform& trans, bool value,
+                        const std::optional<std::string_view>& child = {});
   static void SetActiveByTransform(engine::Transform& obj, bool value);
   // Each child is destroyed at the end of the frame and detached at once.
   static void DestroyGameObjectChildren(engine::GameObject& go);
