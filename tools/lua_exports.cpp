@@ -151,13 +151,15 @@ void AddFormattingMembers(scripting::StaticClass& tools) {
               [](const std::string& find, const std::string& pattern) { return Tools::Match(find, pattern); })
       .Static(
           "IsContains",
-          [](const std::optional<std::string>& numberStr, const std::string& testValue,
+          [](const std::optional<std::string>& numberStr, const std::optional<std::string>& testValue,
              const std::string& sp) {
             if (sp.size() != 1) {
               throw std::invalid_argument("IsContains: the separator must be one character");
             }
-            return Tools::IsContains(numberStr ? std::optional<std::string_view>(*numberStr) : std::nullopt,
-                                     testValue, sp[0]);
+            // No piece is nil.
+            return testValue.has_value() &&
+                   Tools::IsContains(numberStr ? std::optional<std::string_view>(*numberStr) : std::nullopt,
+                                     *testValue, sp[0]);
           },
           scripting::Defaults(std::string(",")))
       .Static("FormatToAssetUrl",

@@ -47,6 +47,7 @@ TEST_F(ToolsFormatExportsTest, DefaultsAndNoneArguments) {
   EXPECT_TRUE(host_.Eval<bool>("return Brem.Tools.IsContains('1,2,,3', '')"));
   EXPECT_TRUE(host_.Eval<bool>("return Brem.Tools.IsContains('1|2', '2', '|')"));
   EXPECT_FALSE(host_.Eval<bool>("return Brem.Tools.IsContains(nil, '2')"));
+  EXPECT_FALSE(host_.Eval<bool>("return Brem.Tools.IsContains('1,,2', nil)"));
   EXPECT_EQ(host_.Eval<std::string>(
                 "return Brem.Tools.HumanizeNumber(123456789) .. Brem.Tools.HumanizeTimeString(61)"),
             "1亿1分钟1秒");
