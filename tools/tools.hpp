@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ratio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,6 +27,8 @@
 #include "platform/engine/object.hpp"
 #include "platform/engine/physics2d.hpp"
 #include "platform/engine/random.hpp"
+#include "platform/engine/rect.hpp"
+#include "platform/engine/rect_transform.hpp"
 #include "platform/engine/shader.hpp"
 #include "platform/engine/skeleton_animation.hpp"
 #include "platform/engine/transform.hpp"
@@ -247,6 +251,150 @@ class Tools {
   // "Dispose" or "Complete"; other names do nothing.
   static void SetAnimationStateEvent(engine::AnimationState& animstate, std::string_view eventName,
                                      const engine::TrackEntryDelegate& callback, bool add);
+  // --- Time, number and text formatting. Date-times are UTC calendar
+  // instants with 100-nanosecond ticks; scripts see them as seconds since
+  // 1970. Now comes from the UTC clock, which tests may replace.
+
+  using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
+  using DateTime = std::chrono::time_point<std::chrono::system_clock, Ticks>;
+  using UtcClock = std::function<DateTime()>;
+
+  // Replaces the source of now; an empty clock restores the system clock.
+  static void SetUtcClock(UtcClock clock);
+  // The date-time SECONDS after 1970 (rounded to the tick); raises
+  // std::out_of_range for NaN or outside the years 1 to 9999.
+  static DateTime DateTimeFromSeconds(double seconds);
+  static double SecondsSince1970(DateTime date);
+
+  // Days, hours, minutes and seconds with their unit words, zero parts left out.
+  static std::string HumanizeTimeString(std::int32_t seconds);
+  // 亿, 千万, 百万 or 万 with the integer quotient, else the plain number.
+  static std::string HumanizeNumber(std::int32_t number);
+  // Digits grouped in threes by ","; any other separator is literal text
+  // written once, before the last three digits, when digits precede them.
+  // Zero gives the empty text.
+  static std::string NumberFormatTo3(std::int64_t num, std::string_view sp = ",");
+  static std::int32_t GetUtcDay();
+  // Components of now - ORIGIN, not totals.
+  static std::int32_t GetDeltaMinutes(DateTime origin);
+  static std::int32_t GetDeltaHours(DateTime origin);
+  static std::int32_t GetDeltaDay(DateTime origin);
+  // 1970 + UTCTIME milliseconds + ZONE hours; raises std::out_of_range when
+  // the result leaves the years 1 to 9999.
+  static DateTime GetDateTimeByUtcMilliseconds(std::int64_t utcTime, std::int32_t zone = 0);
+  // As above with seconds rounded to the millisecond; NaN raises too.
+  static DateTime GetDateTimeByUtcSeconds(double unixTimeStamp, std::int32_t zone = 0);
+  static double GetUtcMilliseconds();
+  static double GetUtcMilliseconds(DateTime date);
+  static double GetUtcSeconds();
+  static double GetUtcSeconds(DateTime date);
+  // ASCII case mapping; an empty text raises std::invalid_argument.
+  static std::string ToTitleCase(std::string_view word);
+  static std::string ToSentenceCase(std::string_view str);
+  // Whole text of Unicode decimal digits (one trailing line feed allowed);
+  // false for invalid UTF-8; none or empty warns and answers false.
+  static bool IsNumber(const std::optional<std::string_view>& str);
+  // The groups of the first match, unnamed groups first, then named ones, in
+  // order of appearance, up to the first empty one; none entries after it.
+  // None when the pattern has no group. A bad pattern or a match that hits
+  // the engine's limits raises std::runtime_error.
+  static std::optional<std::vector<std::optional<std::string>>> Match(std::string_view find,
+                                                                      std::string_view pattern);
+  // Whether a piece of NUMBERSTR split at every SP (empty pieces kept) is TESTVALUE.
+  static bool IsContains(const std::optional<std::string_view>& numberStr, std::string_view testValue,
+                         char sp = ',');
+  static std::string FormatToAssetUrl(std::string_view filePath);
+
+  // --- Scene objects and transforms with plain numbers. Each object form
+  // forwards to the transform form.
+
+  // Compared with by IsNull; none unless a script sets it.
+  static inline engine::Handle<engine::Object> _null;
+  // The UI camera for screen rectangles (the game data's, installed by the
+  // shell, which tools cannot include); none measures as an overlay canvas.
+  using CameraLookup = std::function<engine::Camera*()>;
+  static void SetUICameraLookup(CameraLookup lookup);
+
+  static void SetPosition(engine::GameObject& go, float x, float y, float z, bool world = false);
+  static void SetPosition(engine::Transform& transform, float x, float y, float z, bool world = false);
+  static void AddPosition(engine::Transform& transform, float x, float y, float z, bool world = false);
+  static void SetForward(engine::GameObject& go, float x, float y, float z);
+  static void SetForward(engine::Transform& transform, float x, float y, float z);
+  static void SetEuler(engine::GameObject& go, float x, float y, float z, bool world = false);
+  static void SetEuler(engine::Transform& transform, float x, float y, float z, bool world = false);
+  static void AddEuler(engine::Transform& transform, float x, float y, float z, bool world = false);
+  static void SetQuaternion(engine::GameObject& go, float x, float y, float z, float w, bool world = false);
+  static void SetQuaternion(engine::Transform& transform, float x, float y, float z, float w, bool world);
+  static void SetScale(engine::GameObject& go, float x, float y, float z);
+  static void SetScale(engine::Transform& transform, float x, float y, float z);
+  static void AddScale(engine::Transform& transform, float x, float y, float z);
+  // A false flag resets its part: position and angles to zero, scale to one.
+  static void ResetTransform(engine::Transform& transform, bool selfPos = false, bool selfRotation = false,
+                             bool selfScale = true);
+  // Under PARENT (the scene root for none) keeping the world placement, then
+  // ResetTransform with the flags.
+  static void SetParent(engine::Transform& child, engine::Transform* parent, bool selfPos = false,
+                        bool selfRotation = false, bool selfScale = true);
+  static void SetParent(engine::GameObject& child, engine::GameObject* parent, bool selfPos = false,
+                        bool selfRotation = false, bool selfScale = true);
+  // To the scene root, then ResetTransform with the flags.
+  static void SetParent(engine::Transform& child, bool worldPositionStays = true, bool selfPos = false,
+                        bool selfRotation = false, bool selfScale = true);
+  static void SetParent(engine::GameObject& child, bool worldPositionStays = true, bool selfPos = false,
+                        bool selfRotation = false, bool selfScale = true);
+  static void CopyTransformToTarget(const engine::Transform& sourceTrans, engine::Transform& targetTrans);
+
+  static void SetAnchorPosition(engine::RectTransform& rectTrans, float x, float y);
+  static void AddAnchorPosition(engine::RectTransform& rectTrans, float x, float y);
+  static void SetAnchorPosition3D(engine::RectTransform& rectTrans, float x, float y, float z);
+  static void SetAnchorMin(engine::RectTransform& rectTrans, float x, float y);
+  static void SetAnchorMax(engine::RectTransform& rectTrans, float x, float y);
+  static void SetPivot(engine::RectTransform& rectTrans, float x, float y);
+  static void SetSizeDelta(engine::RectTransform& rectTrans, float x, float y);
+  static void AddSizeDelta(engine::RectTransform& rectTrans, float x, float y);
+  // The screen rectangle through the UI camera; y is the top edge, from the
+  // bottom of the screen, or from its top when Y0UP.
+  static engine::Rect GetRectTransformScreenRect(const engine::RectTransform& rt, bool y0Up = false);
+  // The world point seen by WORLDCAMERA in PARENT's local plane seen by
+  // UICAMERA; false and (0, 0) when the view ray misses the plane.
+  static bool WorldToUILocalPoint(float x, float y, float z, const engine::Camera* worldcamera,
+                                  const engine::Camera* uicamera, const engine::RectTransform& parent,
+                                  float& ox, float& oy);
+  // Moves a UI rectangle's anchored position toward (x, y) by this frame's
+  // share of SPEED; whether it is then within PRECISION. A transform that is
+  // not a UI rectangle raises std::bad_cast.
+  static bool ScreenScreenTowards(engine::Transform& transform, float speed, float x, float y, float z,
+                                  float precision = 0.001f);
+  // Whether the current event system finds UI under the pointer.
+  static bool IsPointerOverUIObject();
+
+  static bool IsNull(const engine::Handle<engine::Object>& obj) { return _null.Get() == obj.Get(); }
+  // Depth-first, pre-order, PARENT itself excluded.
+  static engine::GameObject* DFSFindObject(const engine::Transform& parent, std::string_view name);
+  // DFSFindObject, logging every miss whatever ISLOG says.
+  static engine::GameObject* GetGameObject(std::string_view name, const engine::GameObject& go,
+                                           bool isLog = true);
+  static engine::GameObject* GetGameObject(std::string_view name, const engine::Transform& findTrans,
+                                           bool isLog = true);
+  // The T on the descendant at the slash-separated path URI, or none.
+  template <class T>
+  static T* GetChildComponent(engine::Transform& findTrans, std::string_view uri, bool isLog = true);
+  template <class T>
+  static T* GetChildComponent(std::string_view uri, engine::Transform* findTrans, bool isLog = true) {
+    return findTrans == nullptr ? nullptr : GetChildComponent<T>(*findTrans, uri, isLog);
+  }
+  // The target is the descendant at the path CHILD when one is given.
+  static void SetActive(engine::GameObject& go, bool value,
+                        const std::optional<std::string_view>& child = {});
+  static void SetActive(engine::Transform& trans, bool value,
+                        const std::optional<std::string_view>& child = {});
+  static void SetActiveByTransform(engine::Transform& obj, bool value);
+  // Each child is destroyed at the end of the frame and detached at once.
+  static void DestroyGameObjectChildren(engine::GameObject& go);
+  static void SetLayer(engine::GameObject& go, int layer);
+  static void SetStaticRecursively(engine::GameObject& obj);
+  // "/" + own name, then each ancestor's upward: C under B under A gives /C/B/A.
+  static std::string GetRootPathName(const engine::Transform& transform);
 
  private:
   static void LogUnsupportedArrayType(std::string_view category);
@@ -384,6 +532,18 @@ Map Tools::SplitToDict(std::string_view str, char delimeter1, char delimeter2) {
     out[std::move(key)] = parts.size() == 2 ? base::FromText<V>(parts[1]) : V{};
   }
   return out;
+}
+
+template <class T>
+T* Tools::GetChildComponent(engine::Transform& findTrans, std::string_view uri, bool isLog) {
+  engine::Transform* child = findTrans.Find(uri);
+  if (child == nullptr) {
+    if (isLog) {
+      framework::Log::Error(std::string("Get Child Error: ").append(uri));
+    }
+    return nullptr;
+  }
+  return child->GetGameObject().GetComponent<T>();
 }
 
 template <class Map>
