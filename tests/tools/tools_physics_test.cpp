@@ -25,7 +25,7 @@ using Brem::Tools;
 using engine::Vector2;
 using engine::Vector3;
 
-class ToolsSceneTest : public ::testing::Test {
+class ToolsPhysicsTest : public ::testing::Test {
  protected:
   engine::GameObject& Make(const std::string& name, engine::GameObject* parent = nullptr) {
     return world.CreateGameObject(name, parent != nullptr ? &parent->GetTransform() : nullptr);
@@ -42,7 +42,7 @@ class ToolsSceneTest : public ::testing::Test {
   engine::World world;
 };
 
-TEST_F(ToolsSceneTest, PhysicsQueriesReadTheirArgumentsAsTheScriptsMeanThem) {
+TEST_F(ToolsPhysicsTest, PhysicsQueriesReadTheirArgumentsAsTheScriptsMeanThem) {
   auto& near = Box(5);
   auto& far = Box(20);
   far.GetGameObject().SetLayer(2);
@@ -70,7 +70,7 @@ TEST_F(ToolsSceneTest, PhysicsQueriesReadTheirArgumentsAsTheScriptsMeanThem) {
   EXPECT_EQ(Tools::Physics2DOverlapBox({3.4f, 0, 0}, {1, 1, 0}, -1), nullptr);
 }
 
-TEST_F(ToolsSceneTest, OverlapBoxAllFillsTheSharedHundredSlots) {
+TEST_F(ToolsPhysicsTest, OverlapBoxAllFillsTheSharedHundredSlots) {
   for (int i = 0; i < 120; ++i) {
     Box(0.01f * static_cast<float>(i));
   }
@@ -88,7 +88,7 @@ TEST_F(ToolsSceneTest, OverlapBoxAllFillsTheSharedHundredSlots) {
   EXPECT_EQ((*out)[99].Get(), nullptr);
 }
 
-TEST_F(ToolsSceneTest, ParticleScalingTakesEachSystemOrTheObject) {
+TEST_F(ToolsPhysicsTest, ParticleScalingTakesEachSystemOrTheObject) {
   auto& plain = Make("Plain");
   plain.GetTransform().SetLocalScale({2, 3, 4});
   Tools::ScaleParticleSystem(plain, 0.5f);
@@ -107,7 +107,7 @@ TEST_F(ToolsSceneTest, ParticleScalingTakesEachSystemOrTheObject) {
   EXPECT_EQ(smoke.GetTransform().LocalScale(), Vector3(6, 6, 6));
 }
 
-TEST_F(ToolsSceneTest, ParticleRenderSettingsReachTheWholeHierarchy) {
+TEST_F(ToolsPhysicsTest, ParticleRenderSettingsReachTheWholeHierarchy) {
   auto& effect = Make("Effect");
   auto& group = Make("Group", &effect);
   auto& deep = Make("Deep", &group);
@@ -125,7 +125,7 @@ TEST_F(ToolsSceneTest, ParticleRenderSettingsReachTheWholeHierarchy) {
   EXPECT_TRUE(Tools::SetParticleSystemRenderSortOrder(effect.GetTransform(), 5));
 }
 
-TEST_F(ToolsSceneTest, ColliderCentresMirrorTheirDepthAndComeBackWhenRepeated) {
+TEST_F(ToolsPhysicsTest, ColliderCentresMirrorTheirDepthAndComeBackWhenRepeated) {
   auto& root = Make("Root");
   root.GetTransform().SetPosition({0, 0, 10});
   auto& box = root.AddComponent<engine::BoxCollider>();
