@@ -315,6 +315,8 @@ void AddSceneMembers(scripting::StaticClass& tools) {
           },
           scripting::Defaults(true, false, false, true))
       .Static("CopyTransformToTarget", &Tools::CopyTransformToTarget)
+      .Static("SetRigidPosition", &Tools::SetRigidPosition)
+      .Static("SetRigidEuler", &Tools::SetRigidEuler)
       .Static("SetAnchorPosition", &Tools::SetAnchorPosition)
       .Static("AddAnchorPosition", &Tools::AddAnchorPosition)
       .Static("SetAnchorPosition3D", &Tools::SetAnchorPosition3D)

@@ -26,6 +26,7 @@
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/physics2d.hpp"
+#include "platform/engine/physics3d.hpp"
 #include "platform/engine/random.hpp"
 #include "platform/engine/rect.hpp"
 #include "platform/engine/rect_transform.hpp"
@@ -343,6 +344,11 @@ class Tools {
   static void SetParent(engine::GameObject& child, bool worldPositionStays = true, bool selfPos = false,
                         bool selfRotation = false, bool selfScale = true);
   static void CopyTransformToTarget(const engine::Transform& sourceTrans, engine::Transform& targetTrans);
+  // The body's position, then its transform's local position, both (x, y, z).
+  static void SetRigidPosition(engine::Rigidbody& rigidbody, float x, float y, float z);
+  // The transform's local Euler angles, then the body's rotation from the
+  // transform's resulting world rotation.
+  static void SetRigidEuler(engine::Rigidbody& rigidbody, float x, float y, float z);
 
   static void SetAnchorPosition(engine::RectTransform& rectTrans, float x, float y);
   static void AddAnchorPosition(engine::RectTransform& rectTrans, float x, float y);

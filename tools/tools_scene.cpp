@@ -161,6 +161,17 @@ void Tools::CopyTransformToTarget(const Transform& sourceTrans, Transform& targe
   targetTrans.SetLocalScale(sourceTrans.LocalScale());
 }
 
+void Tools::SetRigidPosition(engine::Rigidbody& rigidbody, float x, float y, float z) {
+  rigidbody.SetPosition({x, y, z});
+  rigidbody.GetTransform().SetLocalPosition({x, y, z});
+}
+
+void Tools::SetRigidEuler(engine::Rigidbody& rigidbody, float x, float y, float z) {
+  Transform& transform = rigidbody.GetTransform();
+  transform.SetLocalEulerAngles({x, y, z});
+  rigidbody.SetRotation(transform.Rotation());
+}
+
 void Tools::SetAnchorPosition(RectTransform& rectTrans, float x, float y) {
   rectTrans.SetAnchoredPosition({x, y});
 }

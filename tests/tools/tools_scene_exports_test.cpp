@@ -76,6 +76,17 @@ TEST_F(ToolsSceneExportsTest, UiPointsComeBackAsExtraResults) {
             "true 10.0 10.0 200.0x100.0");
 }
 
+TEST_F(ToolsSceneExportsTest, RigidPlacementTakesTheBody) {
+  EXPECT_EQ(host_.Eval<std::string>(R"lua(
+    local T = Brem.Tools
+    local body = Engine.GameObject("Body"):AddComponent(Engine.Rigidbody)
+    T.SetRigidPosition(body, 1, 2, 3)
+    T.SetRigidEuler(body, 0, 90, 0)
+    local p, e = body.transform.localPosition, body.transform.localEulerAngles
+    return p.x .. " " .. p.y .. " " .. p.z .. " " .. math.floor(e.y + 0.5))lua"),
+            "1.0 2.0 3.0 90");
+}
+
 TEST_F(ToolsSceneExportsTest, MissingObjectsAndWrongKindsAreLuaErrors) {
   const char* calls[] = {
       "Brem.Tools.SetPosition(nil, 1, 2, 3)",
@@ -85,6 +96,8 @@ TEST_F(ToolsSceneExportsTest, MissingObjectsAndWrongKindsAreLuaErrors) {
       "Brem.Tools.SetAnchorPosition(Engine.GameObject('Plain').transform, 1, 2)",
       "Brem.Tools.ScreenScreenTowards(Engine.GameObject('Plain').transform, 1, 2, 3, 4)",
       "Brem.Tools.DestroyGameObjectChildren(nil)",
+      "Brem.Tools.SetRigidPosition(nil, 1, 2, 3)",
+      "Brem.Tools.SetRigidEuler(Engine.GameObject('Plain').transform, 1, 2, 3)",
   };
   for (const char* call : calls) {
     EXPECT_THAT(host_.ErrorOf(call), testing::Not(testing::IsEmpty())) << call;

@@ -113,6 +113,28 @@ TEST_F(ToolsSceneTest, PlacementAddsInTheChosenSpace) {
   ExpectNear(copy.LocalEulerAngles(), {0, 45, 0});
 }
 
+// Under a moved, turned and scaled parent the body's world placement and the
+// transform's local placement differ, so the order of the two writes shows.
+TEST_F(ToolsSceneTest, RigidPlacementEndsInTheLocalValuesWithTheBodyFollowing) {
+  Transform& parent = Node("Parent");
+  parent.SetPosition({10, 0, 0});
+  parent.SetEulerAngles({0, 90, 0});
+  parent.SetLocalScale({2, 2, 2});
+  Transform& node = Node("Body", &parent);
+  auto& body = node.GetGameObject().AddComponent<engine::Rigidbody>();
+
+  Tools::SetRigidPosition(body, 1, 2, 3);
+  ExpectNear(node.LocalPosition(), {1, 2, 3});
+  ExpectNear(body.Position(), node.Position());
+  ExpectNear(body.Position(), {16, 4, -2});
+
+  Tools::SetRigidEuler(body, 0, 30, 0);
+  ExpectNear(node.LocalEulerAngles(), {0, 30, 0});
+  ExpectNear(node.EulerAngles(), {0, 120, 0});
+  ExpectNear(body.Rotation().EulerAngles(), {0, 120, 0});
+  ExpectNear(node.LocalPosition(), {1, 2, 3});
+}
+
 TEST_F(ToolsSceneTest, DFSFindObjectSearchesDepthFirstBelowTheParent) {
   Transform& root = Node("Target");
   Transform& a = Node("A", &root);
