@@ -147,6 +147,9 @@ void Tools::SetAnimationStateEvent(engine::AnimationState& animstate, std::strin
       {"Dispose", TrackEntryEvent::Dispose},
       {"Complete", TrackEntryEvent::Complete},
   }};
+  if (!callback) {
+    return;  // as adding or removing no handler: a none listener would fail at every event
+  }
   for (const auto& [name, event] : kEvents) {
     if (name == eventName) {
       add ? animstate.AddListener(event, callback) : animstate.RemoveListener(event, callback);

@@ -13,6 +13,7 @@
 #include "platform/engine/material.hpp"
 #include "platform/engine/particle_system.hpp"
 #include "platform/engine/physics3d.hpp"
+#include "platform/engine/report.hpp"
 #include "platform/engine/shader.hpp"
 #include "platform/engine/world.hpp"
 #include "tests/support/process_settings.hpp"
@@ -162,6 +163,17 @@ TEST(ToolsSkeletonTest, AnimationStateEventsAreAddedAndRemovedByName) {
   heard.clear();
   state.SetAnimation(0, "run", false);
   EXPECT_EQ(heard, (std::vector<std::string>{"idle", "idle"}));  // Interrupt, Dispose
+}
+
+TEST(ToolsSkeletonTest, ANoneCallbackAddsNothing) {
+  std::vector<std::string> reports;
+  engine::SetReporter([&reports](engine::Severity, std::string_view message) { reports.emplace_back(message); });
+  engine::AnimationState state(
+      std::make_shared<engine::SkeletonData>("hero", std::map<std::string, float, std::less<>>{{"idle", 1}}));
+  Tools::SetAnimationStateEvent(state, "Start", engine::TrackEntryDelegate(), true);
+  state.SetAnimation(0, "idle", false);
+  engine::SetReporter(nullptr);
+  EXPECT_EQ(reports, std::vector<std::string>{});
 }
 
 }  // namespace
