@@ -297,8 +297,9 @@ class Tools {
   static bool IsNumber(const std::optional<std::string_view>& str);
   // The groups of the first match, unnamed groups first, then named ones, in
   // order of appearance, up to the first empty one; none entries after it.
-  // None when the pattern has no group. A bad pattern or a match that hits
-  // the engine's limits raises std::runtime_error.
+  // None when the pattern has no group. A bad pattern (\C among them) raises
+  // std::invalid_argument, a match that hits the engine's limits
+  // std::runtime_error.
   static std::optional<std::vector<std::optional<std::string>>> Match(std::string_view find,
                                                                       std::string_view pattern);
   // Whether a piece of NUMBERSTR split at every SP (empty pieces kept) is TESTVALUE.

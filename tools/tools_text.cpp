@@ -32,12 +32,14 @@ std::string ErrorText(int code) {
 
 // Script patterns are Unicode-aware (\d, \w and classes by property). The
 // subject may hold invalid UTF-8, which then never matches inside a bad
-// sequence; the pattern itself must be valid.
+// sequence; the pattern itself must be valid. \C is refused: one code unit
+// of a UTF-8 character leaves the matcher inside it, which is undefined.
 Code Compile(std::string_view pattern, std::uint32_t options) {
   int error = 0;
   PCRE2_SIZE offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                   PCRE2_UTF | PCRE2_UCP | options, &error, &offset, nullptr);
+  pcre2_code* code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                    PCRE2_UTF | PCRE2_UCP | PCRE2_NEVER_BACKSLASH_C | options, &error, &offset, nullptr);
   if (code == nullptr) {
     throw std::invalid_argument("Match: bad pattern at offset " + std::to_string(offset) + ": " +
                                 ErrorText(error));

@@ -217,6 +217,8 @@ TEST(ToolsFormatTest, MatchSkipsInvalidUtf8AndReportsFailuresAsErrors) {
   EXPECT_EQ(Groups(Tools::Match("\xe4\xb8\xad\xe6\x96\x87", "(\\p{Han}+)")), "['中文';]");
   EXPECT_THROW(Tools::Match("abc", "(unclosed"), std::invalid_argument);
   EXPECT_THROW(Tools::Match("abc", "(\xff)"), std::invalid_argument);
+  // One code unit of a character would leave the match inside it.
+  EXPECT_THROW(Tools::Match("\xe4\xb8\xad", "(\\C)"), std::invalid_argument);
   EXPECT_THROW(Tools::Match(std::string(40, 'a') + "!", "^(a|aa)+$"), std::runtime_error);
 }
 
