@@ -167,7 +167,8 @@ TEST(ToolsSkeletonTest, AnimationStateEventsAreAddedAndRemovedByName) {
 
 TEST(ToolsSkeletonTest, ANoneCallbackAddsNothing) {
   std::vector<std::string> reports;
-  engine::SetReporter([&reports](engine::Severity, std::string_view message) { reports.emplace_back(message); });
+  engine::SetReporter(
+      [&reports](engine::Severity, std::string_view message) { reports.emplace_back(message); });
   engine::AnimationState state(
       std::make_shared<engine::SkeletonData>("hero", std::map<std::string, float, std::less<>>{{"idle", 1}}));
   Tools::SetAnimationStateEvent(state, "Start", engine::TrackEntryDelegate(), true);
