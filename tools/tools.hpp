@@ -2,6 +2,7 @@
 
 #include <any>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -232,12 +233,14 @@ class Tools {
   static engine::Collider2D* Physics2DOverlapBox(engine::Vector3 center, engine::Vector3 size, int layerMask);
   // Fills sCollider2Ds (at most its 100 slots) and returns the count; COLLIDER2DS
   // becomes sCollider2Ds itself. Slots past the count keep earlier colliders,
-  // none once those are destroyed.
+  // none once those are destroyed. A list a script has shortened or grown is
+  // brought back to its 100 slots first.
   static int Physics2DOverlapBoxAll(
       engine::Vector3 center, engine::Vector3 size, int layerMask,
       std::shared_ptr<std::vector<engine::Handle<engine::Collider2D>>>& collider2ds);
+  static constexpr std::size_t kCollider2DSlots = 100;
   static inline const std::shared_ptr<std::vector<engine::Handle<engine::Collider2D>>> sCollider2Ds =
-      std::make_shared<std::vector<engine::Handle<engine::Collider2D>>>(100);
+      std::make_shared<std::vector<engine::Handle<engine::Collider2D>>>(kCollider2DSlots);
 
   // Particle systems below and on the object, active or not: each one's own
   // scale times SCALE, or the object's scale SCALE when it has none.

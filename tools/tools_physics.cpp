@@ -86,6 +86,7 @@ int Tools::Physics2DOverlapBoxAll(
     Vector3 center, Vector3 size, int layerMask,
     std::shared_ptr<std::vector<engine::Handle<engine::Collider2D>>>& collider2ds) {
   collider2ds = sCollider2Ds;
+  sCollider2Ds->resize(kCollider2DSlots);
   return engine::Physics2D::OverlapBoxNonAlloc(QueryWorld(), Xy(center), Xy(size), std::span(*sCollider2Ds),
                                                layerMask);
 }

@@ -87,6 +87,14 @@ TEST_F(ToolsPhysicsTest, OverlapBoxAllFillsTheSharedHundredSlots) {
   EXPECT_EQ((*out)[99].Get(), last);
   world.DestroyImmediate(last->GetGameObject());
   EXPECT_EQ((*out)[99].Get(), nullptr);
+
+  // Scripts see the slots as a list they can empty or extend: the next query
+  // still has its 100 slots, no more.
+  out->clear();
+  EXPECT_EQ(Tools::Physics2DOverlapBoxAll({0, 0, 0}, {1, 1, 1}, -1, out), 100);
+  out->resize(150);
+  EXPECT_EQ(Tools::Physics2DOverlapBoxAll({0, 0, 0}, {1, 1, 1}, -1, out), 100);
+  EXPECT_EQ(out->size(), 100u);
 }
 
 TEST_F(ToolsPhysicsTest, ParticleScalingTakesEachSystemOrTheObject) {
