@@ -199,11 +199,16 @@ class Tools {
   static void LookAtWorldUp(engine::Transform& transform, float dx, float dy, float dz, float ux, float uy,
                             float uz);
 
-  // A fan of NNUM points at NRADIUS around the anchor, FANGLE degrees apart.
+  // The most points a formation may have: a script's count is allocated
+  // natively, outside the Lua memory limit.
+  static constexpr int kMaxFormationPoints = 100000;
+  // A fan of NNUM points at NRADIUS around the anchor, FANGLE degrees apart;
+  // none for NNUM <= 0. Raises std::out_of_range above kMaxFormationPoints.
   static std::vector<engine::Vector3> GetSmartNpcPoints(engine::Vector3 startDirection, int nNum,
                                                         engine::Vector3 pAnchorPos, float fAngle,
                                                         float nRadius);
-  // A row of NNUM points across the direction, METERINTERVAL apart.
+  // A row of NNUM points across the direction, METERINTERVAL apart; the same
+  // counts as GetSmartNpcPoints.
   static std::vector<engine::Vector3> GetParallelPoints(engine::Vector3 startPos,
                                                         engine::Vector3 startDirection, int nNum,
                                                         float meterInterval);

@@ -27,10 +27,15 @@ Vector3 RotatedAboutZ(Vector3 v, float degrees) {
 
 // The offsets of a formation of N, in units: -1, -2, 0, +1, +2 for five,
 // -1.5, -0.5, +1.5, +0.5 for four.
-std::vector<float> FormationOffsets(int n) {
+std::vector<float> FormationOffsets(int n, const char* caller) {
   std::vector<float> offsets;
   if (n <= 0) {
     return offsets;
+  }
+  if (n > Tools::kMaxFormationPoints) {
+    throw std::out_of_range(std::string(caller) + ": " + std::to_string(n) +
+                            " points are more than the limit of " +
+                            std::to_string(Tools::kMaxFormationPoints));
   }
   const int a = n / 2 + (n % 2 != 0 ? 1 : 0);
   offsets.reserve(static_cast<std::size_t>(n));
@@ -185,7 +190,7 @@ void Tools::LookAtWorldUp(engine::Transform& transform, float dx, float dy, floa
 std::vector<Vector3> Tools::GetSmartNpcPoints(Vector3 startDirection, int nNum, Vector3 pAnchorPos,
                                               float fAngle, float nRadius) {
   std::vector<Vector3> points;
-  for (float offset : FormationOffsets(nNum)) {
+  for (float offset : FormationOffsets(nNum, "GetSmartNpcPoints")) {
     points.push_back(pAnchorPos + RotatedAboutZ(startDirection * nRadius, offset * fAngle));
   }
   return points;
@@ -195,7 +200,7 @@ std::vector<Vector3> Tools::GetParallelPoints(Vector3 startPos, Vector3 startDir
                                               float meterInterval) {
   const Vector3 side(-startDirection.y, startDirection.x, startDirection.z);
   std::vector<Vector3> points;
-  for (float offset : FormationOffsets(nNum)) {
+  for (float offset : FormationOffsets(nNum, "GetParallelPoints")) {
     points.push_back(startPos + side * (offset * meterInterval));
   }
   return points;

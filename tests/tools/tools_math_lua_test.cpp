@@ -42,6 +42,10 @@ TEST_F(ToolsMathLuaTest, OutputParametersComeBackAfterTheResult) {
   EXPECT_EQ(host.Eval<int>("return Brem.Tools.MakeDword(1, 2)"), 65538);
   EXPECT_NE(host.ErrorOf("return Brem.Tools.GetNearestPower2(1073741825)").find("no int power of two"),
             std::string::npos);
+  EXPECT_NE(host.ErrorOf("return Brem.Tools.GetSmartNpcPoints(Engine.Vector3(1, 0, 0), 2147483647, "
+                         "Engine.Vector3(0, 0, 0), 10, 3)")
+                .find("GetSmartNpcPoints: 2147483647 points are more than the limit of 100000"),
+            std::string::npos);
 }
 
 TEST_F(ToolsMathLuaTest, AnIntegerChanceOfAByteRollsTheByteForm) {

@@ -122,6 +122,20 @@ TEST(ToolsMathTest, FormationsSpreadAroundTheMiddle) {
   }
 }
 
+TEST(ToolsMathTest, FormationsRefuseCountsAboveTheLimit) {
+  const Vector3 start(10, 20, 0);
+  const Vector3 direction(0, 1, 0);
+  const int limit = Tools::kMaxFormationPoints;
+  EXPECT_EQ(Tools::GetParallelPoints(start, direction, limit, 1.0f).size(), static_cast<std::size_t>(limit));
+  EXPECT_EQ(Tools::GetSmartNpcPoints(direction, limit, start, 1.0f, 1.0f).size(),
+            static_cast<std::size_t>(limit));
+  for (const int n : {limit + 1, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE("n = " + std::to_string(n));
+    EXPECT_THROW(Tools::GetParallelPoints(start, direction, n, 1.0f), std::out_of_range);
+    EXPECT_THROW(Tools::GetSmartNpcPoints(direction, n, start, 1.0f, 1.0f), std::out_of_range);
+  }
+}
+
 TEST(ToolsMathTest, LinesCrossAsInfiniteLines) {
   Vector2 point(7, 7);
   EXPECT_TRUE(Tools::LineIntersectionPoint(point, {0, 0}, {1, 1}, {4, 0}, {3, 1}));  // beyond both segments
