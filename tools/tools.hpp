@@ -143,9 +143,13 @@ class Tools {
   // is logged once).
   static std::shared_ptr<engine::Shader> FindShader(const std::string& shaderName);
 
+  // The most items CreateArrayInstance makes: they are allocated natively,
+  // outside the Lua memory limit.
+  static constexpr std::int32_t kMaxArrayItems = 1000000;
   // ITEMCOUNT elements of ITEMTYPE at their defaults: zero values for value
   // types (vectors, colours) and enumerations, none for classes. Raises
-  // std::invalid_argument for no type or a negative count.
+  // std::invalid_argument for no type or a negative count, std::out_of_range
+  // above kMaxArrayItems.
   static std::vector<std::any> CreateArrayInstance(const scripting::TypeInfo* itemType,
                                                    std::int32_t itemCount);
 
