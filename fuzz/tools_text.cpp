@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fuzz/discard_log.hpp"
+#include "platform/base/text_encoding.hpp"
 #include "tools/tools.hpp"
 
 namespace {
@@ -43,7 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Tools::ToSentenceCase(input);
   }
   Tools::FormatToAssetUrl(input);
-  Tools::IsContains(input, subject, input.empty() ? ',' : input[0]);
+  try {
+    // The pattern's first character, or its first byte when that is malformed.
+    const std::size_t first = pattern.empty() ? 0 : base::DecodeUtf8At(pattern, 0).length;
+    Tools::IsContains(input, subject, pattern.substr(0, first));
+  } catch (const std::invalid_argument&) {
+  }
   Tools::HumanizeTimeString(Read<std::int32_t>(input));
   Tools::HumanizeNumber(Read<std::int32_t>(input));
   Tools::NumberFormatTo3(Read<std::int64_t>(input), input.size() > 8 ? input.substr(8) : ",");

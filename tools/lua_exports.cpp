@@ -233,13 +233,11 @@ void AddFormattingMembers(scripting::StaticClass& tools) {
           "IsContains",
           [](const std::optional<std::string>& numberStr, const std::optional<std::string>& testValue,
              const std::string& sp) {
-            if (sp.size() != 1) {
-              throw std::invalid_argument("IsContains: the separator must be one character");
-            }
-            // No piece is nil.
-            return testValue.has_value() &&
-                   Tools::IsContains(numberStr ? std::optional<std::string_view>(*numberStr) : std::nullopt,
-                                     *testValue, sp[0]);
+            // No piece is nil, but the separator is checked all the same.
+            const bool found =
+                Tools::IsContains(numberStr ? std::optional<std::string_view>(*numberStr) : std::nullopt,
+                                  testValue.value_or(std::string()), sp);
+            return testValue.has_value() && found;
           },
           scripting::Defaults(std::string(",")))
       .Static("FormatToAssetUrl",

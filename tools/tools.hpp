@@ -314,9 +314,11 @@ class Tools {
   // std::runtime_error.
   static std::optional<std::vector<std::optional<std::string>>> Match(std::string_view find,
                                                                       std::string_view pattern);
-  // Whether a piece of NUMBERSTR split at every SP (empty pieces kept) is TESTVALUE.
+  // Whether a piece of NUMBERSTR split at every SP (empty pieces kept) is
+  // TESTVALUE. SP is one character of U+0000 to U+FFFF in UTF-8; anything
+  // else raises std::invalid_argument.
   static bool IsContains(const std::optional<std::string_view>& numberStr, std::string_view testValue,
-                         char sp = ',');
+                         std::string_view sp = ",");
   static std::string FormatToAssetUrl(std::string_view filePath);
 
   // --- Scene objects and transforms with plain numbers. Each object form

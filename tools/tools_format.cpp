@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/text_encoding.hpp"
 #include "platform/base/unicode_text.hpp"
 #include "tools/tools.hpp"
 
@@ -20,6 +21,17 @@ char AsciiUpper(char c) {
 }
 char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// One UTF-16 code unit's worth of UTF-8: a single valid character of the
+// Basic Multilingual Plane.
+bool IsOneBmpCharacter(std::string_view text) {
+  if (text.empty()) {
+    return false;
+  }
+  const base::DecodedCodePoint decoded = base::DecodeUtf8At(text, 0);
+  const bool malformed = decoded.code_point == base::kReplacementCharacter && decoded.length == 1;
+  return !malformed && decoded.length == text.size() && decoded.code_point <= 0xFFFF;
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
@@ -124,16 +136,24 @@ std::string Tools::ToSentenceCase(std::string_view str) {
 }
 
 bool Tools::IsContains(const std::optional<std::string_view>& numberStr, std::string_view testValue,
-                       char sp) {
+                       std::string_view sp) {
+  if (!IsOneBmpCharacter(sp)) {
+    throw std::invalid_argument("IsContains: the separator must be one character");
+  }
   if (!numberStr || numberStr->empty()) {
     return false;
   }
-  for (const std::string_view piece : SplitKeepingEmpty(*numberStr, sp)) {
-    if (piece == testValue) {
+  // A whole UTF-8 character only matches at a character boundary of valid text.
+  for (std::size_t at = 0;;) {
+    const std::size_t found = numberStr->find(sp, at);
+    if (numberStr->substr(at, found == std::string_view::npos ? found : found - at) == testValue) {
       return true;
     }
+    if (found == std::string_view::npos) {
+      return false;
+    }
+    at = found + sp.size();
   }
-  return false;
 }
 
 std::string Tools::FormatToAssetUrl(std::string_view filePath) {

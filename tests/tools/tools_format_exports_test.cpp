@@ -46,6 +46,7 @@ TEST_F(ToolsFormatExportsTest, DefaultsAndNoneArguments) {
   EXPECT_FALSE(host_.Eval<bool>("return Brem.Tools.IsNumber(nil)"));
   EXPECT_TRUE(host_.Eval<bool>("return Brem.Tools.IsContains('1,2,,3', '')"));
   EXPECT_TRUE(host_.Eval<bool>("return Brem.Tools.IsContains('1|2', '2', '|')"));
+  EXPECT_TRUE(host_.Eval<bool>("return Brem.Tools.IsContains('1\uFF0C2', '2', '\uFF0C')"));
   EXPECT_FALSE(host_.Eval<bool>("return Brem.Tools.IsContains(nil, '2')"));
   EXPECT_FALSE(host_.Eval<bool>("return Brem.Tools.IsContains('1,,2', nil)"));
   EXPECT_EQ(host_.Eval<std::string>(
@@ -66,6 +67,8 @@ TEST_F(ToolsFormatExportsTest, FailuresAreLuaErrors) {
       {"Brem.Tools.Match('abc', '(')", "bad pattern"},
       {"Brem.Tools.Match(string.rep('a', 40) .. '!', '^(a|aa)+$')", "limit"},
       {"Brem.Tools.IsContains('1,2', '2', ',,')", "one character"},
+      {"Brem.Tools.IsContains('1,2', '2', '\\xff')", "one character"},
+      {"Brem.Tools.IsContains('1,2', nil, '\U0001F600')", "one character"},
   };
   for (const auto& c : cases) {
     EXPECT_THAT(host_.ErrorOf(c.call), HasSubstr(c.message)) << c.call;

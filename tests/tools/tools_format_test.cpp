@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/log_capture.hpp"
@@ -95,7 +96,7 @@ TEST(ToolsFormatTest, EveryDocumentedExample) {
       {"IsContains(1,2,,3; 23)", [] { return Text(Tools::IsContains("1,2,,3", "23")); }, "false"},
       {"IsContains(empty; empty)", [] { return Text(Tools::IsContains("", "")); }, "false"},
       {"IsContains(none; 1)", [] { return Text(Tools::IsContains(std::nullopt, "1")); }, "false"},
-      {"IsContains(1|2; 2; |)", [] { return Text(Tools::IsContains("1|2", "2", '|')); }, "true"},
+      {"IsContains(1|2; 2; |)", [] { return Text(Tools::IsContains("1|2", "2", "|")); }, "true"},
       {"FormatToAssetUrl(backslashes)", [] { return Tools::FormatToAssetUrl(" Assets\\UI\\a.png "); },
        "Assets/UI/a.png"},
       {"FormatToAssetUrl(a////b)", [] { return Tools::FormatToAssetUrl("a////b"); }, "a//b"},
@@ -157,6 +158,35 @@ TEST(ToolsFormatTest, NumberFormatTo3SeparatorsAreLiteralAndTheWholeRangeFormats
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Tools::NumberFormatTo3(c.num, c.sp), c.expected) << c.num << " with '" << c.sp << "'";
+  }
+}
+
+TEST(ToolsFormatTest, IsContainsSplitsAtOneCharacterOfTheBasicPlane) {
+  const struct {
+    const char* name;
+    std::string_view sp;
+    const char* testValue;
+    std::optional<bool> found;  // none: the separator is refused
+  } cases[] = {
+      {"ASCII comma", ",", "b\uFF0Cc", true},
+      {"fullwidth comma", "\uFF0C", "a,b", true},
+      {"fullwidth comma, no piece", "\uFF0C", "b", false},
+      {"U+FFFD itself", "\uFFFD", "a,b\uFF0Cc", true},
+      {"two characters", "ab", "a", std::nullopt},
+      {"empty", "", "a", std::nullopt},
+      {"invalid byte", "\xFF", "a", std::nullopt},
+      {"truncated sequence", "\xEF\xBC", "a", std::nullopt},
+      {"surrogate", "\xED\xA0\x80", "a", std::nullopt},
+      {"outside the Basic Multilingual Plane", "\U0001F600", "a", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.found) {
+      EXPECT_EQ(Tools::IsContains("a,b\uFF0Cc", c.testValue, c.sp), *c.found);
+    } else {
+      EXPECT_THROW(Tools::IsContains("a,b\uFF0Cc", c.testValue, c.sp), std::invalid_argument);
+      EXPECT_THROW(Tools::IsContains(std::nullopt, c.testValue, c.sp), std::invalid_argument);
+    }
   }
 }
 
