@@ -52,6 +52,10 @@ std::vector<std::any> Tools::CreateArrayInstance(const scripting::TypeInfo* item
   if (itemCount < 0) {
     throw std::invalid_argument("CreateArrayInstance: negative item count " + std::to_string(itemCount));
   }
+  if (itemCount > kMaxArrayItems) {
+    throw std::out_of_range("CreateArrayInstance: " + std::to_string(itemCount) +
+                            " items are more than the limit of " + std::to_string(kMaxArrayItems));
+  }
   std::any item = itemType->MakeDefault();
   if (itemType->Kind() == scripting::TypeKind::Enum) {
     item = std::int64_t{0};

@@ -1,5 +1,6 @@
 #include "platform/engine/selectable.hpp"
 
+#include "platform/engine/animator.hpp"
 #include "platform/engine/canvas.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/image.hpp"
@@ -76,6 +77,10 @@ const std::string& Selectable::TriggerFor(SelectionState state) const noexcept {
 }
 
 void Selectable::ApplyTransition(bool instant) {
+  if (transition_ == SelectableTransition::Animation) {
+    FireAnimationTrigger();
+    return;
+  }
   Graphic* graphic = target_graphic_.Get();
   if (graphic == nullptr) {
     return;
@@ -102,6 +107,27 @@ void Selectable::ApplyTransition(bool instant) {
     case SelectableTransition::None:
     case SelectableTransition::Animation:
       break;
+  }
+}
+
+// The state's trigger on the object's animator, the other states' reset;
+// triggers its controller lacks are left out.
+void Selectable::FireAnimationTrigger() {
+  GameObject* object = FindGameObject();
+  Animator* animator = object != nullptr ? object->GetComponent<Animator>() : nullptr;
+  if (animator == nullptr || !animator->IsActiveAndEnabled()) {
+    return;
+  }
+  const std::string& fired = TriggerFor(CurrentSelectionState());
+  for (const std::string* trigger :
+       {&triggers_.normal_trigger, &triggers_.highlighted_trigger, &triggers_.pressed_trigger,
+        &triggers_.selected_trigger, &triggers_.disabled_trigger}) {
+    if (animator->HasParameter(*trigger) && *trigger != fired) {
+      animator->ResetTrigger(*trigger);
+    }
+  }
+  if (animator->HasParameter(fired)) {
+    animator->SetTrigger(fired);
   }
 }
 

@@ -14,8 +14,8 @@ namespace engine {
 
 enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
 
-// How a selectable shows its state on its target graphic. Animation keeps
-// the trigger names for an animator to fire; nothing fires them yet.
+// How a selectable shows its state: on its target graphic, or (Animation)
+// through the triggers it sets on its object's animator.
 enum class SelectableTransition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
 
 struct ColorBlock {
@@ -97,6 +97,7 @@ class Selectable : public Cloneable<Selectable>,
 
  private:
   void StateChanged() { ApplyTransition(false); }
+  void FireAnimationTrigger();
 
   bool interactable_ = true;
   SelectableTransition transition_ = SelectableTransition::ColorTint;

@@ -41,6 +41,7 @@ void RegisterComponentTypes() {
   RegisterEngineComponentTypes();
   RegisterUIComponentTypes();
   RegisterRenderComponentTypes();
+  RegisterMotionComponentTypes();
   RegisterFrameworkComponentTypes();
 }
 

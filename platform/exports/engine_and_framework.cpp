@@ -22,6 +22,7 @@ void RegisterEngineAndFramework() {
     RegisterParticles();
     RegisterScrollViews();
     RegisterTweens();
+    RegisterMotion();
     RegisterTimeAndDevice();
     RegisterFrameworkEntry();
     RegisterEvents();

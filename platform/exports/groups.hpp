@@ -38,5 +38,8 @@ void RegisterManagers();
 void RegisterComponentTypes();
 void RegisterUIComponentTypes();
 void RegisterRenderComponentTypes();
+// Colliders, bodies, animators and skeletons.
+void RegisterMotion();
+void RegisterMotionComponentTypes();
 
 }  // namespace exports

@@ -61,6 +61,15 @@ TEST_F(ToolsExportsTest, CreateArrayInstanceGivesDefaultsByType) {
   EXPECT_THROW(Eval<bool>("return Brem.Tools.CreateArrayInstance(nil, 1)"), std::exception);
 }
 
+TEST_F(ToolsExportsTest, CreateArrayInstanceRefusesCountsAboveTheLimit) {
+  EXPECT_TRUE(Eval<bool>("return Brem.Tools.CreateArrayInstance(Engine.Vector3, 1000000).Count == 1000000"));
+  for (const char* count : {"1000001", "2147483647"}) {
+    EXPECT_THAT(host_.ErrorOf("Brem.Tools.CreateArrayInstance(Engine.Vector3, " + std::string(count) + ")"),
+                testing::HasSubstr("CreateArrayInstance: " + std::string(count) +
+                                   " items are more than the limit of 1000000"));
+  }
+}
+
 TEST_F(ToolsExportsTest, ALiteralAddressCallsBackAtOnce) {
   EXPECT_EQ(Eval<std::string>(R"lua(
     local got
@@ -84,7 +93,8 @@ TEST_F(ToolsExportsTest, ANameLookupCallsBackOnTheMainThreadQueue) {
 TEST(ToolsExportsLifetimeTest, AnAnswerAfterTheEnvironmentIsGoneIsDropped) {
   std::optional<test_support::ScriptHost> host;
   host.emplace(Brem::RegisterToolsExports);
-  host->Run(R"lua(Brem.Tools.GetIpAddress("localhost", function(address) print("answered " .. tostring(address)) end))lua");
+  host->Run(
+      R"lua(Brem.Tools.GetIpAddress("localhost", function(address) print("answered " .. tostring(address)) end))lua");
   host.reset();
   test_support::LogCapture log;
   // The answer comes from the I/O worker through the main-thread queue.
