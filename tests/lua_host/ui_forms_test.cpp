@@ -318,5 +318,12 @@ TEST_F(LuaForms, SmoothValueStepsASliderToItsValueAndEndsOnItExactly) {
   EXPECT_DOUBLE_EQ(host.Eval<double>("return slider.value"), 0.75);
 }
 
+TEST_F(LuaForms, TheFrameworksShutdownClosesOpenFormsWhileTheScriptsStillRun) {
+  Open("Shop");
+  Notes();
+  framework::GameEntry::ShutdownFramework();
+  EXPECT_EQ(Notes(), "Shop CClose true");
+}
+
 }  // namespace
 }  // namespace brem_test
