@@ -45,13 +45,13 @@ void RegisterUIFormExports() {
   // Form templates name the form logic and what it binds.
   engine::ComponentTypes::Register<LuaUIFormLogic>("Brem.LuaUIFormLogic")
       .Base<framework::UIFormLogic>()
-      .ReferenceArray<engine::Component>("BindComponents",
-                                         [](LuaUIFormLogic& form, std::vector<engine::Component*> components) {
-                                           form.BindComponents.clear();
-                                           for (engine::Component* component : components) {
-                                             form.BindComponents.push_back(engine::MakeHandle<engine::Object>(component));
-                                           }
-                                         });
+      .ReferenceArray<engine::GameObject>("BindComponents",
+                                          [](LuaUIFormLogic& form, std::vector<engine::GameObject*> objects) {
+                                            form.BindComponents.clear();
+                                            for (engine::GameObject* object : objects) {
+                                              form.BindComponents.push_back(engine::MakeHandle<engine::Object>(object));
+                                            }
+                                          });
   engine::ComponentTypes::Describe<LuaGuiGroupHelper>("Brem.LuaGuiGroupHelper").Base<framework::UIGroupHelper>();
 }
 

@@ -15,9 +15,14 @@ using framework::LogLevel;
 using test_support::BootFixture;
 
 // A form whose canvas is authored at 5 with a child canvas at 7.
-std::string FormTemplate(const std::string& name) {
+// LOGIC: the template names its form logic (else the UI manager adds it).
+std::string FormTemplate(const std::string& name, bool logic = false) {
+  const std::string named_logic =
+      logic ? R"(, {"type": "Brem.LuaUIFormLogic", "properties": {"BindComponents": [{"ref": "Child/Leaf"}, {"ref": "Child"}]}})"
+            : "";
   return R"({"version": 1, "root": {"name": ")" + name + R"(", "components": [
-      {"type": "Engine.RectTransform"}, {"type": "Engine.Canvas", "properties": {"sortingOrder": 5}}],
+      {"type": "Engine.RectTransform"}, {"type": "Engine.Canvas", "properties": {"sortingOrder": 5}})" +
+         named_logic + R"(],
     "children": [{"name": "Child", "components": [
       {"type": "Engine.RectTransform"}, {"type": "Engine.Canvas", "properties": {"sortingOrder": 7}}],
       "children": [{"name": "Leaf", "active": false, "components": [{"type": "Engine.RectTransform"}]}]}]}})";
@@ -61,7 +66,7 @@ class LuaForms : public testing::Test {
       : host(BootFixture::ScriptsOnly(
             true, R"({"ui": {"groups": [{"name": "Low", "depth": 1}, {"name": "Main", "depth": 2}]}})")) {
     for (const char* name : {"Shop", "Bag", "Low", "Ghost", "Broken"}) {
-      host.Write(std::string("UI/") + name + ".prefab", FormTemplate(name));
+      host.Write(std::string("UI/") + name + ".prefab", FormTemplate(name, std::string(name) == "Bag"));
     }
     host.Step();
     host.Eval<bool>(kClasses);
@@ -251,6 +256,14 @@ TEST_F(LuaForms, AScriptErrorInAFormMethodLeavesTheOpenComplete) {
   EXPECT_TRUE(logged);
 }
 
+TEST_F(LuaForms, ATemplateNamesItsFormLogicAndTheObjectsItBinds) {
+  const int bag = Open("Bag");
+  EXPECT_EQ(host.Eval<std::string>("local f = form(" + std::to_string(bag) + ") "
+                                   "return #f:GetComponents(Brem.LuaUIFormLogic) .. ' ' .. f.BindComponents.Count .. ' ' .. "
+                                   "f.BindComponents[0].name .. ' ' .. f.BindComponents[1].name"),
+            "1 2 Leaf Child");
+}
+
 TEST_F(LuaForms, ChildLookupAndTheMainFont) {
   const int shop = Open("Shop");
   const std::string f = "form(" + std::to_string(shop) + ")";
@@ -323,6 +336,22 @@ TEST_F(LuaForms, TheFrameworksShutdownClosesOpenFormsWhileTheScriptsStillRun) {
   Notes();
   framework::GameEntry::ShutdownFramework();
   EXPECT_EQ(Notes(), "Shop CClose true");
+}
+
+TEST_F(LuaForms, FormsClosingThemselvesAndOthersInTheirUpdateAreWalkedSafely) {
+  const int bag = Open("Bag");
+  // Before Shop opens: each form looks its methods up once.
+  host.Eval<bool>("local m = getmetatable(UIClass.Shop.New()).__index "
+                  "function m:CUpdate() note('shop update') UI:CloseUIForm(" + std::to_string(bag) + ") "
+                  "self.Controller:Close(true) end return true");
+  const int shop = host.Eval<int>("return Brem.UIExtension.Open('UI/Shop.prefab', 'Main')");
+  Notes();
+  host.Step(2, 0.1f);
+  EXPECT_EQ(Notes(),
+            "Shop CInit, Shop CPreOpen, Shop CDepthChanged, Bag CDepthChanged, Bag CCover, shop update, "
+            "Bag CClose false, Shop CDepthChanged, Shop CClose false");
+  EXPECT_FALSE(host.Eval<bool>("return UI:HasUIForm(" + std::to_string(shop) + ") or UI:HasUIForm(" +
+                               std::to_string(bag) + ")"));
 }
 
 }  // namespace
