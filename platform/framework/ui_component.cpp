@@ -87,6 +87,9 @@ int UIComponent::OpenUIForm(std::string asset_name, std::string_view group_name,
   if (group == nullptr) {
     throw std::invalid_argument("UI group '" + std::string(group_name) + "' does not exist");
   }
+  if (group->Helper() == nullptr) {
+    throw std::invalid_argument("UI group '" + std::string(group_name) + "' has lost its object");
+  }
   const int serial_id = ++serial_;
   if (ObjectBase* pooled = InstancePool().Spawn(asset_name)) {
     auto* object = std::any_cast<engine::Handle<engine::GameObject>>(pooled->Target()).Get();
@@ -277,6 +280,10 @@ UIFormLogic* UIComponent::MakeInstance(const std::string& asset_name, const std:
   const auto* loaded = dynamic_cast<const TemplateAsset*>(asset.get());
   if (loaded == nullptr) {
     Log::Error(Format("Open UI form '{0}' failed: the asset is no template", asset_name));
+    return nullptr;
+  }
+  if (group.Helper() == nullptr) {
+    Log::Error(Format("Open UI form '{0}' failed: UI group '{1}' has lost its object", asset_name, group.Name()));
     return nullptr;
   }
   engine::GameObject& object = loaded->Template().Instantiate(GetWorld(), &group.Helper()->GetTransform());

@@ -204,6 +204,16 @@ TEST_F(UIManager, LoadFailuresAndTemplatesWithoutLogicAreErrors) {
   EXPECT_EQ(Form(made).Name(), "Plain");
 }
 
+TEST_F(UIManager, AGroupWhoseObjectWasDestroyedOpensNothing) {
+  test_support::LogCapture log;
+  UI().OpenUIForm("UI/Bag.prefab", "Default");
+  framework.World().DestroyImmediate(UI().GetUIGroup("Default")->Helper()->GetGameObject());
+  framework.World().Step(0.1f);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Open UI form 'UI/Bag.prefab' failed: UI group 'Default' has lost its object"));
+  EXPECT_THROW(UI().OpenUIForm("UI/Bag.prefab", "Default"), std::invalid_argument);
+  EXPECT_TRUE(notes.empty());
+}
+
 TEST_F(UIManager, ARaisingNotificationLeavesTheBookkeepingComplete) {
   test_support::LogCapture log;
   UI().SetUIFormLogicFactory([](engine::GameObject& object) -> UIFormLogic& {
