@@ -10,6 +10,8 @@
 #include "lua_host/lua_event_bridge.hpp"
 #include "lua_host/lua_loader.hpp"
 #include "lua_host/lua_memory_leak_checker_helper.hpp"
+#include "lua_host/ui_extension.hpp"
+#include "lua_host/ui_form_exports.hpp"
 #include "platform/base/bytes.hpp"
 #include "platform/engine/component_types.hpp"
 #include "platform/framework/reference_pool.hpp"
@@ -138,6 +140,11 @@ void RegisterLuaHostExports() {
     RegisterLoader();
     RegisterEventBridge();
     RegisterDiagnostics();
+    RegisterUIFormExports();
+    {
+      scripting::StaticClass ui_extension("Brem.UIExtension");
+      AddUIExtensionFormMembers(ui_extension);
+    }
   });
 }
 

@@ -13,6 +13,7 @@
 #include "platform/framework/network_types.hpp"
 #include "platform/framework/project_file.hpp"
 #include "platform/framework/resource_component.hpp"
+#include "platform/framework/ui_settings.hpp"
 #include "platform/framework/web_transfer_settings.hpp"
 #include "platform/scripting/environment.hpp"
 #include "shell/host_options.hpp"
@@ -65,6 +66,8 @@ struct BootPlan {
   framework::ResourceMode resource_mode = framework::ResourceMode::Package;
   std::string resource_variant;
   framework::ResourceSettings resources;
+  // The UI groups and the pooling of form instances (the `ui` section).
+  framework::UISettings ui;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "lua_host/lua_component.hpp"
+#include "lua_host/lua_ui_form_logic.hpp"
 #include "net/kcp_network_channel.hpp"
 #include "net/wss_network_channel.hpp"
 #include "platform/framework/base_component.hpp"
@@ -81,6 +82,9 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
                                                      options);
         });
   }
+  // Groups get their canvases and forms their Lua logic before the groups are made.
+  InstallLuaUIForms(Manager<framework::UIComponent>(root));
+  Manager<framework::UIComponent>(root).ApplySettings(plan.ui);
   AddProcedures(Manager<framework::ProcedureComponent>(root), plan);
   auto& lua = root.AddComponent<LuaComponent>(plan.scripts, plan.lua_environment);
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;

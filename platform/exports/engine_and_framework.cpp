@@ -33,6 +33,7 @@ void RegisterEngineAndFramework() {
     RegisterDebugger();
     RegisterResourceUpdates();
     RegisterAssetLoading();
+    RegisterUIAndObjectPools();
     RegisterManagers();
     RegisterComponentTypes();
   });
