@@ -228,6 +228,7 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
   }
   plan.web_transfers = ReadWebTransfers(project, plan.tls_ca_file);
   plan.resources = framework::ReadResourceSettings(project, plan.resource_mode, plan.resource_variant);
+  plan.sound_groups = framework::ReadSoundSettings(project);
   return plan;
 }
 
