@@ -32,6 +32,7 @@ void RegisterEngineAndFramework() {
     RegisterWebTransfers();
     RegisterResourceUpdates();
     RegisterAssetLoading();
+    RegisterSoundPlaying();
     RegisterManagers();
     RegisterComponentTypes();
   });

@@ -31,6 +31,8 @@ void RegisterWebTransfers();
 void RegisterResourceUpdates();
 // The asset types and load statuses of the resource manager's loading.
 void RegisterAssetLoading();
+// The sound manager's play parameters, events and groups.
+void RegisterSoundPlaying();
 void RegisterManagers();
 // The component types of the engine and the framework (engine::ComponentTypes).
 void RegisterComponentTypes();

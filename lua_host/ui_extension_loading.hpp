@@ -1,0 +1,47 @@
+#pragma once
+
+#include <any>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/object.hpp"
+#include "platform/engine/texture.hpp"
+#include "platform/framework/asset_loading.hpp"
+
+namespace Brem {
+
+// The loading operations of UIExtension. Each loads through the resource
+// manager and reports every outcome as an event (queued fire): the asset
+// records with the load's user data and no sender, the sprite records with
+// IMAGE as the sender and no user data. The host never touches IMAGE.
+class UIExtension {
+ public:
+  // ASSETPATH is a full asset path, of any type (AssetTypeOfPath).
+  static void LoadAsset(const std::string& assetpath, std::any args, int priority);
+  // SPRITENAME is a path under the UI folder holding a sprite or a texture.
+  static void LoadSprite(const std::string& spriteName, std::any image, int priority);
+  // ASSETNAME is the path of a sprite inside an atlas folder: A/B/c.png is the
+  // sprite c of the atlas A/B.spriteatlas.
+  static void LoadSpriteFromAtlas(const std::string& assetName, std::any image, int priority);
+};
+
+// What LoadAsset loads a path as, by its extension: ".png" a texture,
+// ".spriteatlas" an atlas, ".prefab" a template, ".wav" and ".clip" a sound
+// clip, anything else text.
+framework::AssetType AssetTypeOfPath(std::string_view assetpath);
+
+// The atlas and sprite names of a path inside an atlas folder; no atlas name
+// when the path has no folder.
+struct AtlasSpritePath {
+  std::optional<std::string> atlas_name;
+  std::string sprite_name;
+};
+AtlasSpritePath SplitAtlasSpritePath(const std::string& assetName);
+
+// The sprite a loaded asset gives: the asset when it is exactly a sprite, one
+// over the whole texture when it is exactly a 2D texture, else none.
+std::shared_ptr<engine::Sprite> SpriteOfAsset(const std::shared_ptr<engine::Object>& asset);
+
+}  // namespace Brem
