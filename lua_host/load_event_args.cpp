@@ -8,9 +8,8 @@ namespace Brem {
 
 using framework::ReferencePool;
 
-std::shared_ptr<LoadAssetSuccessEventArgs> LoadAssetSuccessEventArgs::Create(std::string AssetName,
-                                                                             std::shared_ptr<engine::Object> Asset,
-                                                                             float duration, std::any userData) {
+std::shared_ptr<LoadAssetSuccessEventArgs> LoadAssetSuccessEventArgs::Create(
+    std::string AssetName, std::shared_ptr<engine::Object> Asset, float duration, std::any userData) {
   auto e = ReferencePool::Acquire<LoadAssetSuccessEventArgs>();
   e->AssetName = std::move(AssetName);
   e->Asset = std::move(Asset);
@@ -26,9 +25,8 @@ void LoadAssetSuccessEventArgs::Clear() {
   UserData.reset();
 }
 
-std::shared_ptr<LoadAssetFailureEventArgs> LoadAssetFailureEventArgs::Create(std::string AssetName,
-                                                                             framework::LoadResourceStatus status,
-                                                                             std::string message, std::any userData) {
+std::shared_ptr<LoadAssetFailureEventArgs> LoadAssetFailureEventArgs::Create(
+    std::string AssetName, framework::LoadResourceStatus status, std::string message, std::any userData) {
   auto e = ReferencePool::Acquire<LoadAssetFailureEventArgs>();
   e->AssetName = std::move(AssetName);
   e->Status = status;
@@ -69,10 +67,9 @@ void LoadSpriteSuccessEventArgs::Clear() {
   UserData.reset();
 }
 
-std::shared_ptr<LoadSpriteFailureEventArgs> LoadSpriteFailureEventArgs::Create(std::string spriteName,
-                                                                               std::optional<std::string> atlasName,
-                                                                               framework::LoadResourceStatus status,
-                                                                               std::string message, std::any userData) {
+std::shared_ptr<LoadSpriteFailureEventArgs> LoadSpriteFailureEventArgs::Create(
+    std::string spriteName, std::optional<std::string> atlasName, framework::LoadResourceStatus status,
+    std::string message, std::any userData) {
   auto e = ReferencePool::Acquire<LoadSpriteFailureEventArgs>();
   e->SpriteName = std::move(spriteName);
   e->AtlasName = std::move(atlasName);

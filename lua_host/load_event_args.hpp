@@ -19,7 +19,8 @@ class LoadAssetSuccessEventArgs final : public framework::GameEventArgs {
  public:
   static int EventId() { return framework::EventIdOf<LoadAssetSuccessEventArgs>(); }
   int Id() const override { return EventId(); }
-  static std::shared_ptr<LoadAssetSuccessEventArgs> Create(std::string AssetName, std::shared_ptr<engine::Object> Asset,
+  static std::shared_ptr<LoadAssetSuccessEventArgs> Create(std::string AssetName,
+                                                           std::shared_ptr<engine::Object> Asset,
                                                            float duration, std::any userData);
   void Clear() override;
 
@@ -33,7 +34,8 @@ class LoadAssetFailureEventArgs final : public framework::GameEventArgs {
  public:
   static int EventId() { return framework::EventIdOf<LoadAssetFailureEventArgs>(); }
   int Id() const override { return EventId(); }
-  static std::shared_ptr<LoadAssetFailureEventArgs> Create(std::string AssetName, framework::LoadResourceStatus status,
+  static std::shared_ptr<LoadAssetFailureEventArgs> Create(std::string AssetName,
+                                                           framework::LoadResourceStatus status,
                                                            std::string message, std::any userData);
   void Clear() override;
 
@@ -53,8 +55,8 @@ class LoadSpriteSuccessEventArgs final : public framework::GameEventArgs {
                                                             std::optional<std::string> atlasName,
                                                             std::shared_ptr<engine::Sprite> sprite,
                                                             std::shared_ptr<engine::SpriteAtlas> atlas,
-                                                            std::shared_ptr<engine::Object> asset, float duration,
-                                                            std::any userData);
+                                                            std::shared_ptr<engine::Object> asset,
+                                                            float duration, std::any userData);
   void Clear() override;
 
   std::string SpriteName;
@@ -72,8 +74,8 @@ class LoadSpriteFailureEventArgs final : public framework::GameEventArgs {
   int Id() const override { return EventId(); }
   static std::shared_ptr<LoadSpriteFailureEventArgs> Create(std::string spriteName,
                                                             std::optional<std::string> atlasName,
-                                                            framework::LoadResourceStatus status, std::string message,
-                                                            std::any userData);
+                                                            framework::LoadResourceStatus status,
+                                                            std::string message, std::any userData);
   void Clear() override;
 
   std::string SpriteName;

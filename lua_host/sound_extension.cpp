@@ -54,8 +54,8 @@ int SoundExtension::PlayMusic(const std::string& music, std::any userData) {
   params.volume_in_sound_group = 1.0f;
   params.fade_in_seconds = 1.0f;
   params.spatial_blend = 0.0f;
-  const int serial = Sound().PlaySound(AssetUtility::GetMusicAsset(music), "Music", params, nullptr,
-                                       std::move(userData));
+  const int serial =
+      Sound().PlaySound(AssetUtility::GetMusicAsset(music), "Music", params, nullptr, std::move(userData));
   s_MusicSerialId = serial;
   return serial;
 }
@@ -85,7 +85,8 @@ int SoundExtension::PlayUISfx(const std::string& uiSfx, int priority, float /*vo
   params.loop = false;
   params.volume_in_sound_group = 1.0f;
   params.spatial_blend = 0.0f;
-  return Sound().PlaySound(AssetUtility::GetMusicAsset(uiSfx), "UISound", params, nullptr, std::move(userData));
+  return Sound().PlaySound(AssetUtility::GetMusicAsset(uiSfx), "UISound", params, nullptr,
+                           std::move(userData));
 }
 
 bool SoundExtension::StopSfx(int serialid) {

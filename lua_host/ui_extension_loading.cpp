@@ -40,7 +40,8 @@ const framework::LoadAssetCallbacks& AssetCallbacks() {
          const std::any& userData) {
         if (asset == nullptr) {
           Post({}, LoadAssetFailureEventArgs::Create(assetName, LoadResourceStatus::NotExist,
-                                                     framework::Format("load asset:{0}, failed", assetName), userData));
+                                                     framework::Format("load asset:{0}, failed", assetName),
+                                                     userData));
           return;
         }
         Post({}, LoadAssetSuccessEventArgs::Create(assetName, asset, duration, userData));
@@ -98,10 +99,14 @@ std::shared_ptr<engine::Sprite> SpriteOfAsset(const std::shared_ptr<engine::Obje
     return std::static_pointer_cast<engine::Sprite>(asset);
   }
   if (type == typeid(engine::Texture2D)) {
-    auto texture = std::static_pointer_cast<engine::Texture2D>(asset);
-    return engine::Sprite::Create(texture->GetName(), std::move(texture));
+    return engine::Sprite::Create(asset->GetName(), std::static_pointer_cast<engine::Texture2D>(asset));
   }
   return nullptr;
+}
+
+std::string LoadSpriteFailedMessage(const std::string& spriteName, const engine::Object* asset) {
+  const std::string type = asset == nullptr ? std::string("null") : std::string(asset->TypeName());
+  return framework::Format("load sprite:{0}, failed {1}", spriteName, type);
 }
 
 void UIExtension::LoadAsset(const std::string& assetpath, std::any args, int priority) {
@@ -113,17 +118,15 @@ void UIExtension::LoadSprite(const std::string& spriteName, std::any image, int 
   callbacks.success = [image, spriteName](const std::string&, const std::shared_ptr<engine::Object>& asset,
                                           float duration, const std::any&) {
     if (auto sprite = SpriteOfAsset(asset)) {
-      Post(image, LoadSpriteSuccessEventArgs::Create(spriteName, std::nullopt, std::move(sprite), nullptr, asset,
-                                                     duration, {}));
+      Post(image, LoadSpriteSuccessEventArgs::Create(spriteName, std::nullopt, std::move(sprite), nullptr,
+                                                     asset, duration, {}));
       return;
     }
-    const std::string type = asset == nullptr ? std::string("null") : std::string(asset->TypeName());
     Post(image, LoadSpriteFailureEventArgs::Create(spriteName, std::nullopt, LoadResourceStatus::NotExist,
-                                                   framework::Format("load sprite:{0}, failed {1}", spriteName, type),
-                                                   {}));
+                                                   LoadSpriteFailedMessage(spriteName, asset.get()), {}));
   };
-  callbacks.failure = [image, spriteName](const std::string&, LoadResourceStatus status, const std::string& message,
-                                          const std::any&) {
+  callbacks.failure = [image, spriteName](const std::string&, LoadResourceStatus status,
+                                          const std::string& message, const std::any&) {
     Post(image, LoadSpriteFailureEventArgs::Create(spriteName, std::nullopt, status, message, {}));
   };
   Resources().LoadAsset(AssetUtility::GetUIImagePath(spriteName), framework::AssetType::Sprite, priority,
@@ -134,30 +137,30 @@ void UIExtension::LoadSpriteFromAtlas(const std::string& assetName, std::any ima
   AtlasSpritePath path = SplitAtlasSpritePath(assetName);
   if (!path.atlas_name) {
     // No folder, so no atlas: reported like an atlas that is not there.
-    Post(std::move(image),
-         LoadSpriteFailureEventArgs::Create(path.sprite_name, std::nullopt, LoadResourceStatus::NotExist,
-                                            framework::Format("load sprite altas:{0}, failed", assetName), {}));
+    Post(std::move(image), LoadSpriteFailureEventArgs::Create(
+                               path.sprite_name, std::nullopt, LoadResourceStatus::NotExist,
+                               framework::Format("load sprite altas:{0}, failed", assetName), {}));
     return;
   }
   const std::string atlasName = *path.atlas_name;
   const std::string spriteName = path.sprite_name;
   framework::LoadAssetCallbacks callbacks;
-  callbacks.success = [image, assetName, atlasName, spriteName](
-                          const std::string&, const std::shared_ptr<engine::Object>& asset, float duration,
-                          const std::any&) {
+  callbacks.success = [image, assetName, atlasName, spriteName](const std::string&,
+                                                                const std::shared_ptr<engine::Object>& asset,
+                                                                float duration, const std::any&) {
     auto atlas = std::dynamic_pointer_cast<engine::SpriteAtlas>(asset);
     if (atlas == nullptr) {
-      Post(image, LoadSpriteFailureEventArgs::Create(spriteName, atlasName, LoadResourceStatus::NotExist,
-                                                     framework::Format("load sprite altas:{0}, failed", assetName),
-                                                     {}));
+      Post(image, LoadSpriteFailureEventArgs::Create(
+                      spriteName, atlasName, LoadResourceStatus::NotExist,
+                      framework::Format("load sprite altas:{0}, failed", assetName), {}));
       return;
     }
     auto sprite = atlas->GetSprite(spriteName);
     if (sprite == nullptr) {
       Post(image, LoadSpriteFailureEventArgs::Create(
                       spriteName, atlasName, LoadResourceStatus::NotExist,
-                      framework::Format("load sprite altas:{0}, failed. sprite:{1} is not in altas:{2}", assetName,
-                                        spriteName, atlasName),
+                      framework::Format("load sprite altas:{0}, failed. sprite:{1} is not in altas:{2}",
+                                        assetName, spriteName, atlasName),
                       {}));
       return;
     }

@@ -44,4 +44,7 @@ AtlasSpritePath SplitAtlasSpritePath(const std::string& assetName);
 // over the whole texture when it is exactly a 2D texture, else none.
 std::shared_ptr<engine::Sprite> SpriteOfAsset(const std::shared_ptr<engine::Object>& asset);
 
+// "load sprite:{0}, failed {1}": {1} is the asset's type name, or "null".
+std::string LoadSpriteFailedMessage(const std::string& spriteName, const engine::Object* asset);
+
 }  // namespace Brem

@@ -58,7 +58,8 @@ void RegisterSoundPlaying() {
       .Property("Mute", &SoundGroup::Mute, &SoundGroup::SetMute)
       .Property("Volume", &SoundGroup::Volume, &SoundGroup::SetVolume)
       .Property("AvoidBeingReplacedBySamePriority", &SoundGroup::AvoidBeingReplacedBySamePriority)
-      .Property("SoundAgentCount", [](const SoundGroup& group) { return static_cast<int>(group.Agents().size()); })
+      .Property("SoundAgentCount",
+                [](const SoundGroup& group) { return static_cast<int>(group.Agents().size()); })
       .Property("PlayingSoundCount", [](const SoundGroup& group) {
         int playing = 0;
         for (const auto& agent : group.Agents()) {
@@ -86,11 +87,10 @@ void AddSoundPlayingMembers(scripting::Class<SoundComponent>& sound) {
       .Method("StopSound", &SoundComponent::StopSound, scripting::Defaults(0.0f))
       .Method("StopAllSounds", &SoundComponent::StopAllSounds, scripting::Defaults(0.0f))
       .Method("IsLoadingSound", &SoundComponent::IsLoadingSound)
-      .Method("GetSoundGroup", [](const SoundComponent& self,
-                                  const std::string& name) { return self.GetSoundGroup(name); })
-      .Property("LoadingSoundCount", [](const SoundComponent& self) {
-        return static_cast<int>(self.LoadingSoundCount());
-      });
+      .Method("GetSoundGroup",
+              [](const SoundComponent& self, const std::string& name) { return self.GetSoundGroup(name); })
+      .Property("LoadingSoundCount",
+                [](const SoundComponent& self) { return static_cast<int>(self.LoadingSoundCount()); });
 }
 
 }  // namespace exports

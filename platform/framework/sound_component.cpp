@@ -102,9 +102,8 @@ void SoundAgent::Advance(float delta) {
   if (fade_seconds_ > 0.0f) {
     fade_elapsed_ += delta;
     // Frame deltas summed in floats fall short of a fade's end by rounding.
-    const float progress = fade_elapsed_ >= fade_seconds_ - kTimeEpsilon
-                               ? 1.0f
-                               : fade_elapsed_ / fade_seconds_;
+    const float progress =
+        fade_elapsed_ >= fade_seconds_ - kTimeEpsilon ? 1.0f : fade_elapsed_ / fade_seconds_;
     fade_ = stopping_ ? fade_from_ * (1.0f - progress) : fade_from_ + (1.0f - fade_from_) * progress;
     if (progress >= 1.0f) {
       fade_seconds_ = 0.0f;
@@ -183,18 +182,21 @@ SoundComponent::SoundComponent() : self_(std::make_shared<SoundComponent*>(this)
 
 SoundComponent::~SoundComponent() = default;
 
-bool SoundComponent::AddSoundGroup(std::string name, int agent_count, bool avoid_being_replaced_by_same_priority) {
+bool SoundComponent::AddSoundGroup(std::string name, int agent_count,
+                                   bool avoid_being_replaced_by_same_priority) {
   if (name.empty() || agent_count < 0 || HasSoundGroup(name)) {
     return false;
   }
-  groups_.push_back(std::make_unique<SoundGroup>(std::move(name), agent_count, avoid_being_replaced_by_same_priority));
+  groups_.push_back(
+      std::make_unique<SoundGroup>(std::move(name), agent_count, avoid_being_replaced_by_same_priority));
   return true;
 }
 
 void SoundComponent::ApplySettings(const std::vector<SoundGroupSettings>& groups) {
   for (const SoundGroupSettings& settings : groups) {
     if (!AddSoundGroup(settings.name, settings.agent_count, settings.avoid_being_replaced_by_same_priority)) {
-      throw std::runtime_error("sound group '" + settings.name + "' cannot be added (empty, repeated or a negative "
+      throw std::runtime_error("sound group '" + settings.name +
+                               "' cannot be added (empty, repeated or a negative "
                                "agent count)");
     }
     SoundGroup& group = *groups_.back();
@@ -220,8 +222,9 @@ std::vector<SoundGroup*> SoundComponent::GetAllSoundGroups() const {
   return groups;
 }
 
-int SoundComponent::PlaySound(std::string asset_name, std::string_view group_name, const PlaySoundParams& params,
-                              engine::Handle<engine::Component> binding, std::any user_data) {
+int SoundComponent::PlaySound(std::string asset_name, std::string_view group_name,
+                              const PlaySoundParams& params, engine::Handle<engine::Component> binding,
+                              std::any user_data) {
   if (IsShutDown()) {
     return 0;
   }
@@ -263,7 +266,8 @@ int SoundComponent::PlaySound(std::string asset_name, std::string_view group_nam
   return serial_id;
 }
 
-void SoundComponent::OnClipLoaded(int serial_id, const std::shared_ptr<engine::Object>& asset, float duration) {
+void SoundComponent::OnClipLoaded(int serial_id, const std::shared_ptr<engine::Object>& asset,
+                                  float duration) {
   const auto found = loading_.find(serial_id);
   if (found == loading_.end()) {
     return;  // stopped while loading
@@ -273,8 +277,9 @@ void SoundComponent::OnClipLoaded(int serial_id, const std::shared_ptr<engine::O
   auto clip = std::dynamic_pointer_cast<engine::AudioClip>(asset);
   SoundGroup* group = GetSoundGroup(loading.group_name);
   if (clip == nullptr || group == nullptr) {
-    Fail(serial_id, loading.asset_name, loading.group_name, loading.params, PlaySoundErrorCode::LoadAssetFailure,
-         "'" + loading.asset_name + "' is not a sound clip", std::move(loading.user_data));
+    Fail(serial_id, loading.asset_name, loading.group_name, loading.params,
+         PlaySoundErrorCode::LoadAssetFailure, "'" + loading.asset_name + "' is not a sound clip",
+         std::move(loading.user_data));
     return;
   }
   SoundAgent* agent = group->ChooseAgent(loading.params.priority);
@@ -303,8 +308,8 @@ void SoundComponent::OnClipFailed(int serial_id, const std::string& message) {
   }
   Loading loading = std::move(found->second);
   loading_.erase(found);
-  Fail(serial_id, loading.asset_name, loading.group_name, loading.params, PlaySoundErrorCode::LoadAssetFailure,
-       message, std::move(loading.user_data));
+  Fail(serial_id, loading.asset_name, loading.group_name, loading.params,
+       PlaySoundErrorCode::LoadAssetFailure, message, std::move(loading.user_data));
 }
 
 void SoundComponent::Fail(int serial_id, const std::string& asset_name, const std::string& group_name,

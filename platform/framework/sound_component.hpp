@@ -69,7 +69,8 @@ class SoundAgent {
 // A named group of sounds with its own mute flag, volume and agents.
 class SoundGroup {
  public:
-  explicit SoundGroup(std::string name, int agent_count = 1, bool avoid_being_replaced_by_same_priority = false);
+  explicit SoundGroup(std::string name, int agent_count = 1,
+                      bool avoid_being_replaced_by_same_priority = false);
   const std::string& Name() const noexcept { return name_; }
   bool Mute() const noexcept { return mute_; }
   void SetMute(bool mute) noexcept { mute_ = mute; }
@@ -127,7 +128,8 @@ class SoundComponent final : public FrameworkComponent {
 
   // False, adding nothing, for an empty name or one already present, or an
   // agent count below 0.
-  bool AddSoundGroup(std::string name, int agent_count = 1, bool avoid_being_replaced_by_same_priority = false);
+  bool AddSoundGroup(std::string name, int agent_count = 1,
+                     bool avoid_being_replaced_by_same_priority = false);
   // Adds the groups of the settings with their mute flags and volumes;
   // throws std::runtime_error naming a group that cannot be added.
   void ApplySettings(const std::vector<SoundGroupSettings>& groups);
@@ -168,7 +170,8 @@ class SoundComponent final : public FrameworkComponent {
   void OnClipLoaded(int serial_id, const std::shared_ptr<engine::Object>& asset, float duration);
   void OnClipFailed(int serial_id, const std::string& message);
   void Fail(int serial_id, const std::string& asset_name, const std::string& group_name,
-            const PlaySoundParams& params, PlaySoundErrorCode code, const std::string& message, std::any user_data);
+            const PlaySoundParams& params, PlaySoundErrorCode code, const std::string& message,
+            std::any user_data);
   void Post(std::shared_ptr<GameEventArgs> e);
 
   std::vector<std::unique_ptr<SoundGroup>> groups_;

@@ -20,7 +20,12 @@ struct PlaySoundParams {
   float spatial_blend = 0.0f;  // 0 flat, 1 fully positioned
 };
 
-enum class PlaySoundErrorCode { SoundGroupNotExist, SoundGroupHasNoAgent, LoadAssetFailure, IgnoredDueToLowPriority };
+enum class PlaySoundErrorCode {
+  SoundGroupNotExist,
+  SoundGroupHasNoAgent,
+  LoadAssetFailure,
+  IgnoredDueToLowPriority
+};
 
 // The clip loaded and an agent plays it.
 class PlaySoundSuccessEventArgs final : public GameEventArgs {

@@ -137,7 +137,8 @@ TEST_F(SoundExtensionTest, MuteAndVolumeChangeTheGroupAndAreStoredAtOnce) {
        ":GetBool(Brem.Constant.Setting.MusicMuted) == true"},
       {"Brem.SoundExtension.SetVolume('UISound', 0.25)", "Brem.Setting.UISoundVolume",
        "Brem.SoundExtension.GetVolume('UISound') == 0.25 and "
-       "Framework.GameEntry.GetComponent(Framework.SettingComponent):GetFloat(Brem.Constant.Setting.UISoundVolume) "
+       "Framework.GameEntry.GetComponent(Framework.SettingComponent):GetFloat(Brem.Constant.Setting."
+       "UISoundVolume) "
        "== 0.25"},
       {"Brem.SoundExtension.Mute('Sound', false)", "Brem.Setting.SoundMuted",
        "not Brem.SoundExtension.IsMuted('Sound')"},
@@ -183,12 +184,13 @@ TEST_F(SoundExtensionTest, InvalidGroupNamesWarnStoreNothingAndReadAsMutedAndSil
 }
 
 TEST_F(SoundExtensionTest, SettingKeysAreConstantsOfTheNestedClass) {
-  EXPECT_EQ(host_.Eval<std::string>(R"(
+  EXPECT_EQ(
+      host_.Eval<std::string>(R"(
     local s = Brem.Constant.Setting
     return table.concat({s.SoundGroupMuted, s.MusicMuted, s.SoundMuted, s.UISoundMuted,
                          s.SoundGroupVolume, s.MusicVolume, s.SoundVolume, s.UISoundVolume}, " "))"),
-            "Brem.Setting.{0}Muted Brem.Setting.MusicMuted Brem.Setting.SoundMuted Brem.Setting.UISoundMuted "
-            "Brem.Setting.{0}Volume Brem.Setting.MusicVolume Brem.Setting.SoundVolume Brem.Setting.UISoundVolume");
+      "Brem.Setting.{0}Muted Brem.Setting.MusicMuted Brem.Setting.SoundMuted Brem.Setting.UISoundMuted "
+      "Brem.Setting.{0}Volume Brem.Setting.MusicVolume Brem.Setting.SoundVolume Brem.Setting.UISoundVolume");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <any>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,16 +62,20 @@ class SoundManager : public testing::Test {
     }));
     sound_->ApplySettings({{"Music", 2}, {"Sound", 1}, {"Fair", 1, true}, {"Silent", 0}});
     events->Subscribe(PlaySoundSuccessEventArgs::EventId(),
-                      EventHandler([this](const std::any&, const std::shared_ptr<GameEventArgs>& e) {
-                        const auto& r = static_cast<const PlaySoundSuccessEventArgs&>(*e);
-                        heard_.played.push_back(Played{r.SerialId, r.SoundGroupName, r.UserData});
-                      }, this));
+                      EventHandler(
+                          [this](const std::any&, const std::shared_ptr<GameEventArgs>& e) {
+                            const auto& r = static_cast<const PlaySoundSuccessEventArgs&>(*e);
+                            heard_.played.push_back(Played{r.SerialId, r.SoundGroupName, r.UserData});
+                          },
+                          this));
     events->Subscribe(PlaySoundFailureEventArgs::EventId(),
-                      EventHandler([this](const std::any&, const std::shared_ptr<GameEventArgs>& e) {
-                        const auto& r = static_cast<const PlaySoundFailureEventArgs&>(*e);
-                        heard_.failed.push_back(
-                            Failed{r.SerialId, r.SoundAssetName, r.ErrorCode, r.ErrorMessage, r.UserData});
-                      }, this));
+                      EventHandler(
+                          [this](const std::any&, const std::shared_ptr<GameEventArgs>& e) {
+                            const auto& r = static_cast<const PlaySoundFailureEventArgs&>(*e);
+                            heard_.failed.push_back(Failed{r.SerialId, r.SoundAssetName, r.ErrorCode,
+                                                           r.ErrorMessage, r.UserData});
+                          },
+                          this));
   }
 
   // Steps frames of DELTA seconds until SECONDS have passed.
