@@ -1,12 +1,14 @@
 -- The demo's main script: loads over a few frames, starts two timers, posts an
 -- event to itself, talks to the echo server the project file names (bremecho,
--- started by scripts/demo), counts frames and asks the host to quit.
+-- started by scripts/demo), plays a sound and loads sprites, counts frames and
+-- asks the host to quit.
 local Game = Brem.Game
 local LuaCallStatic = Brem.LuaCallStatic
 local LuaSendEventArgs = Brem.LuaSendEventArgs
 
 local greeting = require("game_lua/brem_lua/greeting")
 local echo = require("game_lua/brem_lua/echo")
+local media = require("game_lua/brem_lua/media")
 
 local loadSteps = 0
 local frames = 0
@@ -31,6 +33,7 @@ function ClientInit()
   LuaCallStatic.FireEvent(7, nil, "hello from ClientInit")
   say("posted event type 7; it arrives at the next event pool update")
   echo.start(say)
+  media.start(say)
 
   local ticks = 0
   Game.Timer:Add(100, 0, function(sn)
