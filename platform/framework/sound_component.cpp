@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/engine/game_object.hpp"
@@ -17,6 +18,13 @@ namespace framework {
 namespace {
 
 constexpr float kTimeEpsilon = 1e-5f;
+
+// Main thread only, as the manager is.
+int NextSerialId() {
+  static int next = 0;
+  next = next == std::numeric_limits<int>::max() ? 1 : next + 1;
+  return next;
+}
 
 }  // namespace
 
@@ -228,7 +236,7 @@ int SoundComponent::PlaySound(std::string asset_name, std::string_view group_nam
   if (IsShutDown()) {
     return 0;
   }
-  const int serial_id = next_serial_++;
+  const int serial_id = NextSerialId();
   SoundGroup* group = GetSoundGroup(group_name);
   if (group == nullptr) {
     Fail(serial_id, asset_name, std::string(group_name), params, PlaySoundErrorCode::SoundGroupNotExist,

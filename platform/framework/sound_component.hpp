@@ -140,7 +140,8 @@ class SoundComponent final : public FrameworkComponent {
   std::size_t SoundGroupCount() const noexcept { return groups_.size(); }
 
   // Loads the clip and plays it in the group; returns the sound's serial id
-  // (0 once shut down). Every outcome is an event, also an unknown group.
+  // (0 once shut down). Ids are unique in the process, so an id kept from a
+  // framework that was restarted never names a sound of the new one. Every outcome is an event, also an unknown group.
   // BINDING may be none.
   int PlaySound(std::string asset_name, std::string_view group_name, const PlaySoundParams& params = {},
                 engine::Handle<engine::Component> binding = nullptr, std::any user_data = {});
@@ -176,7 +177,6 @@ class SoundComponent final : public FrameworkComponent {
 
   std::vector<std::unique_ptr<SoundGroup>> groups_;
   std::map<int, Loading> loading_;
-  int next_serial_ = 1;
   std::uint64_t next_order_ = 1;
   // Load callbacks hold it weakly, so none reaches a manager that is gone.
   std::shared_ptr<SoundComponent*> self_;

@@ -46,8 +46,11 @@ TEST(SoundPlayingExportsTest, ScriptsPlayInGroupsAndHearOfEachOutcome) {
   )");
   host.World().Step(0.1f);
   host.World().Step(0.1f);
+  const int looped = host.Run("return looped").As<int>(0);
+  EXPECT_EQ(host.Run("return plain").As<int>(0), looped + 1);
   EXPECT_EQ(host.Run("return table.concat(seen, ' | ')").As<std::string>(0),
-            "failed 3 true 9 4 | played 1 Voice mine | played 2 Voice nil");
+            "failed " + std::to_string(looped + 2) + " true 9 4 | played " + std::to_string(looped) +
+                " Voice mine | played " + std::to_string(looped + 1) + " Voice nil");
   scripting::LuaResults state = host.Run(R"(
     local voice = sound:GetSoundGroup("Voice")
     return voice.SoundAgentCount, voice.PlayingSoundCount, sound:StopSound(looped, 1), sound:StopSound(lost)

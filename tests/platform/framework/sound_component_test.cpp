@@ -328,6 +328,19 @@ TEST_F(SoundManager, ABoundSoundFollowsItsObjectAndStopsWhenItGoes) {
   }
 }
 
+TEST(SoundSerialIds, ARestartedFrameworkNeverReusesAnId) {
+  std::vector<int> ids;
+  for (int run = 0; run < 2; ++run) {
+    test_support::FrameworkRoot framework;
+    auto* sound = GameEntry::GetComponent<SoundComponent>();
+    sound->AddSoundGroup("Music", 2);
+    ids.push_back(sound->PlaySound("a.clip", "Music"));
+    ids.push_back(sound->PlaySound("b.clip", "Music"));
+  }
+  EXPECT_EQ(ids[1], ids[0] + 1);
+  EXPECT_GT(ids[2], ids[1]) << "a kept music id must not stop a sound of the new framework";
+}
+
 TEST(SoundSettings, TheSectionNamesTheGroups) {
   const auto defaults = ReadSoundSettings(ProjectFile::FromText("{}", "."));
   ASSERT_EQ(defaults.size(), 3u);
