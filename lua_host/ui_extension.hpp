@@ -13,8 +13,8 @@ namespace Brem {
 
 class LuaUIFormLogic;
 
-// The form operations of UIExtension (its loading operations are in
-// ui_extension_loading.hpp).
+// The form and loading operations of scripts' UIExtension (the loading
+// helpers are in ui_extension_loading.hpp).
 class UIExtension {
  public:
   UIExtension() = delete;
@@ -30,6 +30,18 @@ class UIExtension {
   static engine::Routine FadeToAlpha(engine::CanvasGroup& group, float alpha, float duration,
                                      engine::Callback<void()> CoOver);
   static engine::Routine SmoothValue(engine::Slider& slider, float value, float duration);
+
+  // Loading: each loads through the resource
+  // manager and reports every outcome as an event (queued fire): the asset
+  // records with the load's user data and no sender, the sprite records with
+  // IMAGE as the sender and no user data. The host never touches IMAGE.
+  // ASSETPATH is a full asset path, of any type (AssetTypeOfPath).
+  static void LoadAsset(const std::string& assetpath, std::any args, int priority);
+  // SPRITENAME is a path under the UI folder holding a sprite or a texture.
+  static void LoadSprite(const std::string& spriteName, std::any image, int priority);
+  // ASSETNAME is the path of a sprite inside an atlas folder: A/B/c.png is the
+  // sprite c of the atlas A/B.spriteatlas.
+  static void LoadSpriteFromAtlas(const std::string& assetName, std::any image, int priority);
 };
 
 // Adds the form operations to the scripts' Brem.UIExtension.

@@ -241,6 +241,7 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
   plan.device_tool = android::DeviceToolSettings::FromJson(project.Section("sdk"));
   plan.resources = framework::ReadResourceSettings(project, plan.resource_mode, plan.resource_variant);
   plan.ui = framework::ReadUISettings(project);
+  plan.sound_groups = framework::ReadSoundSettings(project);
   return plan;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/framework/project_file.hpp"
 #include "platform/framework/resource_component.hpp"
 #include "platform/framework/ui_settings.hpp"
+#include "platform/framework/sound_settings.hpp"
 #include "platform/framework/web_transfer_settings.hpp"
 #include "platform/scripting/environment.hpp"
 #include "shell/host_options.hpp"
@@ -68,6 +69,8 @@ struct BootPlan {
   framework::ResourceSettings resources;
   // The UI groups and the pooling of form instances (the `ui` section).
   framework::UISettings ui;
+  // The sound manager's groups (the `sound` section).
+  std::vector<framework::SoundGroupSettings> sound_groups;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).

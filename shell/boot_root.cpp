@@ -14,6 +14,7 @@
 #include "platform/framework/network_component.hpp"
 #include "platform/framework/procedure_component.hpp"
 #include "platform/framework/resource_component.hpp"
+#include "platform/framework/sound_component.hpp"
 #include "platform/framework/web_request_component.hpp"
 #include "sdk/sdk_helper.hpp"
 #include "shell/game.hpp"
@@ -72,6 +73,7 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   resources.SetResourceMode(plan.resource_mode);
   resources.SetCurrentVariant(plan.resource_variant);
   resources.ApplySettings(plan.resources);
+  Manager<framework::SoundComponent>(root).ApplySettings(plan.sound_groups);
   // WebSocket channels: 4 plain, 5 secure.
   for (const int type : {4, 5}) {
     Manager<framework::NetworkComponent>(root).RegisterChannelKind(

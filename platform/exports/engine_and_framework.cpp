@@ -34,6 +34,7 @@ void RegisterEngineAndFramework() {
     RegisterResourceUpdates();
     RegisterAssetLoading();
     RegisterUIAndObjectPools();
+    RegisterSoundPlaying();
     RegisterManagers();
     RegisterComponentTypes();
   });

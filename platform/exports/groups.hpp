@@ -35,6 +35,8 @@ void RegisterResourceUpdates();
 void RegisterAssetLoading();
 // The UI manager with its forms and groups, and the object pools.
 void RegisterUIAndObjectPools();
+// The sound manager's play parameters, events and groups.
+void RegisterSoundPlaying();
 void RegisterManagers();
 // The component types of the engine and the framework (engine::ComponentTypes).
 void RegisterComponentTypes();

@@ -1,7 +1,8 @@
 -- The demo's main script: loads over a few frames, starts two timers, posts an
 -- event to itself, talks to the echo server the project file names (bremecho,
--- started by scripts/demo), opens a form that fades in and out, counts frames
--- and asks the host to quit once the form is closed.
+-- started by scripts/demo), opens a form that fades in and out, plays a sound
+-- and loads sprites, counts frames and asks the host to quit once the form is
+-- closed.
 local Game = Brem.Game
 local LuaCallStatic = Brem.LuaCallStatic
 local LuaSendEventArgs = Brem.LuaSendEventArgs
@@ -9,6 +10,7 @@ local LuaSendEventArgs = Brem.LuaSendEventArgs
 local greeting = require("game_lua/brem_lua/greeting")
 local echo = require("game_lua/brem_lua/echo")
 local welcome = require("game_lua/UI/Welcome/Welcome")
+local media = require("game_lua/brem_lua/media")
 
 local loadSteps = 0
 local frames = 0
@@ -35,6 +37,7 @@ function ClientInit()
   say("posted event type 7; it arrives at the next event pool update")
   echo.start(say)
   Brem.UIExtension.Open("Assets/BundleResources/UI/Welcome.prefab", "Default", "hello")
+  media.start(say)
 
   local ticks = 0
   Game.Timer:Add(100, 0, function(sn)
