@@ -7,6 +7,7 @@
 
 #include "lua_host/child_lookup.hpp"
 #include "lua_host/lua_component.hpp"
+#include "lua_host/sound_extension.hpp"
 #include "lua_host/ui_extension.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/layers.hpp"
@@ -124,6 +125,10 @@ void LuaUIFormLogic::Close(bool ignoreFade) {
       UIExtension::CloseUIForm(*self.Get());
     }
   }(engine::MakeHandle(this)));
+}
+
+void LuaUIFormLogic::PlayUISound(const std::string& sfx, int priority) {
+  SoundExtension::PlayUISfx(sfx, priority, 1.0f, std::any());
 }
 
 void LuaUIFormLogic::SetMainFont(engine::Font* font) {

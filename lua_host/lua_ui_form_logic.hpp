@@ -50,6 +50,9 @@ class LuaUIFormLogic final : public framework::UIFormLogic {
   // script and finds the instance again.
   void ClearLuaTableCache();
   void Close(bool ignoreFade = false);
+  // An interface sound through SoundExtension.PlayUISfx; its serial id is not
+  // handed back.
+  void PlayUISound(const std::string& sfx, int priority);
   // Null or destroyed: the error "Main font is invalid." and the font stays.
   static void SetMainFont(engine::Font* font);
   static engine::Font* MainFont() noexcept { return s_MainFont.Get(); }

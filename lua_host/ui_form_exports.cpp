@@ -32,6 +32,7 @@ void RegisterUIFormExports() {
               scripting::Defaults(static_cast<engine::Transform*>(nullptr)))
       .Method("ClearLuaTableCache", &LuaUIFormLogic::ClearLuaTableCache)
       .Method("Close", &LuaUIFormLogic::Close, scripting::Defaults(false))
+      .Method("PlayUISound", &LuaUIFormLogic::PlayUISound)
       .Method("SetVisible", &LuaUIFormLogic::SetVisible)
       .Method("IsVisible", &LuaUIFormLogic::IsVisible)
       .Method("FadeIn", &LuaUIFormLogic::FadeIn)

@@ -5,6 +5,7 @@
 
 #include "platform/framework/game_entry.hpp"
 #include "platform/framework/log.hpp"
+#include "platform/framework/sound_component.hpp"
 #include "platform/framework/ui_component.hpp"
 #include "tests/support/boot_fixture.hpp"
 
@@ -329,6 +330,29 @@ TEST_F(LuaForms, SmoothValueStepsASliderToItsValueAndEndsOnItExactly) {
   EXPECT_LT(second, 0.75);
   host.Step(5, 0.1f);
   EXPECT_DOUBLE_EQ(host.Eval<double>("return slider.value"), 0.75);
+}
+
+TEST_F(LuaForms, PlayUISoundPlaysAnInterfaceSoundAtTheGroupVolumeAndReturnsNothing) {
+  host.Write("Assets/BundleResources/Sounds/click.clip",
+             R"({"format": "brem-clip", "version": 1, "frequency": 1000, "channels": 1, "samples": 4000})");
+  const int shop = Open("Shop");
+  EXPECT_EQ(host.Eval<int>("return select('#', form(" + std::to_string(shop) + "):PlayUISound('click.clip', 9))"), 0);
+  host.Step(1, 0.1f);
+  auto* sound = framework::GameEntry::GetComponent<framework::SoundComponent>();
+  const framework::SoundGroup* group = sound->GetSoundGroup("UISound");
+  ASSERT_NE(group, nullptr);
+  const framework::SoundAgent* playing = nullptr;
+  for (const auto& agent : group->Agents()) {
+    if (agent.IsPlaying()) {
+      ASSERT_EQ(playing, nullptr) << "one sound";
+      playing = &agent;
+    }
+  }
+  ASSERT_NE(playing, nullptr);
+  EXPECT_EQ(playing->SoundAssetName(), "Assets/BundleResources/Sounds/click.clip");
+  EXPECT_EQ(playing->Params().priority, 9);
+  EXPECT_FALSE(playing->Params().loop);
+  EXPECT_EQ(group->HeardVolume(*playing), 1.0f);
 }
 
 TEST_F(LuaForms, TheFrameworksShutdownClosesOpenFormsWhileTheScriptsStillRun) {
