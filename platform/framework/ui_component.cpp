@@ -95,7 +95,6 @@ int UIComponent::OpenUIForm(std::string asset_name, std::string_view group_name,
     auto* object = std::any_cast<engine::Handle<engine::GameObject>>(pooled->Target()).Get();
     UIFormLogic* form = object != nullptr ? object->GetComponent<UIFormLogic>() : nullptr;
     if (form != nullptr) {
-      form->instance_ = pooled;
       object->GetTransform().SetParent(&group->Helper()->GetTransform(), false);
       Open(*form, serial_id, asset_name, *group, pause_covered_ui_form, false, user_data);
       return serial_id;
@@ -297,7 +296,7 @@ UIFormLogic* UIComponent::MakeInstance(const std::string& asset_name, const std:
     engine::Destroy(object);
     return nullptr;
   }
-  form->instance_ = &InstancePool().Register(std::make_unique<UIFormInstance>(asset_name, object), true);
+  InstancePool().Register(std::make_unique<UIFormInstance>(asset_name, object), true);
   return form;
 }
 
@@ -334,8 +333,10 @@ void UIComponent::Close(UIFormLogic& form, bool is_shutdown, const std::any& use
     return;
   }
   NotifyUIForm(form, "OnRecycle", [&] { form.OnRecycle(); });
-  if (ObjectBase* instance = std::exchange(form.instance_, nullptr)) {
-    InstancePool().Unspawn(*instance);
+  // Looked up by its object: a pool destroyed meanwhile took the entry with it.
+  ObjectPool& pool = InstancePool();
+  if (ObjectBase* instance = pool.Find(engine::MakeHandle(&form.GetGameObject()))) {
+    pool.Unspawn(*instance);
   }
 }
 

@@ -9,8 +9,6 @@
 
 namespace framework {
 
-class ObjectBase;
-
 // OBJECT and every descendant, inactive ones too, on LAYER.
 void SetLayerRecursively(engine::GameObject& object, int layer);
 
@@ -64,7 +62,6 @@ class UIFormLogic : public engine::Component {
   bool paused_ = false;
   bool covered_ = false;
   int original_layer_ = 0;
-  ObjectBase* instance_ = nullptr;  // its entry in the instance pool while spawned
 };
 
 // The behaviour of a UI group's object; the manager sets its depth.

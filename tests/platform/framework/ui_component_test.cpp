@@ -182,6 +182,21 @@ TEST_F(UIManager, AClosedInstanceServesTheNextOpenOfItsAssetInTheSameCall) {
   EXPECT_EQ(pool.UnusedCount(), 0u);
 }
 
+TEST_F(UIManager, ClosingAFormWhosePoolWasDestroyedGivesBackNoOtherObject) {
+  const int bag = OpenNow("UI/Bag.prefab");
+  auto& pools = *GameEntry::GetComponent<ObjectPoolComponent>();
+  ASSERT_TRUE(pools.DestroyObjectPool(UIComponent::kInstancePoolName));  // Bag's object goes at the frame's end
+  // A new pool whose spawned object may sit where Bag's entry was.
+  ObjectPool& pool = pools.CreateSingleSpawnObjectPool(std::string(UIComponent::kInstancePoolName), 16);
+  struct Entry final : ObjectBase {
+    Entry() : ObjectBase("UI/Shop.prefab", 0) {}
+  };
+  pool.Register(std::make_unique<Entry>(), true);
+  ASSERT_TRUE(UI().CloseUIForm(bag));
+  EXPECT_EQ(pool.UsedCount(), 1u);
+  EXPECT_FALSE(pool.CanSpawn("UI/Shop.prefab"));
+}
+
 TEST_F(UIManager, AFormClosedWhileLoadingNeverOpens) {
   const int serial = UI().OpenUIForm("UI/Bag.prefab", "Default");
   ASSERT_TRUE(UI().CloseUIForm(serial));
