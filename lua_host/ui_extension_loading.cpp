@@ -33,8 +33,9 @@ void Post(std::any sender, std::shared_ptr<framework::GameEventArgs> e) {
   }
 }
 
-// Made once and shared by every LoadAsset.
-const framework::LoadAssetCallbacks& AssetCallbacks() {
+}  // namespace
+
+const framework::LoadAssetCallbacks& LoadAssetCallbacks() {
   static const framework::LoadAssetCallbacks callbacks{
       [](const std::string& assetName, const std::shared_ptr<engine::Object>& asset, float duration,
          const std::any& userData) {
@@ -53,6 +54,8 @@ const framework::LoadAssetCallbacks& AssetCallbacks() {
   };
   return callbacks;
 }
+
+namespace {
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -110,7 +113,7 @@ std::string LoadSpriteFailedMessage(const std::string& spriteName, const engine:
 }
 
 void UIExtension::LoadAsset(const std::string& assetpath, std::any args, int priority) {
-  Resources().LoadAsset(assetpath, AssetTypeOfPath(assetpath), priority, AssetCallbacks(), std::move(args));
+  Resources().LoadAsset(assetpath, AssetTypeOfPath(assetpath), priority, LoadAssetCallbacks(), std::move(args));
 }
 
 void UIExtension::LoadSprite(const std::string& spriteName, std::any image, int priority) {

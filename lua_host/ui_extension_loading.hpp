@@ -18,6 +18,9 @@ namespace Brem {
 // clip, anything else text.
 framework::AssetType AssetTypeOfPath(std::string_view assetpath);
 
+// The completion callbacks every LoadAsset shares, made at the first use.
+const framework::LoadAssetCallbacks& LoadAssetCallbacks();
+
 // The atlas and sprite names of a path inside an atlas folder; no atlas name
 // when the path has no folder.
 struct AtlasSpritePath {
