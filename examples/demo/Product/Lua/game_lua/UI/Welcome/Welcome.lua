@@ -1,5 +1,5 @@
--- The welcome form's behaviour: it fades in when it opens, then closes with
--- its fade-out.
+-- The welcome form's behaviour: it fades in when it opens, then clicks and
+-- closes with its fade-out.
 UIClass = UIClass or {}
 
 local Welcome = {}
@@ -17,7 +17,8 @@ function Welcome:CPreOpen(greeting)
 end
 
 function Welcome:OnOpenFadeDone()
-  print("[demo] welcome form faded in; closing it with a fade")
+  print("[demo] welcome form faded in; it clicks and closes with a fade")
+  self.Controller:PlayUISound("click.wav", 10)
   self.Controller:Close()
 end
 
