@@ -196,7 +196,7 @@ bool SoundComponent::AddSoundGroup(std::string name, int agent_count,
     return false;
   }
   groups_.push_back(
-      std::make_unique<SoundGroup>(std::move(name), agent_count, avoid_being_replaced_by_same_priority));
+      std::make_shared<SoundGroup>(std::move(name), agent_count, avoid_being_replaced_by_same_priority));
   return true;
 }
 

@@ -66,8 +66,9 @@ class SoundAgent {
   std::uint64_t started_order_ = 0;
 };
 
-// A named group of sounds with its own mute flag, volume and agents.
-class SoundGroup {
+// A named group of sounds with its own mute flag, volume and agents. Shared,
+// so a script that holds one changes the manager's own group.
+class SoundGroup : public std::enable_shared_from_this<SoundGroup> {
  public:
   explicit SoundGroup(std::string name, int agent_count = 1,
                       bool avoid_being_replaced_by_same_priority = false);
@@ -175,7 +176,7 @@ class SoundComponent final : public FrameworkComponent {
             std::any user_data);
   void Post(std::shared_ptr<GameEventArgs> e);
 
-  std::vector<std::unique_ptr<SoundGroup>> groups_;
+  std::vector<std::shared_ptr<SoundGroup>> groups_;
   std::map<int, Loading> loading_;
   std::uint64_t next_order_ = 1;
   // Load callbacks hold it weakly, so none reaches a manager that is gone.

@@ -9,6 +9,7 @@
 #include "platform/framework/game_entry.hpp"
 #include "platform/framework/loose_asset_source.hpp"
 #include "platform/framework/resource_component.hpp"
+#include "platform/framework/sound_component.hpp"
 #include "tests/platform/exports/exports_support.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -59,6 +60,12 @@ TEST(SoundPlayingExportsTest, ScriptsPlayInGroupsAndHearOfEachOutcome) {
   EXPECT_EQ(state.As<int>(1), 2);
   EXPECT_TRUE(state[2].ToBoolean());
   EXPECT_FALSE(state[3].ToBoolean());
+  // The group a script gets is the manager's own.
+  host.Run("local voice = sound:GetSoundGroup('Voice') voice.Mute = true voice.Volume = 0.5 return true");
+  const framework::SoundGroup* voice =
+      framework::GameEntry::GetComponent<framework::SoundComponent>()->GetSoundGroup("Voice");
+  EXPECT_TRUE(voice->Mute());
+  EXPECT_EQ(voice->Volume(), 0.5f);
 }
 
 }  // namespace
