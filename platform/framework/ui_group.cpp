@@ -60,6 +60,11 @@ std::vector<UIFormLogic*> UIGroup::GetAllUIForms() const {
   return forms;
 }
 
+std::size_t UIGroup::UIFormCount() const noexcept {
+  return static_cast<std::size_t>(
+      std::count_if(forms_.begin(), forms_.end(), [](const auto& form) { return !!form; }));
+}
+
 bool UIGroup::HasUIForm(const UIFormLogic& form) const noexcept {
   return std::any_of(forms_.begin(), forms_.end(), [&form](const auto& held) { return held.Get() == &form; });
 }
@@ -89,6 +94,8 @@ void UIGroup::Refresh() {
 }
 
 void UIGroup::RefreshOnce() {
+  // A form whose object was destroyed holds no place.
+  std::erase_if(forms_, [](const auto& held) { return !held; });
   const std::vector<engine::Handle<UIFormLogic>> forms = forms_;
   bool pause = pause_;
   bool cover = false;

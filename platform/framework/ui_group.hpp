@@ -25,7 +25,8 @@ class UIGroup {
   bool Pause() const noexcept { return pause_; }
   void SetPause(bool pause);
   UIGroupHelper* Helper() const noexcept { return helper_.Get(); }
-  std::size_t UIFormCount() const noexcept { return forms_.size(); }
+  // Forms destroyed meanwhile are left out.
+  std::size_t UIFormCount() const noexcept;
   // The top form, or null.
   UIFormLogic* CurrentUIForm() const noexcept;
   // Top first; forms destroyed meanwhile are left out.

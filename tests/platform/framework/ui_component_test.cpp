@@ -165,6 +165,22 @@ TEST_F(UIManager, DepthsCoversAndPausesFollowTheGroupsOrder) {
   EXPECT_EQ(Form(top).DepthInUIGroup(), 2);
 }
 
+TEST_F(UIManager, AFormWhoseObjectWasDestroyedHoldsNoPlaceInItsGroup) {
+  const int bottom = OpenNow("UI/Bag.prefab");
+  const int middle = OpenNow("UI/Shop.prefab");
+  const int top = OpenNow("UI/Bag.prefab");
+  engine::Destroy(Form(middle).GetGameObject());
+  framework.World().Step(0.1f);
+  TakeNotes();
+  const int opened = OpenNow("UI/Shop.prefab");
+  EXPECT_EQ(TakeNotes(), (Notes{"Shop init", "Shop open", "Shop depth 2/3", "Bag depth 2/2", "Bag cover",
+                                "Bag depth 2/1"}));
+  EXPECT_EQ(Form(opened).DepthInUIGroup(), 3);
+  EXPECT_EQ(Form(top).DepthInUIGroup(), 2);
+  EXPECT_EQ(Form(bottom).DepthInUIGroup(), 1);
+  EXPECT_EQ(UI().GetUIGroup("Default")->UIFormCount(), 3u);
+}
+
 TEST_F(UIManager, AClosedInstanceServesTheNextOpenOfItsAssetInTheSameCall) {
   const int first = OpenNow("UI/Bag.prefab");
   engine::GameObject* object = &Form(first).GetGameObject();
