@@ -113,7 +113,8 @@ std::string LoadSpriteFailedMessage(const std::string& spriteName, const engine:
 }
 
 void UIExtension::LoadAsset(const std::string& assetpath, std::any args, int priority) {
-  Resources().LoadAsset(assetpath, AssetTypeOfPath(assetpath), priority, LoadAssetCallbacks(), std::move(args));
+  Resources().LoadAsset(assetpath, AssetTypeOfPath(assetpath), priority, LoadAssetCallbacks(),
+                        std::move(args));
 }
 
 void UIExtension::LoadSprite(const std::string& spriteName, std::any image, int priority) {

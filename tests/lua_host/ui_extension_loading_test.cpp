@@ -154,11 +154,13 @@ TEST_F(UIExtensionLoadingTest, LoadAssetReportsWithTheArgumentsAndNoSender) {
 }
 
 TEST_F(UIExtensionLoadingTest, ALoadCompletedWithoutAnAssetIsAFailureNamingIt) {
-  Brem::LoadAssetCallbacks().success("Assets/BundleResources/empty", nullptr, 0.5f, std::any(std::string("a4")));
+  Brem::LoadAssetCallbacks().success("Assets/BundleResources/empty", nullptr, 0.5f,
+                                     std::any(std::string("a4")));
   host_.Step(2);
-  EXPECT_EQ(host_.Eval<std::string>("return got[1]"),
-            "asset failed Assets/BundleResources/empty NotExist [load asset:Assets/BundleResources/empty, failed] "
-            "user=a4 sender=nil");
+  EXPECT_EQ(
+      host_.Eval<std::string>("return got[1]"),
+      "asset failed Assets/BundleResources/empty NotExist [load asset:Assets/BundleResources/empty, failed] "
+      "user=a4 sender=nil");
 }
 
 TEST_F(UIExtensionLoadingTest, SpritesLoadFromTheUIFolderAndFromAtlasFolders) {

@@ -336,7 +336,9 @@ TEST_F(LuaForms, PlayUISoundPlaysAnInterfaceSoundAtTheGroupVolumeAndReturnsNothi
   host.Write("Assets/BundleResources/Sounds/click.clip",
              R"({"format": "brem-clip", "version": 1, "frequency": 1000, "channels": 1, "samples": 4000})");
   const int shop = Open("Shop");
-  EXPECT_EQ(host.Eval<int>("return select('#', form(" + std::to_string(shop) + "):PlayUISound('click.clip', 9))"), 0);
+  EXPECT_EQ(
+      host.Eval<int>("return select('#', form(" + std::to_string(shop) + "):PlayUISound('click.clip', 9))"),
+      0);
   host.Step(1, 0.1f);
   auto* sound = framework::GameEntry::GetComponent<framework::SoundComponent>();
   const framework::SoundGroup* group = sound->GetSoundGroup("UISound");

@@ -201,7 +201,8 @@ TEST_F(UIManager, AClosedInstanceServesTheNextOpenOfItsAssetInTheSameCall) {
 TEST_F(UIManager, ClosingAFormWhosePoolWasDestroyedGivesBackNoOtherObject) {
   const int bag = OpenNow("UI/Bag.prefab");
   auto& pools = *GameEntry::GetComponent<ObjectPoolComponent>();
-  ASSERT_TRUE(pools.DestroyObjectPool(UIComponent::kInstancePoolName));  // Bag's object goes at the frame's end
+  // Bag's object goes at the frame's end.
+  ASSERT_TRUE(pools.DestroyObjectPool(UIComponent::kInstancePoolName));
   // A new pool whose spawned object may sit where Bag's entry was.
   ObjectPool& pool = pools.CreateSingleSpawnObjectPool(std::string(UIComponent::kInstancePoolName), 16);
   struct Entry final : ObjectBase {
