@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "lua_host/child_lookup.hpp"
 #include "lua_host/lua_component.hpp"
@@ -113,6 +114,7 @@ void LuaUIFormLogic::ClearLuaTableCache() {
 void LuaUIFormLogic::Close(bool ignoreFade) {
   engine::GameObject& object = GetGameObject();
   object.StopAllRoutines();
+  closing_ = !ignoreFade;
   if (ignoreFade) {
     UIExtension::CloseUIForm(*this);
     return;
@@ -204,11 +206,12 @@ void LuaUIFormLogic::StretchOverParent() {
   }
 }
 
-void LuaUIFormLogic::Hide() {
+bool LuaUIFormLogic::Hide() {
   if (engine::CanvasGroup* group = m_CanvasGroup.Get()) {
     group->SetAlpha(0.0f);
   }
   GetGameObject().StopAllRoutines();
+  return std::exchange(closing_, false);
 }
 
 void LuaUIFormLogic::OnOpen(const std::any& user_data) {
@@ -241,6 +244,7 @@ void LuaUIFormLogic::OnOpen(const std::any& user_data) {
 
 void LuaUIFormLogic::OnClose(bool is_shutdown, const std::any& user_data) {
   UIFormLogic::OnClose(is_shutdown, user_data);
+  closing_ = false;
   callLuaFuncWith("CClose", user_data, is_shutdown);
   SetVisible(true);
   ChangeChildrenanvasSortingOrder(ClampedSum(original_depth_, -static_cast<std::int64_t>(Depth())));
@@ -249,7 +253,10 @@ void LuaUIFormLogic::OnClose(bool is_shutdown, const std::any& user_data) {
 void LuaUIFormLogic::OnPause() { callLuaFunc("CPause"); }
 
 void LuaUIFormLogic::OnResume() {
-  Hide();
+  if (Hide()) {
+    UIExtension::CloseUIForm(*this);
+    return;
+  }
   callLuaFunc("CResume");
 }
 
@@ -259,7 +266,10 @@ void LuaUIFormLogic::OnReveal() { callLuaFunc("CReveal"); }
 
 void LuaUIFormLogic::OnRefocus(const std::any& user_data) {
   last_on_open_args_ = user_data;
-  Hide();
+  if (Hide()) {
+    UIExtension::CloseUIForm(*this);
+    return;
+  }
   callLuaFuncWith("CRefocus", user_data);
 }
 

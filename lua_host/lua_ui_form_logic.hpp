@@ -83,7 +83,11 @@ class LuaUIFormLogic final : public framework::UIFormLogic {
   // The method with USER_DATA appended when there is some.
   template <class... A>
   void callLuaFuncWith(std::string_view name, const std::any& user_data, A&&... args);
-  void Hide();
+  // Alpha 0 and every sequence of the form stopped; true when a fade-out
+  // close was among them, which the caller then finishes at once (a form is
+  // never left open and invisible). The form's resume or refocus method is
+  // then not called: it has had its close.
+  bool Hide();
   void StretchOverParent();
   void CollectCanvases(engine::GameObject& object);
 
@@ -95,6 +99,8 @@ class LuaUIFormLogic final : public framework::UIFormLogic {
   std::vector<engine::Canvas*> m_CachedCanvasContainer;
   std::any last_on_open_args_;
   int original_depth_ = 0;
+  // A Close with its fade is under way.
+  bool closing_ = false;
 };
 
 // A UI group's canvas: sorting number depth x 10000, over its parent.

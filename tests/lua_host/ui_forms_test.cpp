@@ -315,6 +315,38 @@ TEST_F(LuaForms, ResumeAndRefocusHideTheFormAndStopItsSequences) {
   EXPECT_EQ(Notes(), "Shop CInit, Shop CPreOpen, Shop CDepthChanged, Shop CRefocus again, Shop CDepthChanged");
 }
 
+// Resume and refocus stop every sequence, a close's fade-out among them: the
+// close then finishes at once instead of leaving the form open and unseen.
+TEST_F(LuaForms, ResumeOrRefocusDuringACloseFadeClosesTheFormAtOnce) {
+  struct Case {
+    const char* name;
+    const char* before_close;  // Lua, with `shop` the form
+    const char* interrupt;
+  };
+  const Case cases[] = {
+      {"refocus", "", "UI:RefocusUIForm(shop, 'again')"},
+      {"resume", "bag = UI:OpenUIForm('UI/Bag.prefab', 'Main', 0, true)", "UI:CloseUIForm(bag)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int shop = Open("Shop");
+    host.Eval<bool>("shop = form(" + std::to_string(shop) + ") " + c.before_close + " return true");
+    host.Step(1, 0.0f);
+    host.Eval<bool>("shop:FadeIn(false) shop:Close() return true");
+    host.Step(1, 0.1f);
+    Notes();
+    host.Eval<bool>(std::string(c.interrupt) + " return true");
+    EXPECT_FALSE(host.Eval<bool>("return shop.Available"));
+    EXPECT_FALSE(host.Eval<bool>("return UI:HasUIForm(" + std::to_string(shop) + ")"));
+    const std::string notes = Notes();
+    EXPECT_NE(notes.find("Shop CClose false"), std::string::npos) << notes;
+    EXPECT_EQ(notes.find("Shop CRefocus"), std::string::npos) << notes;
+    EXPECT_EQ(notes.find("Shop CResume"), std::string::npos) << notes;
+    host.Step(10, 0.1f);
+    EXPECT_EQ(Notes(), "");
+  }
+}
+
 TEST_F(LuaForms, SmoothValueStepsASliderToItsValueAndEndsOnItExactly) {
   host.Eval<bool>(R"(
     local object = Engine.GameObject("Slider")
