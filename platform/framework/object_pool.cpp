@@ -105,6 +105,17 @@ void ObjectPool::ReleaseAllUnused() {
   Drop(chosen, false);
 }
 
+std::size_t ObjectPool::ReleaseWhere(const std::function<bool(const ObjectBase&)>& chosen) {
+  std::vector<const ObjectBase*> picked;
+  for (const auto& object : objects_) {
+    if (chosen(*object)) {
+      picked.push_back(object.get());
+    }
+  }
+  Drop(picked, false);
+  return picked.size();
+}
+
 void ObjectPool::DropAll(bool is_shutdown) {
   std::vector<const ObjectBase*> chosen;
   for (const auto& object : objects_) {

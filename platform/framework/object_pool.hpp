@@ -90,6 +90,9 @@ class ObjectPool {
 
   void Release();
   void ReleaseAllUnused();
+  // Drops every object, spawned or not, that CHOSEN picks (one whose target is
+  // gone, say), each notified as any dropped object; the number dropped.
+  std::size_t ReleaseWhere(const std::function<bool(const ObjectBase&)>& chosen);
 
  private:
   friend class ObjectPoolComponent;

@@ -91,6 +91,7 @@ int UIComponent::OpenUIForm(std::string asset_name, std::string_view group_name,
     throw std::invalid_argument("UI group '" + std::string(group_name) + "' has lost its object");
   }
   const int serial_id = ++serial_;
+  DropDeadInstances();
   if (ObjectBase* pooled = InstancePool().Spawn(asset_name)) {
     auto* object = std::any_cast<engine::Handle<engine::GameObject>>(pooled->Target()).Get();
     UIFormLogic* form = object != nullptr ? object->GetComponent<UIFormLogic>() : nullptr;
@@ -201,6 +202,7 @@ bool UIComponent::RefocusUIForm(UIFormLogic& form, std::any user_data) {
 }
 
 void UIComponent::Update() {
+  DropDeadInstances();
   const engine::FrameTime& time = GetWorld().GetTime();
   std::vector<engine::Handle<UIFormLogic>> forms;
   for (UIFormLogic* form : GetAllLoadedUIForms()) {
@@ -241,6 +243,16 @@ ObjectPool& UIComponent::InstancePool() {
   }
   return pools->CreateSingleSpawnObjectPool(std::string(kInstancePoolName), settings_.instance_capacity,
                                             settings_.instance_expire_time);
+}
+
+void UIComponent::DropDeadInstances() {
+  auto* pools = GameEntry::GetComponent<ObjectPoolComponent>();
+  if (ObjectPool* pool = pools != nullptr ? pools->GetObjectPool(kInstancePoolName) : nullptr) {
+    pool->ReleaseWhere([](const ObjectBase& instance) {
+      const auto* object = std::any_cast<engine::Handle<engine::GameObject>>(&instance.Target());
+      return object != nullptr && !*object;
+    });
+  }
 }
 
 UIGroup* UIComponent::GroupOf(const UIFormLogic& form) const noexcept {

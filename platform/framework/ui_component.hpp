@@ -83,6 +83,9 @@ class UIComponent final : public FrameworkComponent {
     std::any user_data;
   };
   ObjectPool& InstancePool();
+  // Instance-pool entries whose objects were destroyed (an open form's
+  // included) are dropped, so the pool's counts are of live instances.
+  void DropDeadInstances();
   UIGroup* GroupOf(const UIFormLogic& form) const noexcept;
   void OnTemplateLoaded(int serial_id, const std::shared_ptr<engine::Object>& asset);
   void OnTemplateFailed(int serial_id, const std::string& asset_name, const std::string& message);

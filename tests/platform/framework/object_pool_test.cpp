@@ -106,6 +106,20 @@ TEST_F(ObjectPools, EveryDroppedObjectIsNotifiedOnce) {
   EXPECT_EQ(pools.Count(), 0u);
 }
 
+TEST_F(ObjectPools, ReleaseWhereDropsThePickedObjectsSpawnedOrNot) {
+  ObjectPool& pool = Pools().CreateSingleSpawnObjectPool("forms", 8);
+  Add(pool, "used gone", true);
+  Add(pool, "unused gone", false);
+  Add(pool, "used", true);
+  Add(pool, "unused", false);
+  EXPECT_EQ(pool.ReleaseWhere([](const ObjectBase& object) { return object.Name().ends_with("gone"); }), 2u);
+  EXPECT_EQ(released, (std::vector<std::string>{"used gone", "unused gone"}));
+  EXPECT_EQ(pool.UsedCount(), 1u);
+  EXPECT_EQ(pool.UnusedCount(), 1u);
+  EXPECT_EQ(pool.ReleaseWhere([](const ObjectBase&) { return false; }), 0u);
+  EXPECT_EQ(released.size(), 2u);
+}
+
 // A release notification that destroys its own pool and spawns from another.
 TEST_F(ObjectPools, ReleaseNotificationsMayChangeThePools) {
   class Destroyer final : public ObjectBase {

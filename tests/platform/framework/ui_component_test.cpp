@@ -181,6 +181,24 @@ TEST_F(UIManager, AFormWhoseObjectWasDestroyedHoldsNoPlaceInItsGroup) {
   EXPECT_EQ(UI().GetUIGroup("Default")->UIFormCount(), 3u);
 }
 
+TEST_F(UIManager, AnInstanceWhoseObjectWasDestroyedLeavesTheInstancePool) {
+  const int open = OpenNow("UI/Bag.prefab");
+  const int closed = OpenNow("UI/Shop.prefab");
+  const int kept = OpenNow("UI/Bag.prefab");
+  engine::GameObject& closed_object = Form(closed).GetGameObject();
+  ASSERT_TRUE(UI().CloseUIForm(closed));
+  auto& pool = *GameEntry::GetComponent<ObjectPoolComponent>()->GetObjectPool(UIComponent::kInstancePoolName);
+  ASSERT_EQ(pool.UsedCount(), 2u);
+  ASSERT_EQ(pool.UnusedCount(), 1u);
+  engine::Destroy(Form(open).GetGameObject());
+  engine::Destroy(closed_object);
+  framework.World().Step(0.1f);  // destroyed at the frame's end, noticed in the next update
+  framework.World().Step(0.1f);
+  EXPECT_EQ(pool.UsedCount(), 1u);
+  EXPECT_EQ(pool.UnusedCount(), 0u);
+  EXPECT_TRUE(UI().HasUIForm(kept));
+}
+
 TEST_F(UIManager, AClosedInstanceServesTheNextOpenOfItsAssetInTheSameCall) {
   const int first = OpenNow("UI/Bag.prefab");
   engine::GameObject* object = &Form(first).GetGameObject();
