@@ -1,6 +1,7 @@
 #include "lua_host/ui_form_exports.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lua_host/lua_ui_form_logic.hpp"
@@ -52,7 +53,9 @@ void RegisterUIFormExports() {
                                             for (engine::GameObject* object : objects) {
                                               form.BindComponents.push_back(engine::MakeHandle<engine::Object>(object));
                                             }
-                                          });
+                                          })
+      .Property<std::vector<std::string>>(
+          "ArrayUINames", [](LuaUIFormLogic& form, std::vector<std::string> names) { form.ArrayUINames = std::move(names); });
   engine::ComponentTypes::Describe<LuaGuiGroupHelper>("Brem.LuaGuiGroupHelper").Base<framework::UIGroupHelper>();
 }
 

@@ -31,6 +31,7 @@ enum class PropertyKind {
   Integer,
   Number,
   Text,
+  TextArray,  // a list of texts
   Enumeration,
   Vector2,
   Vector3,
@@ -51,7 +52,7 @@ std::string_view PropertyKindName(PropertyKind kind) noexcept;
 // range, references as Object* (null only for nullable ones) of the target type.
 using PropertyValue =
     std::variant<bool, std::int64_t, double, std::string, Vector2, Vector3, Vector4, Color, Color32, Rect,
-                 Quaternion, Object*, std::vector<Object*>, std::shared_ptr<Object>>;
+                 Quaternion, Object*, std::vector<Object*>, std::shared_ptr<Object>, std::vector<std::string>>;
 
 class ComponentType;
 
@@ -146,6 +147,8 @@ constexpr std::optional<PropertyKind> PlainKindOf() {
     return PropertyKind::Number;
   } else if constexpr (std::is_same_v<V, std::string>) {
     return PropertyKind::Text;
+  } else if constexpr (std::is_same_v<V, std::vector<std::string>>) {
+    return PropertyKind::TextArray;
   } else if constexpr (std::is_same_v<V, Vector2>) {
     return PropertyKind::Vector2;
   } else if constexpr (std::is_same_v<V, Vector3>) {
@@ -195,6 +198,7 @@ std::optional<std::type_index> TargetOf() {
 //   ComponentTypes::Register<Slider>("Engine.Slider")
 //       .Base<Selectable>()
 //       .Property<float>("value", &Slider::SetValue)
+//       .Property<std::vector<std::string>>("names", &Slider::SetNames)
 //       .Reference<RectTransform>("fillRect", &Slider::SetFillRect, kNullable)
 //       .Event("onValueChanged", ...)
 //       .Method("Rebuild", &Slider::Rebuild);

@@ -396,6 +396,20 @@ PropertyValue Loader::PlainValue(const PropertyDescription& property, const Json
         expected();
       }
       return value.get<std::string>();
+    case PropertyKind::TextArray: {
+      if (!value.is_array()) {
+        expected();
+      }
+      std::vector<std::string> texts;
+      texts.reserve(value.size());
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        if (!value[i].is_string()) {
+          Fail(Index(path, i), "expected a text");
+        }
+        texts.push_back(value[i].get<std::string>());
+      }
+      return texts;
+    }
     case PropertyKind::Enumeration: {
       if (!value.is_string()) {
         expected();

@@ -81,6 +81,8 @@ const Refusal kRefusals[] = {
      "properties.color32[2]: expected an integer 0..255"},
     {"rectangle of three", WithProbe(R"({"rect": [0, 0, 1]})"),
      "properties.rect: expected an array of 4 numbers"},
+    {"text list as text", WithProbe(R"({"labels": "a"})"), "properties.labels: expected an array of texts"},
+    {"number in a text list", WithProbe(R"({"labels": ["a", 1]})"), "properties.labels[1]: expected a text"},
     {"reference as text", WithProbe(R"({"target": "Child"})"), "properties.target: expected a reference"},
     {"null for a required reference", WithProbe(R"({"target": null})"),
      "properties.target: this reference cannot be null"},

@@ -26,7 +26,7 @@ TEST_F(SceneTemplateTest, EveryValueKindReachesItsProperty) {
   const SceneTemplate loaded = LoadTemplate("kinds", R"({
     "version": 1,
     "root": {"name": "Root", "components": [{"type": "Test.Probe", "properties": {
-      "flag": true, "count": -42, "small": 255, "ratio": 0.25, "label": "héllo", "mood": "Angry",
+      "flag": true, "count": -42, "small": 255, "ratio": 0.25, "label": "héllo", "labels": ["a", "", "b c"], "mood": "Angry",
       "v2": [1, 2], "v3": [1, 2, 3], "v4": [1, 2, 3, 4], "color": [0.5, 0.25, 1, 0.75],
       "color32": [1, 2, 3, 255], "rect": [10, 20, 30, 40], "rotation": [0, 0, 0, 1],
       "sprite": {"asset": "hero"}, "optionalSprite": null, "optionalTarget": null}}]}
@@ -39,6 +39,7 @@ TEST_F(SceneTemplateTest, EveryValueKindReachesItsProperty) {
   EXPECT_EQ(probe.small, 255);
   EXPECT_FLOAT_EQ(probe.ratio, 0.25f);
   EXPECT_EQ(probe.label, "héllo");
+  EXPECT_THAT(probe.labels, ElementsAre("a", "", "b c"));
   EXPECT_EQ(probe.mood, Mood::Angry);
   EXPECT_EQ(probe.v2, Vector2(1, 2));
   EXPECT_EQ(probe.v3, Vector3(1, 2, 3));

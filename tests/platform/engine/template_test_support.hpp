@@ -34,6 +34,7 @@ struct Probe final : engine::Cloneable<Probe> {
   std::uint8_t small = 0;
   float ratio = 0.0f;
   std::string label;
+  std::vector<std::string> labels;
   Mood mood = Mood::Calm;
   engine::Vector2 v2;
   engine::Vector3 v3;
