@@ -47,13 +47,13 @@ void RegisterUIFormExports() {
   // Form templates name the form logic and what it binds.
   engine::ComponentTypes::Register<LuaUIFormLogic>("Brem.LuaUIFormLogic")
       .Base<framework::UIFormLogic>()
-      .ReferenceArray<engine::GameObject>("BindComponents",
-                                          [](LuaUIFormLogic& form, std::vector<engine::GameObject*> objects) {
-                                            form.BindComponents.clear();
-                                            for (engine::GameObject* object : objects) {
-                                              form.BindComponents.push_back(engine::MakeHandle<engine::Object>(object));
-                                            }
-                                          })
+      .ReferenceArray<engine::Object>("BindComponents",
+                                      [](LuaUIFormLogic& form, std::vector<engine::Object*> objects) {
+                                        form.BindComponents.clear();
+                                        for (engine::Object* object : objects) {
+                                          form.BindComponents.push_back(engine::MakeHandle(object));
+                                        }
+                                      })
       .Property<std::vector<std::string>>(
           "ArrayUINames", [](LuaUIFormLogic& form, std::vector<std::string> names) { form.ArrayUINames = std::move(names); });
   engine::ComponentTypes::Describe<LuaGuiGroupHelper>("Brem.LuaGuiGroupHelper").Base<framework::UIGroupHelper>();

@@ -66,6 +66,9 @@ struct PropertyDescription {
   std::vector<std::pair<std::string, std::int64_t>> enumerators;
   // References: the target's component type, none for a scene object.
   std::optional<std::type_index> target;
+  // References to any engine object: a scene object, or one of its components
+  // named by type in the reference.
+  bool any_object = false;
   // References and assets: whether null is a value.
   bool nullable = false;
   // Assets: the kind the resolver is asked for ("Sprite", "Font", ...) and
@@ -184,10 +187,10 @@ V FromPropertyValue(const PropertyValue& value) {
 
 template <class R>
 std::optional<std::type_index> TargetOf() {
-  if constexpr (std::is_same_v<R, GameObject>) {
+  if constexpr (std::is_same_v<R, GameObject> || std::is_same_v<R, Object>) {
     return std::nullopt;
   } else {
-    static_assert(std::is_base_of_v<Component, R>, "references name scene objects or components");
+    static_assert(std::is_base_of_v<Component, R>, "references name engine objects, scene objects or components");
     return std::type_index(typeid(R));
   }
 }
@@ -254,7 +257,8 @@ class ComponentTypeBuilder {
     return Add(std::move(property));
   }
 
-  // R is GameObject or a component type; the setter takes R*.
+  // R is GameObject, a component type or Object (a scene object or any
+  // component, as each reference says); the setter takes R*.
   template <class R, class Setter>
   ComponentTypeBuilder& Reference(std::string name, Setter setter) {
     return AddReference<R>(std::move(name), std::move(setter), false);
@@ -271,6 +275,7 @@ class ComponentTypeBuilder {
     property.name = std::move(name);
     property.kind = PropertyKind::ReferenceArray;
     property.target = detail::TargetOf<R>();
+    property.any_object = std::is_same_v<R, Object>;
     property.set = [setter = std::move(setter)](Component& component, const PropertyValue& value) {
       std::vector<R*> targets;
       for (Object* target : std::get<std::vector<Object*>>(value)) {
@@ -318,6 +323,7 @@ class ComponentTypeBuilder {
     property.name = std::move(name);
     property.kind = PropertyKind::Reference;
     property.target = detail::TargetOf<R>();
+    property.any_object = std::is_same_v<R, Object>;
     property.nullable = nullable;
     property.set = [setter = std::move(setter)](Component& component, const PropertyValue& value) {
       std::invoke(setter, static_cast<T&>(component), dynamic_cast<R*>(std::get<Object*>(value)));

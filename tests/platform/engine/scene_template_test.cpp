@@ -59,7 +59,9 @@ TEST_F(SceneTemplateTest, ReferencesLeadIntoTheSameCopy) {
     "version": 1,
     "root": {"name": "Form", "components": [{"type": "Test.Probe", "properties": {
         "target": {"ref": "Body/Title"}, "peer": {"ref": "Body/Title"}, "anchor": {"ref": ""},
-        "targets": [{"ref": "Body"}, {"ref": ""}, {"ref": "Body/Title"}]}}],
+        "targets": [{"ref": "Body"}, {"ref": ""}, {"ref": "Body/Title"}],
+        "things": [{"ref": "Body/Title"}, {"ref": "Body/Title", "component": "Test.Probe"},
+                   {"ref": "Body", "component": "Engine.Transform"}]}}],
       "children": [{"name": "Body", "children": [
         {"name": "Title", "components": [{"type": "Test.Clicker"}, {"type": "Test.Probe"}]},
         {"name": "Title", "components": [{"type": "Test.Probe"}]}]}]}
@@ -75,6 +77,7 @@ TEST_F(SceneTemplateTest, ReferencesLeadIntoTheSameCopy) {
     EXPECT_EQ(probe.peer, title.GetComponent<Probe>());  // the first object of that name
     EXPECT_EQ(probe.anchor, &copy->GetTransform());      // undeclared, every object has one
     EXPECT_THAT(probe.targets, ElementsAre(&body->GetGameObject(), copy, &title));
+    EXPECT_THAT(probe.things, ElementsAre(&title, title.GetComponent<Probe>(), body));
   }
   EXPECT_NE(first.GetComponent<Probe>()->target, second.GetComponent<Probe>()->target);
 }

@@ -43,6 +43,7 @@ void RegisterTemplateTestTypes() {
         .Reference<Transform>("anchor", [](Probe& p, Transform* v) { p.anchor = v; })
         .ReferenceArray<GameObject>("targets",
                                     [](Probe& p, std::vector<GameObject*> v) { p.targets = std::move(v); })
+        .ReferenceArray<Object>("things", [](Probe& p, std::vector<Object*> v) { p.things = std::move(v); })
         .Asset<TestSprite>("sprite", "Sprite",
                            [](Probe& p, std::shared_ptr<TestSprite> v) { p.sprite = std::move(v); })
         .Asset<TestSprite>(

@@ -48,6 +48,7 @@ struct Probe final : engine::Cloneable<Probe> {
   Probe* peer = nullptr;
   engine::Transform* anchor = nullptr;
   std::vector<engine::GameObject*> targets;
+  std::vector<engine::Object*> things;  // scene objects and components
   std::shared_ptr<TestSprite> sprite;
   std::shared_ptr<TestSprite> optional_sprite;
   // What Awake saw: whether the references were in place already.
