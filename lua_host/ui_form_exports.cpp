@@ -55,7 +55,8 @@ void RegisterUIFormExports() {
                                         }
                                       })
       .Property<std::vector<std::string>>(
-          "ArrayUINames", [](LuaUIFormLogic& form, std::vector<std::string> names) { form.ArrayUINames = std::move(names); });
+          "ArrayUINames",
+          [](LuaUIFormLogic& form, std::vector<std::string> names) { form.ArrayUINames = std::move(names); });
   engine::ComponentTypes::Describe<LuaGuiGroupHelper>("Brem.LuaGuiGroupHelper").Base<framework::UIGroupHelper>();
 }
 

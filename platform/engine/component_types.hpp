@@ -50,9 +50,9 @@ std::string_view PropertyKindName(PropertyKind kind) noexcept;
 // A value handed to a property's setter. Integers and enumerations come as
 // std::int64_t within the property's range, numbers as double within float
 // range, references as Object* (null only for nullable ones) of the target type.
-using PropertyValue =
-    std::variant<bool, std::int64_t, double, std::string, Vector2, Vector3, Vector4, Color, Color32, Rect,
-                 Quaternion, Object*, std::vector<Object*>, std::shared_ptr<Object>, std::vector<std::string>>;
+using PropertyValue = std::variant<bool, std::int64_t, double, std::string, Vector2, Vector3, Vector4, Color,
+                                   Color32, Rect, Quaternion, Object*, std::vector<Object*>,
+                                   std::shared_ptr<Object>, std::vector<std::string>>;
 
 class ComponentType;
 
@@ -190,7 +190,8 @@ std::optional<std::type_index> TargetOf() {
   if constexpr (std::is_same_v<R, GameObject> || std::is_same_v<R, Object>) {
     return std::nullopt;
   } else {
-    static_assert(std::is_base_of_v<Component, R>, "references name engine objects, scene objects or components");
+    static_assert(std::is_base_of_v<Component, R>,
+                  "references name engine objects, scene objects or components");
     return std::type_index(typeid(R));
   }
 }

@@ -19,8 +19,9 @@ using test_support::BootFixture;
 // LOGIC: the template names its form logic (else the UI manager adds it).
 std::string FormTemplate(const std::string& name, bool logic = false) {
   const std::string named_logic =
-      logic ? R"(, {"type": "Brem.LuaUIFormLogic", "properties": {"BindComponents": [{"ref": "Child/Leaf"}, {"ref": "Child"}, {"ref": "Child", "component": "Engine.Canvas"}], "ArrayUINames": ["Title", "Ok"]}})"
-            : "";
+      logic
+          ? R"(, {"type": "Brem.LuaUIFormLogic", "properties": {"BindComponents": [{"ref": "Child/Leaf"}, {"ref": "Child"}, {"ref": "Child", "component": "Engine.Canvas"}], "ArrayUINames": ["Title", "Ok"]}})"
+          : "";
   return R"({"version": 1, "root": {"name": ")" + name + R"(", "components": [
       {"type": "Engine.RectTransform"}, {"type": "Engine.Canvas", "properties": {"sortingOrder": 5}})" +
          named_logic + R"(],
@@ -259,11 +260,13 @@ TEST_F(LuaForms, AScriptErrorInAFormMethodLeavesTheOpenComplete) {
 
 TEST_F(LuaForms, ATemplateNamesItsFormLogicAndTheObjectsItBinds) {
   const int bag = Open("Bag");
-  EXPECT_EQ(host.Eval<std::string>("local f = form(" + std::to_string(bag) + ") "
-                                   "return #f:GetComponents(Brem.LuaUIFormLogic) .. ' ' .. f.BindComponents.Count .. ' ' .. "
-                                   "f.BindComponents[0].name .. ' ' .. f.BindComponents[1].name .. ' ' .. "
-                                   "tostring(f.BindComponents[2] == f:GetComponent(Engine.Canvas, 'Child')) .. ' ' .. "
-                                   "f.ArrayUINames.Count .. ' ' .. f.ArrayUINames[0] .. ' ' .. f.ArrayUINames[1]"),
+  EXPECT_EQ(host.Eval<std::string>(
+                "local f = form(" + std::to_string(bag) +
+                ") "
+                "return #f:GetComponents(Brem.LuaUIFormLogic) .. ' ' .. f.BindComponents.Count .. ' ' .. "
+                "f.BindComponents[0].name .. ' ' .. f.BindComponents[1].name .. ' ' .. "
+                "tostring(f.BindComponents[2] == f:GetComponent(Engine.Canvas, 'Child')) .. ' ' .. "
+                "f.ArrayUINames.Count .. ' ' .. f.ArrayUINames[0] .. ' ' .. f.ArrayUINames[1]"),
             "1 3 Leaf Child true 2 Title Ok");
 }
 

@@ -26,7 +26,8 @@ void RegisterTemplateTestTypes() {
         .Property<std::uint8_t>("small", [](Probe& p, std::uint8_t v) { p.small = v; })
         .Property<float>("ratio", [](Probe& p, float v) { p.ratio = v; })
         .Property<std::string>("label", [](Probe& p, std::string v) { p.label = std::move(v); })
-        .Property<std::vector<std::string>>("labels", [](Probe& p, std::vector<std::string> v) { p.labels = std::move(v); })
+        .Property<std::vector<std::string>>(
+            "labels", [](Probe& p, std::vector<std::string> v) { p.labels = std::move(v); })
         .Enumeration<Mood>("mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}},
                            [](Probe& p, Mood v) { p.mood = v; })
         .Property<Vector2>("v2", [](Probe& p, Vector2 v) { p.v2 = v; })
