@@ -48,7 +48,6 @@ void RegisterSceneManager() {
       .Method("GetSceneRoot", &SceneComponent::GetSceneRoot)
       .Method("UnloadScene", &SceneComponent::UnloadScene)
       .Method("GetLoadedSceneNames", &SceneComponent::GetLoadedSceneNames);
-  ;
 }
 
 // The managers own their groups, tables and file systems outright, so scripts
@@ -57,8 +56,8 @@ void RegisterOwningManagers() {
   auto sound = ComponentClass<framework::SoundComponent>("Framework.SoundComponent");
   sound.Base<FrameworkComponent>()
       .Method("AddSoundGroup", &framework::SoundComponent::AddSoundGroup, scripting::Defaults(1, false))
-      .Method("HasSoundGroup", [](const framework::SoundComponent& sound,
-                                  const std::string& name) { return sound.HasSoundGroup(name); })
+      .Method("HasSoundGroup", [](const framework::SoundComponent& sounds,
+                                  const std::string& name) { return sounds.HasSoundGroup(name); })
       .Property("SoundGroupCount", &framework::SoundComponent::SoundGroupCount);
   AddSoundPlayingMembers(sound);
   ComponentClass<framework::DataTableComponent>("Framework.DataTableComponent")
