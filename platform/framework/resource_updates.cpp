@@ -96,7 +96,8 @@ fs::path FolderInside(const fs::path& root, const fs::path& sub) {
   for (const fs::path& part : sub) {
     at /= part;
     if (fs::is_symlink(fs::symlink_status(at))) {
-      throw std::runtime_error(at.string() + " is a symbolic link; the resource folders must be plain folders");
+      throw std::runtime_error(at.string() +
+                               " is a symbolic link; the resource folders must be plain folders");
     }
   }
   fs::create_directories(at);
@@ -107,7 +108,22 @@ std::string DisplayName(const ResourceInfo& resource) {
   return resource.variant.empty() ? resource.name : resource.name + "." + resource.variant;
 }
 
-bool SameResource(const ResourceInfo& a, const ResourceInfo& b) { return a.name == b.name && a.variant == b.variant; }
+// An update event of RESOURCE's pack with the fields every such event carries.
+template <class Record>
+std::shared_ptr<Record> PackEvent(const ResourceInfo& resource, const fs::path& pack_path,
+                                  const std::string& uri) {
+  auto record = ReferencePool::Acquire<Record>();
+  record->Name = DisplayName(resource);
+  record->DownloadPath = pack_path.string();
+  record->DownloadUri = uri;
+  record->ZipLength = resource.compressed_length;
+  record->Length = resource.length;
+  return record;
+}
+
+bool SameResource(const ResourceInfo& a, const ResourceInfo& b) {
+  return a.name == b.name && a.variant == b.variant;
+}
 
 // Held by the lock, the folder is ours: temporary files of a process killed
 // while writing a pack, a list or a download are removed. Partial downloads
@@ -121,7 +137,8 @@ void RemoveStaleTemporaries(const fs::path& root) {
     }
   }
   if (removed > 0) {
-    Log::Info("removed " + std::to_string(removed) + " temporary files of ended processes from " + root.string());
+    Log::Info("removed " + std::to_string(removed) + " temporary files of ended processes from " +
+              root.string());
   }
 }
 
@@ -188,7 +205,9 @@ ResourceComponent::Updates& ResourceComponent::State() {
   return *updates_;
 }
 
-bool ResourceComponent::IsBusy() const noexcept { return updates_ && updates_->busy != Updates::Busy::None; }
+bool ResourceComponent::IsBusy() const noexcept {
+  return updates_ && updates_->busy != Updates::Busy::None;
+}
 
 void ResourceComponent::ApplySettings(ResourceSettings settings) {
   if (!settings.update_prefix_uri.empty()) {
@@ -208,15 +227,16 @@ void ResourceComponent::Require(std::string_view operation) {
   }
   Updates& state = State();
   if (state.busy != Updates::Busy::None) {
-    throw std::logic_error(std::string(operation) + " refused: the resource manager is still " +
-                           (state.busy == Updates::Busy::VersionList ? "updating the version list"
-                                                                     : "updating resources"));
+    throw std::logic_error(
+        std::string(operation) + " refused: the resource manager is still " +
+        (state.busy == Updates::Busy::VersionList ? "updating the version list" : "updating resources"));
   }
   if (mode_ == ResourceMode::Package) {
     // Versions and updates write the read-write folder, which only
     // updatable mode locks.
     if (operation != "InitResources") {
-      throw std::logic_error(std::string(operation) + " is for updatable mode; package mode initialises its resources");
+      throw std::logic_error(std::string(operation) +
+                             " is for updatable mode; package mode initialises its resources");
     }
     return;
   }
@@ -258,7 +278,8 @@ void ResourceComponent::InitResources(InitResourcesCallback done) {
   try {
     *list = DecodeVersionList(InflateResourceWithin(compressed, kMaxResourceLength));
   } catch (const ResourceFormatError& error) {
-    throw std::runtime_error("the shipped version list " + list_path.string() + " is refused: " + error.what());
+    throw std::runtime_error("the shipped version list " + list_path.string() +
+                             " is refused: " + error.what());
   }
   std::vector<PackFile> packs;
   for (const ResourceInfo& resource : list->resources) {
@@ -295,7 +316,8 @@ ResourceComponent::CheckVersionListResult ResourceComponent::CheckVersionList(in
 }
 
 void ResourceComponent::UpdateVersionList(int length, int hash_code, int zip_length, int zip_hash_code,
-                                          VersionListSuccessCallback success, VersionListFailureCallback failure) {
+                                          VersionListSuccessCallback success,
+                                          VersionListFailureCallback failure) {
   Require("UpdateVersionList");
   Updates& state = State();
   const fs::path stored = ReadWritePath() / kFolder / VersionList::kFileName;
@@ -329,8 +351,8 @@ void ResourceComponent::UpdateVersionList(int length, int hash_code, int zip_len
   }
   if (length < 0 || zip_length < 0) {
     state.due.push_back({state.run, [failure, length, zip_length] {
-                           failure("", "the version service gave the lengths " + std::to_string(length) + " and " +
-                                           std::to_string(zip_length) + " for the version list");
+                           failure("", "the version service gave the lengths " + std::to_string(length) +
+                                           " and " + std::to_string(zip_length) + " for the version list");
                          }});
     return;
   }
@@ -345,13 +367,13 @@ void ResourceComponent::UpdateVersionList(int length, int hash_code, int zip_len
   const fs::path staging = FolderInside(ReadWritePath(), fs::path(kFolder) / "Staging");
   // A list is small: a part of another list is never resumed.
   for (const std::string& name : {std::string(VersionList::kFileName),
-                                 std::string(VersionList::kFileName) + std::string(kSignatureSuffix)}) {
+                                  std::string(VersionList::kFileName) + std::string(kSignatureSuffix)}) {
     fs::remove(staging / name);
     fs::remove(DownloadComponent::PartialPathOf(staging / name));
   }
   Subscribe();
   state.list_serial = Downloader().AddDownload(staging, std::string(VersionList::kFileName), state.list_uri,
-                                              DownloadTag{state.run, DownloadKind::List, 0});
+                                               DownloadTag{state.run, DownloadKind::List, 0});
   state.busy = Updates::Busy::VersionList;
 }
 
@@ -376,13 +398,14 @@ void ResourceComponent::Subscribe() {
     return;
   }
   const auto listen = [&](int id, auto member) {
-    auto handler = EventHandler::Make([this, member](const std::any&, const std::shared_ptr<GameEventArgs>& e) {
-      const auto& record = static_cast<const DownloadEventArgs&>(*e);
-      const auto* tag = std::any_cast<DownloadTag>(&record.UserData);
-      if (tag != nullptr && IsCurrentDownload(*tag, record.SerialId)) {
-        (this->*member)(*tag, *e);
-      }
-    });
+    auto handler =
+        EventHandler::Make([this, member](const std::any&, const std::shared_ptr<GameEventArgs>& e) {
+          const auto& record = static_cast<const DownloadEventArgs&>(*e);
+          const auto* tag = std::any_cast<DownloadTag>(&record.UserData);
+          if (tag != nullptr && IsCurrentDownload(*tag, record.SerialId)) {
+            (this->*member)(*tag, *e);
+          }
+        });
     events->Subscribe(id, handler);
     state.subscriptions.emplace_back(id, std::move(handler));
   };
@@ -399,8 +422,8 @@ bool ResourceComponent::IsCurrentDownload(const DownloadTag& tag, int serial) co
   }
   const Updates& state = *updates_;
   if (tag.kind == DownloadKind::Pack) {
-    return state.busy == Updates::Busy::Update && tag.task < state.tasks.size() && !state.tasks[tag.task].done &&
-           state.tasks[tag.task].serial == serial;
+    return state.busy == Updates::Busy::Update && tag.task < state.tasks.size() &&
+           !state.tasks[tag.task].done && state.tasks[tag.task].serial == serial;
   }
   return state.busy == Updates::Busy::VersionList && state.list_serial == serial;
 }
@@ -410,7 +433,8 @@ void ResourceComponent::OnDownloadChanged(const DownloadTag& tag, const GameEven
   Updates& state = State();
   // A body longer than declared is cut off as soon as it shows, so a server
   // cannot fill the disk.
-  const std::int64_t declared = tag.kind == DownloadKind::Pack ? state.tasks[tag.task].resource.compressed_length
+  const std::int64_t declared = tag.kind == DownloadKind::Pack
+                                    ? state.tasks[tag.task].resource.compressed_length
                                 : tag.kind == DownloadKind::List ? state.zip_length
                                                                  : kMaxSignatureLength;
   if (download.CurrentLength > declared) {
@@ -418,7 +442,8 @@ void ResourceComponent::OnDownloadChanged(const DownloadTag& tag, const GameEven
     std::error_code ignored;
     fs::remove(DownloadComponent::PartialPathOf(download.DownloadPath), ignored);
     fs::remove(download.DownloadPath, ignored);  // placed already when it arrived within a frame
-    const std::string message = "the download is longer than its declared " + std::to_string(declared) + " bytes";
+    const std::string message =
+        "the download is longer than its declared " + std::to_string(declared) + " bytes";
     if (tag.kind == DownloadKind::Pack) {
       FailPack(tag.task, message);
     } else {
@@ -430,12 +455,8 @@ void ResourceComponent::OnDownloadChanged(const DownloadTag& tag, const GameEven
     return;
   }
   const auto& task = state.tasks[tag.task];
-  auto record = ReferencePool::Acquire<ResourceUpdateChangedEventArgs>();
-  record->Name = DisplayName(task.resource);
-  record->DownloadUri = task.uri;
+  auto record = PackEvent<ResourceUpdateChangedEventArgs>(task.resource, PackPath(task.resource), task.uri);
   record->CurrentLength = download.CurrentLength;
-  record->ZipLength = task.resource.compressed_length;
-  record->Length = task.resource.length;
   Fire(std::move(record));
 }
 
@@ -447,10 +468,9 @@ void ResourceComponent::OnDownloadSuccess(const DownloadTag& tag, const GameEven
   }
   Updates& state = State();
   if (tag.kind == DownloadKind::List && !settings_.version_list_key.empty()) {
-    state.list_serial =
-        Downloader().AddDownload(path.parent_path(), path.filename().string() + std::string(kSignatureSuffix),
-                                 state.list_uri + std::string(kSignatureSuffix),
-                                 DownloadTag{state.run, DownloadKind::Signature, 0});
+    state.list_serial = Downloader().AddDownload(
+        path.parent_path(), path.filename().string() + std::string(kSignatureSuffix),
+        state.list_uri + std::string(kSignatureSuffix), DownloadTag{state.run, DownloadKind::Signature, 0});
     return;
   }
   const fs::path list_path = tag.kind == DownloadKind::List ? path : fs::path(path).replace_extension();
@@ -481,15 +501,16 @@ void ResourceComponent::FinishVersionList(const fs::path& list_path) {
     const base::Bytes compressed = base::ReadFileBytes(list_path);
     if (compressed.size() != static_cast<std::size_t>(std::max(state.zip_length, 0)) ||
         ResourceHashCode(compressed) != state.zip_hash_code) {
-      throw ResourceFormatError("the compressed version list has length " + std::to_string(compressed.size()) +
-                                " and hash code " + std::to_string(ResourceHashCode(compressed)) + ", not " +
-                                std::to_string(state.zip_length) + " and " + std::to_string(state.zip_hash_code));
+      throw ResourceFormatError(
+          "the compressed version list has length " + std::to_string(compressed.size()) + " and hash code " +
+          std::to_string(ResourceHashCode(compressed)) + ", not " + std::to_string(state.zip_length) +
+          " and " + std::to_string(state.zip_hash_code));
     }
     if (!settings_.version_list_key.empty()) {
       const fs::path signature_path(list_path.string() + std::string(kSignatureSuffix));
       const auto signature = base::ReadFileIfPresent(signature_path);
-      if (!signature || !VerifyResourceSignature(compressed, *signature,
-                                                 base::ReadFileText(settings_.version_list_key))) {
+      if (!signature ||
+          !VerifyResourceSignature(compressed, *signature, base::ReadFileText(settings_.version_list_key))) {
         throw ResourceFormatError("the version list's signature does not match the key " +
                                   settings_.version_list_key.string());
       }
@@ -506,9 +527,8 @@ void ResourceComponent::FinishVersionList(const fs::path& list_path) {
     state.latest_hash = ResourceHashCode(plain);
     state.checked = false;
     state.busy = Updates::Busy::None;
-    state.due.push_back({state.run, [success = state.list_success, path = stored.string(), uri = state.list_uri] {
-                           success(path, uri);
-                         }});
+    state.due.push_back({state.run, [success = state.list_success, path = stored.string(),
+                                     uri = state.list_uri] { success(path, uri); }});
   } catch (const std::exception& error) {
     failure = error.what();
   }
@@ -554,8 +574,8 @@ void ResourceComponent::RefreshAssetSource() {
   std::vector<PackFile> packs;
   bool dropped = false;
   for (auto it = state.installed.begin(); it != state.installed.end();) {
-    const bool current = std::find(latest_->resources.begin(), latest_->resources.end(), *it) !=
-                         latest_->resources.end();
+    const bool current =
+        std::find(latest_->resources.begin(), latest_->resources.end(), *it) != latest_->resources.end();
     if (!current || !it->IsFor(variant_)) {
       ++it;
       continue;
@@ -613,7 +633,8 @@ void ResourceComponent::CheckResources(CheckResourcesCallback done) {
     const auto installed = std::find(state.installed.begin(), state.installed.end(), resource);
     std::error_code error;
     if (installed != state.installed.end()) {
-      if (fs::file_size(PackPath(resource), error) == static_cast<std::uintmax_t>(resource.length) && !error) {
+      if (fs::file_size(PackPath(resource), error) == static_cast<std::uintmax_t>(resource.length) &&
+          !error) {
         continue;
       }
       state.installed.erase(installed);  // its file is gone or cut
@@ -706,14 +727,10 @@ void ResourceComponent::StartPack(std::size_t index) {
   Updates& state = State();
   Updates::Task& task = state.tasks[index];
   const fs::path staging = ReadWritePath() / kFolder / "Staging";
-  auto record = ReferencePool::Acquire<ResourceUpdateStartEventArgs>();
-  record->Name = DisplayName(task.resource);
-  record->DownloadPath = PackPath(task.resource).string();
-  record->DownloadUri = task.uri;
-  record->ZipLength = task.resource.compressed_length;
-  record->Length = task.resource.length;
+  auto record = PackEvent<ResourceUpdateStartEventArgs>(task.resource, PackPath(task.resource), task.uri);
   std::error_code error;
-  const auto partial = fs::file_size(DownloadComponent::PartialPathOf(staging / task.resource.FileName()), error);
+  const auto partial =
+      fs::file_size(DownloadComponent::PartialPathOf(staging / task.resource.FileName()), error);
   record->CurrentLength = error ? 0 : static_cast<std::int64_t>(partial);
   Fire(std::move(record));
   // A download that cannot start counts as a failed try, so the update still
@@ -737,15 +754,15 @@ void ResourceComponent::InstallPack(std::size_t index, const fs::path& downloade
     const base::Bytes compressed = base::ReadFileBytes(downloaded);
     if (compressed.size() != static_cast<std::size_t>(resource.compressed_length) ||
         ResourceHashCode(compressed) != resource.compressed_hash_code) {
-      throw ResourceFormatError("the download has length " + std::to_string(compressed.size()) + " and hash code " +
-                                std::to_string(ResourceHashCode(compressed)) + ", not " +
+      throw ResourceFormatError("the download has length " + std::to_string(compressed.size()) +
+                                " and hash code " + std::to_string(ResourceHashCode(compressed)) + ", not " +
                                 std::to_string(resource.compressed_length) + " and " +
                                 std::to_string(resource.compressed_hash_code));
     }
     const base::Bytes pack = InflateResource(compressed, resource.length);
     if (ResourceHashCode(pack) != resource.hash_code) {
-      throw ResourceFormatError("the pack has hash code " + std::to_string(ResourceHashCode(pack)) + ", not " +
-                                std::to_string(resource.hash_code));
+      throw ResourceFormatError("the pack has hash code " + std::to_string(ResourceHashCode(pack)) +
+                                ", not " + std::to_string(resource.hash_code));
     }
     Place(resource, pack);
   } catch (const std::exception& error) {
@@ -759,13 +776,8 @@ void ResourceComponent::InstallPack(std::size_t index, const fs::path& downloade
   }
   task.done = true;
   RefreshAssetSource();
-  auto record = ReferencePool::Acquire<ResourceUpdateSuccessEventArgs>();
-  record->Name = DisplayName(resource);
-  record->DownloadPath = PackPath(resource).string();
-  record->DownloadUri = task.uri;
+  auto record = PackEvent<ResourceUpdateSuccessEventArgs>(resource, PackPath(resource), task.uri);
   record->CurrentLength = resource.compressed_length;
-  record->ZipLength = resource.compressed_length;
-  record->Length = resource.length;
   Fire(std::move(record));
   FinishUpdateIfDone();
 }
@@ -774,12 +786,7 @@ void ResourceComponent::FailPack(std::size_t index, const std::string& message) 
   Updates& state = State();
   Updates::Task& task = state.tasks[index];
   ++task.retries;
-  auto record = ReferencePool::Acquire<ResourceUpdateFailureEventArgs>();
-  record->Name = DisplayName(task.resource);
-  record->DownloadPath = PackPath(task.resource).string();
-  record->DownloadUri = task.uri;
-  record->ZipLength = task.resource.compressed_length;
-  record->Length = task.resource.length;
+  auto record = PackEvent<ResourceUpdateFailureEventArgs>(task.resource, PackPath(task.resource), task.uri);
   record->RetryCount = task.retries;
   record->TotalRetryCount = settings_.update_retry_count;
   record->ErrorMessage = message;
@@ -795,7 +802,8 @@ void ResourceComponent::FailPack(std::size_t index, const std::string& message) 
 
 void ResourceComponent::FinishUpdateIfDone() {
   Updates& state = State();
-  if (!std::all_of(state.tasks.begin(), state.tasks.end(), [](const Updates::Task& task) { return task.done; })) {
+  if (!std::all_of(state.tasks.begin(), state.tasks.end(),
+                   [](const Updates::Task& task) { return task.done; })) {
     return;
   }
   bool result = !state.lost_installed;
@@ -807,7 +815,8 @@ void ResourceComponent::FinishUpdateIfDone() {
   }
   state.tasks.clear();
   state.busy = Updates::Busy::None;
-  state.due.push_back({state.run, [done = state.update_done, group = state.group, result] { done(group, result); }});
+  state.due.push_back(
+      {state.run, [done = state.update_done, group = state.group, result] { done(group, result); }});
 }
 
 void ResourceComponent::StopUpdates() {
