@@ -3,8 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/component_types.hpp"
+#include "platform/engine/rect_transform.hpp"
 #include "platform/scripting/class_builder.hpp"
 #include "widgets/animation_waits.hpp"
+#include "widgets/guide_mask.hpp"
 
 namespace Brem {
 
@@ -41,8 +44,36 @@ void RegisterAnimationWaits() {
   RegisterWait<WaitForAnimationDone>("Brem.WaitForAnimationDone");
 }
 
+// A template reference to the member's target type.
+template <class Widget, class Target>
+auto SetReference(engine::Handle<Target> Widget::*member) {
+  return [member](Widget& widget, Target* target) { widget.*member = engine::MakeHandle(target); };
+}
+
+void RegisterGuideMask() {
+  engine::ComponentTypes::Register<GuideMask>("Brem.GuideMask")
+      .Base<engine::MaskableGraphic>()
+      .Reference<engine::RectTransform>("mTargetArea", SetReference(&GuideMask::mTargetArea), engine::kNullable)
+      .Reference<engine::RectTransform>("mButton", SetReference(&GuideMask::mButton), engine::kNullable);
+  scripting::Class<GuideMask>("Brem.GuideMask")
+      .Base<engine::MaskableGraphic>()
+      .Field("mTargetArea", &GuideMask::mTargetArea)
+      .Field("mButton", &GuideMask::mButton)
+      .Field("mTarget", &GuideMask::mTarget)
+      .Field("mTargetMin", &GuideMask::mTargetMin)
+      .Field("mTargetMax", &GuideMask::mTargetMax)
+      .Field("mAction", &GuideMask::mAction)
+      .Method("Play", &GuideMask::Play)
+      .Method("Close", &GuideMask::Close)
+      .Method("IsRaycastLocationValid", &GuideMask::IsRaycastLocationValid)
+      .Method("RefreshView", &GuideMask::RefreshView);
+}
+
 }  // namespace
 
-void RegisterWidgetsExports() { RegisterAnimationWaits(); }
+void RegisterWidgetsExports() {
+  RegisterAnimationWaits();
+  RegisterGuideMask();
+}
 
 }  // namespace Brem
