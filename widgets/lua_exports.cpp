@@ -8,6 +8,7 @@
 #include "platform/scripting/class_builder.hpp"
 #include "widgets/animation_waits.hpp"
 #include "widgets/guide_mask.hpp"
+#include "widgets/outline_script.hpp"
 
 namespace Brem {
 
@@ -69,11 +70,29 @@ void RegisterGuideMask() {
       .Method("RefreshView", &GuideMask::RefreshView);
 }
 
+void RegisterOutline() {
+  OutlineScript::RegisterShader();
+  engine::ComponentTypes::Register<OutlineScript>("Brem.OutlineScript")
+      .Base<engine::BaseMeshEffect>()
+      .Property<engine::Color>("OutlineColor", [](OutlineScript& self, engine::Color color) { self.OutlineColor = color; })
+      .Property<int>("OutlineWidth", [](OutlineScript& self, int width) { self.OutlineWidth = width; });
+  scripting::Class<OutlineScript>("Brem.OutlineScript")
+      .Base<engine::BaseMeshEffect>()
+      .Field("OutlineColor", &OutlineScript::OutlineColor)
+      .Field("OutlineWidth", &OutlineScript::OutlineWidth)
+      .Method("ModifyMesh", &OutlineScript::ModifyMesh)
+      .Method("CheckShader", &OutlineScript::CheckShader)
+      .Method("SetShaderChannels", &OutlineScript::SetShaderChannels)
+      .Method("SetParams", &OutlineScript::SetParams)
+      .Method("_Refresh", &OutlineScript::_Refresh);
+}
+
 }  // namespace
 
 void RegisterWidgetsExports() {
   RegisterAnimationWaits();
   RegisterGuideMask();
+  RegisterOutline();
 }
 
 }  // namespace Brem
