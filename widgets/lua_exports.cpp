@@ -7,7 +7,10 @@
 #include "platform/engine/rect_transform.hpp"
 #include "platform/scripting/class_builder.hpp"
 #include "widgets/animation_waits.hpp"
+#include "widgets/blur_effect.hpp"
+#include "widgets/blur_shader.hpp"
 #include "widgets/guide_mask.hpp"
+#include "widgets/marker_components.hpp"
 #include "widgets/outline_script.hpp"
 
 namespace Brem {
@@ -87,12 +90,38 @@ void RegisterOutline() {
       .Method("_Refresh", &OutlineScript::_Refresh);
 }
 
+void RegisterBlurAndMarkers() {
+  RegisterBlurShader();
+  engine::ComponentTypes::Register<BlurEffect>("Brem.BlurEffect")
+      .Base<engine::Component>()
+      .Property<int>("DownSampleNum", [](BlurEffect& self, int value) { self.DownSampleNum = value; })
+      .Property<float>("BlurSpreadSize", [](BlurEffect& self, float value) { self.BlurSpreadSize = value; })
+      .Property<int>("BlurIterations", [](BlurEffect& self, int value) { self.BlurIterations = value; });
+  scripting::Class<BlurEffect>("Brem.BlurEffect")
+      .Base<engine::Component>()
+      .Field("mCurShader", &BlurEffect::mCurShader)
+      .Field("mBlurUITexture", &BlurEffect::mBlurUITexture)
+      .Field("DownSampleNum", &BlurEffect::DownSampleNum)
+      .Field("BlurSpreadSize", &BlurEffect::BlurSpreadSize)
+      .Field("BlurIterations", &BlurEffect::BlurIterations)
+      .Property("IsError", &BlurEffect::IsError)
+      .Method("StartBlur", &BlurEffect::StartBlur)
+      .Method("StopBlur", &BlurEffect::StopBlur);
+  engine::ComponentTypes::Register<ReplaceMaterial>("Brem.ReplaceMaterial").Base<engine::Component>();
+  scripting::Class<ReplaceMaterial>("Brem.ReplaceMaterial")
+      .Base<engine::Component>()
+      .Field("_HideMat", &ReplaceMaterial::_HideMat);
+  engine::ComponentTypes::Register<SpriteAtlasLoader>("Brem.SpriteAtlasLoader").Base<engine::Component>();
+  scripting::Class<SpriteAtlasLoader>("Brem.SpriteAtlasLoader").Base<engine::Component>();
+}
+
 }  // namespace
 
 void RegisterWidgetsExports() {
   RegisterAnimationWaits();
   RegisterGuideMask();
   RegisterOutline();
+  RegisterBlurAndMarkers();
 }
 
 }  // namespace Brem
