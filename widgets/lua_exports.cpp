@@ -10,6 +10,7 @@
 #include "widgets/blur_effect.hpp"
 #include "widgets/blur_shader.hpp"
 #include "widgets/guide_mask.hpp"
+#include "widgets/lightning_chain.hpp"
 #include "widgets/marker_components.hpp"
 #include "widgets/outline_script.hpp"
 
@@ -115,6 +116,37 @@ void RegisterBlurAndMarkers() {
   scripting::Class<SpriteAtlasLoader>("Brem.SpriteAtlasLoader").Base<engine::Component>();
 }
 
+void RegisterLightning() {
+  using L = LightningChain;
+  engine::ComponentTypes::Register<L>("Brem.LightningChain")
+      .Base<engine::Component>()
+      .Property<int>("LineVertexCount", &L::SetLineVertexCount)
+      .Property<float>("throttle", &L::Setthrottle)
+      .Property<float>("pulseInterval", &L::SetpulseInterval)
+      .Property<float>("boltLength", &L::SetboltLength)
+      .Property<float>("lengthRandomness", &L::SetlengthRandomness)
+      .Property<float>("noiseAmplitude", &L::SetnoiseAmplitude)
+      .Property<float>("noiseFrequency", &L::SetnoiseFrequency)
+      .Property<float>("noiseMotion", &L::SetnoiseMotion)
+      .Property<int>("RandomSeed", &L::SetRandomSeed)
+      .Property<engine::Vector3>("_emitterPosition", [](L& self, engine::Vector3 v) { self._emitterPosition = v; })
+      .Property<engine::Vector3>("_receiverPosition", [](L& self, engine::Vector3 v) { self._receiverPosition = v; });
+  scripting::Class<L>("Brem.LightningChain")
+      .Base<engine::Component>()
+      .Property("LineVertexCount", &L::LineVertexCount, &L::SetLineVertexCount)
+      .Property("throttle", &L::throttle, &L::Setthrottle)
+      .Property("pulseInterval", &L::pulseInterval, &L::SetpulseInterval)
+      .Property("boltLength", &L::boltLength, &L::SetboltLength)
+      .Property("lengthRandomness", &L::lengthRandomness, &L::SetlengthRandomness)
+      .Property("noiseAmplitude", &L::noiseAmplitude, &L::SetnoiseAmplitude)
+      .Property("noiseFrequency", &L::noiseFrequency, &L::SetnoiseFrequency)
+      .Property("noiseMotion", &L::noiseMotion, &L::SetnoiseMotion)
+      .Property("RandomSeed", &L::RandomSeed, &L::SetRandomSeed)
+      .Field("_emitterPosition", &L::_emitterPosition)
+      .Field("_receiverPosition", &L::_receiverPosition)
+      .Method("RefreshData", &L::RefreshData);
+}
+
 }  // namespace
 
 void RegisterWidgetsExports() {
@@ -122,6 +154,7 @@ void RegisterWidgetsExports() {
   RegisterGuideMask();
   RegisterOutline();
   RegisterBlurAndMarkers();
+  RegisterLightning();
 }
 
 }  // namespace Brem
