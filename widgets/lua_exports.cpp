@@ -150,11 +150,13 @@ void RegisterLightning() {
 }  // namespace
 
 void RegisterWidgetsExports() {
-  RegisterAnimationWaits();
-  RegisterGuideMask();
-  RegisterOutline();
-  RegisterBlurAndMarkers();
-  RegisterLightning();
+  scripting::RegisterOnce([] {
+    RegisterAnimationWaits();
+    RegisterGuideMask();
+    RegisterOutline();
+    RegisterBlurAndMarkers();
+    RegisterLightning();
+  });
 }
 
 }  // namespace Brem

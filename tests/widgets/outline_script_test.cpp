@@ -121,7 +121,10 @@ TEST_F(OutlineScriptTest, TheShaderIsCheckedOnceAtStartWithItsErrorLine) {
        "Shader is Not quorvin/ui/OutlineShader"},
       {"no material", nullptr, "No Material !"},
   };
-  world.Step(0.1f);  // the fixture's own outline starts first
+  {
+    test_support::LogCapture fixture_start;  // the fixture's own outline starts first
+    world.Step(0.1f);
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     engine::RectTransform& other = Box(c.what, canvas.GetTransform(), {0, 0}, {10, 10});

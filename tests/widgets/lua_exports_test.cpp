@@ -1,0 +1,52 @@
+// Every widget reaches templates through the component-type registry and
+// scripts through the binding.
+
+#include "widgets/lua_exports.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/component_types.hpp"
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/shader.hpp"
+#include "platform/engine/world.hpp"
+#include "tests/support/process_settings.hpp"
+#include "tests/support/script_host.hpp"
+#include "widgets/blur_shader.hpp"
+#include "widgets/lightning_chain.hpp"
+#include "widgets/outline_script.hpp"
+
+namespace brem_test {
+namespace {
+
+TEST(WidgetsExports, ComponentsAreRegisteredAndShadersExist) {
+  test_support::ScriptHost host{Brem::RegisterWidgetsExports};
+  for (const char* name : {"Brem.GuideMask", "Brem.OutlineScript", "Brem.LightningChain", "Brem.BlurEffect",
+                           "Brem.ReplaceMaterial", "Brem.SpriteAtlasLoader"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(engine::ComponentTypes::Find(name), nullptr);
+    EXPECT_TRUE(host.Eval<bool>(std::string("return ") + name + " ~= nil"));
+  }
+  EXPECT_NE(engine::Shader::Find(Brem::OutlineScript::kShaderName), nullptr);
+  EXPECT_NE(engine::Shader::Find(Brem::kBlurShaderName), nullptr);
+}
+
+TEST(WidgetsExports, ScriptsSetTheLightningProperties) {
+  test_support::ScopedProcessSettings settings;
+  engine::World world;
+  auto& chain = world.CreateGameObject("Bolt").AddComponent<Brem::LightningChain>();
+  test_support::ScriptHost host{Brem::RegisterWidgetsExports};
+  host.Env().SetGlobal("bolt", &chain);
+  EXPECT_EQ(host.Eval<int>(R"lua(
+    bolt.LineVertexCount = 1
+    bolt.RandomSeed = 3
+    bolt._receiverPosition = Engine.Vector3(0, 4, 0)
+    bolt:RefreshData()
+    return bolt.LineVertexCount + bolt.RandomSeed)lua"),
+            4);
+  EXPECT_FLOAT_EQ(chain._Distance, 4.0f);
+}
+
+}  // namespace
+}  // namespace brem_test
