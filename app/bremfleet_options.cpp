@@ -1,30 +1,15 @@
 #include "app/bremfleet_options.hpp"
 
-#include <charconv>
-#include <cmath>
 #include <stdexcept>
+
+#include "platform/base/option_numbers.hpp"
 
 namespace bremfleet {
 
 namespace {
 
-std::int64_t PositiveInteger(const std::string& option, const std::string& text) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value <= 0) {
-    throw std::invalid_argument(option + " needs a positive whole number, not \"" + text + "\"");
-  }
-  return value;
-}
-
-double PositiveNumber(const std::string& option, const std::string& text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0) {
-    throw std::invalid_argument(option + " needs a positive number, not \"" + text + "\"");
-  }
-  return value;
-}
+using base::PositiveInteger;
+using base::PositiveNumber;
 
 // Slurm reads these itself; only plain names and durations go through.
 std::string SchedulerWord(const std::string& option, const std::string& text) {

@@ -26,6 +26,7 @@ struct Everything final : engine::Component {
   engine::GameObject* target = nullptr;
   Everything* peer = nullptr;
   std::vector<engine::GameObject*> targets;
+  std::vector<engine::Object*> things;
   std::shared_ptr<engine::Sprite> picture;
   int calls = 0;
 };
@@ -52,6 +53,9 @@ void RegisterTypes() {
           "target", [](Everything& e, GameObject* v) { e.target = v; }, engine::kNullable)
       .Reference<Everything>("peer", [](Everything& e, Everything* v) { e.peer = v; })
       .ReferenceArray<GameObject>("targets", [](Everything& e, std::vector<GameObject*> v) { e.targets = v; })
+      .ReferenceArray<engine::Object>("things",
+                                      [](Everything& e, std::vector<engine::Object*> v) { e.things = v; })
+      .Property<std::vector<std::string>>("labels", [](Everything&, std::vector<std::string>) {})
       .Asset<engine::Sprite>(
           "picture", "Sprite", [](Everything& e, std::shared_ptr<engine::Sprite> v) { e.picture = v; },
           engine::kNullable)

@@ -17,7 +17,9 @@ namespace {
 template <class T>
 T Read(std::string_view bytes) {
   T value{};
-  std::memcpy(&value, bytes.data(), std::min(sizeof(T), bytes.size()));
+  if (!bytes.empty()) {  // an empty view may hold no pointer at all
+    std::memcpy(&value, bytes.data(), std::min(sizeof(T), bytes.size()));
+  }
   return value;
 }
 

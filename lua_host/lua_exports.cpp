@@ -1,15 +1,22 @@
 #include "lua_host/lua_exports.hpp"
 
 #include <any>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "lua_host/android_utility.hpp"
+#include "lua_host/asset_utility.hpp"
+#include "lua_host/load_event_args.hpp"
+#include "lua_host/sound_extension.hpp"
+#include "lua_host/ui_extension_loading.hpp"
 #include "lua_host/lua_component.hpp"
 #include "lua_host/lua_event_bridge.hpp"
 #include "lua_host/lua_loader.hpp"
 #include "lua_host/lua_memory_leak_checker_helper.hpp"
+#include "lua_host/ui_extension.hpp"
+#include "lua_host/ui_form_exports.hpp"
 #include "platform/base/bytes.hpp"
 #include "platform/engine/component_types.hpp"
 #include "platform/framework/reference_pool.hpp"
@@ -130,7 +137,97 @@ void RegisterDiagnostics() {
       .Method("ToString", &LuaMemorySnapshot::ToString);
 }
 
+
+void RegisterSoundAndAssets() {
+  scripting::StaticClass("Brem.SoundExtension")
+      .Constant("FadeVolumeDuration", SoundExtension::FadeVolumeDuration)
+      .StaticProperty("s_MusicSerialId", [] { return SoundExtension::s_MusicSerialId; })
+      .Static("PlayMusic", &SoundExtension::PlayMusic)
+      .Static("StopMusic", &SoundExtension::StopMusic)
+      .Static("PlaySfx", &SoundExtension::PlaySfx)
+      .Static("PlayUISfx", &SoundExtension::PlayUISfx)
+      .Static("StopSfx", &SoundExtension::StopSfx)
+      // A missing group name gets the warning of an empty one.
+      .Static("Mute", [](const std::optional<std::string>& soundGroupName,
+                         bool mute) { SoundExtension::Mute(soundGroupName.value_or(""), mute); })
+      .Static("SetVolume", [](const std::optional<std::string>& soundGroupName,
+                              float volume) { SoundExtension::SetVolume(soundGroupName.value_or(""), volume); })
+      .Static("IsMuted", [](const std::optional<std::string>& soundGroupName) {
+        return SoundExtension::IsMuted(soundGroupName.value_or(""));
+      })
+      .Static("GetVolume", [](const std::optional<std::string>& soundGroupName) {
+        return SoundExtension::GetVolume(soundGroupName.value_or(""));
+      });
+  scripting::StaticClass("Brem.Constant");
+  scripting::StaticClass("Brem.Constant.Setting")
+      .Constant("SoundGroupMuted", std::string(Constant::Setting::SoundGroupMuted))
+      .Constant("MusicMuted", std::string(Constant::Setting::MusicMuted))
+      .Constant("SoundMuted", std::string(Constant::Setting::SoundMuted))
+      .Constant("UISoundMuted", std::string(Constant::Setting::UISoundMuted))
+      .Constant("SoundGroupVolume", std::string(Constant::Setting::SoundGroupVolume))
+      .Constant("MusicVolume", std::string(Constant::Setting::MusicVolume))
+      .Constant("SoundVolume", std::string(Constant::Setting::SoundVolume))
+      .Constant("UISoundVolume", std::string(Constant::Setting::UISoundVolume));
+  scripting::StaticClass("Brem.AssetUtility")
+      .Static("GetAssetPath", &AssetUtility::GetAssetPath)
+      .Static("GetPrefabPath", &AssetUtility::GetPrefabPath)
+      .Static("GetUIImagePath", &AssetUtility::GetUIImagePath)
+      .Static("GetMusicAsset", &AssetUtility::GetMusicAsset)
+      .Static("CleanUTF8Bom", &AssetUtility::CleanUTF8Bom)
+      .Static("SaveFile", &AssetUtility::SaveFile);
+  scripting::Class<LoadAssetSuccessEventArgs>("Brem.LoadAssetSuccessEventArgs")
+      .Base<framework::GameEventArgs>()
+      .Constant("EventId", LoadAssetSuccessEventArgs::EventId())
+      .Static("Create", &LoadAssetSuccessEventArgs::Create)
+      .Property("Id", &LoadAssetSuccessEventArgs::Id)
+      .Property("AssetName", [](const LoadAssetSuccessEventArgs& e) { return e.AssetName; })
+      .Property("Asset", [](const LoadAssetSuccessEventArgs& e) { return e.Asset; })
+      .Property("Duration", [](const LoadAssetSuccessEventArgs& e) { return e.Duration; })
+      .Property("UserData", [](const LoadAssetSuccessEventArgs& e) { return e.UserData; })
+      .Method("Clear", &LoadAssetSuccessEventArgs::Clear);
+  scripting::Class<LoadAssetFailureEventArgs>("Brem.LoadAssetFailureEventArgs")
+      .Base<framework::GameEventArgs>()
+      .Constant("EventId", LoadAssetFailureEventArgs::EventId())
+      .Static("Create", &LoadAssetFailureEventArgs::Create)
+      .Property("Id", &LoadAssetFailureEventArgs::Id)
+      .Property("AssetName", [](const LoadAssetFailureEventArgs& e) { return e.AssetName; })
+      .Property("Status", [](const LoadAssetFailureEventArgs& e) { return e.Status; })
+      .Property("Message", [](const LoadAssetFailureEventArgs& e) { return e.Message; })
+      .Property("UserData", [](const LoadAssetFailureEventArgs& e) { return e.UserData; })
+      .Method("Clear", &LoadAssetFailureEventArgs::Clear);
+  scripting::Class<LoadSpriteSuccessEventArgs>("Brem.LoadSpriteSuccessEventArgs")
+      .Base<framework::GameEventArgs>()
+      .Constant("EventId", LoadSpriteSuccessEventArgs::EventId())
+      .Static("Create", &LoadSpriteSuccessEventArgs::Create)
+      .Property("Id", &LoadSpriteSuccessEventArgs::Id)
+      .Property("SpriteName", [](const LoadSpriteSuccessEventArgs& e) { return e.SpriteName; })
+      .Property("AtlasName", [](const LoadSpriteSuccessEventArgs& e) { return e.AtlasName; })
+      .Property("Sprite", [](const LoadSpriteSuccessEventArgs& e) { return e.Sprite; })
+      .Property("Asset", [](const LoadSpriteSuccessEventArgs& e) { return e.Asset; })
+      .Property("SpriteAtlas", [](const LoadSpriteSuccessEventArgs& e) { return e.SpriteAtlas; })
+      .Property("Duration", [](const LoadSpriteSuccessEventArgs& e) { return e.Duration; })
+      .Property("UserData", [](const LoadSpriteSuccessEventArgs& e) { return e.UserData; })
+      .Method("Clear", &LoadSpriteSuccessEventArgs::Clear);
+  scripting::Class<LoadSpriteFailureEventArgs>("Brem.LoadSpriteFailureEventArgs")
+      .Base<framework::GameEventArgs>()
+      .Constant("EventId", LoadSpriteFailureEventArgs::EventId())
+      .Static("Create", &LoadSpriteFailureEventArgs::Create)
+      .Property("Id", &LoadSpriteFailureEventArgs::Id)
+      .Property("SpriteName", [](const LoadSpriteFailureEventArgs& e) { return e.SpriteName; })
+      .Property("AtlasName", [](const LoadSpriteFailureEventArgs& e) { return e.AtlasName; })
+      .Property("Status", [](const LoadSpriteFailureEventArgs& e) { return e.Status; })
+      .Property("Message", [](const LoadSpriteFailureEventArgs& e) { return e.Message; })
+      .Property("UserData", [](const LoadSpriteFailureEventArgs& e) { return e.UserData; })
+      .Method("Clear", &LoadSpriteFailureEventArgs::Clear);
+}
+
 }  // namespace
+
+void AddUIExtensionLoadingMembers(scripting::StaticClass& type) {
+  type.Static("LoadAsset", &UIExtension::LoadAsset)
+      .Static("LoadSprite", &UIExtension::LoadSprite)
+      .Static("LoadSpriteFromAtlas", &UIExtension::LoadSpriteFromAtlas);
+}
 
 void RegisterLuaHostExports() {
   scripting::RegisterOnce([] {
@@ -138,6 +235,13 @@ void RegisterLuaHostExports() {
     RegisterLoader();
     RegisterEventBridge();
     RegisterDiagnostics();
+    RegisterUIFormExports();
+    RegisterSoundAndAssets();
+    {
+      scripting::StaticClass ui_extension("Brem.UIExtension");
+      AddUIExtensionFormMembers(ui_extension);
+      AddUIExtensionLoadingMembers(ui_extension);
+    }
   });
 }
 

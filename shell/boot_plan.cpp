@@ -252,6 +252,8 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
   plan.sdk = android::SdkSettings::FromJson(project.Section("sdk"));
   plan.device_tool = android::DeviceToolSettings::FromJson(project.Section("sdk"));
   plan.resources = framework::ReadResourceSettings(project, plan.resource_mode, plan.resource_variant);
+  plan.ui = framework::ReadUISettings(project);
+  plan.sound_groups = framework::ReadSoundSettings(project);
   return plan;
 }
 

@@ -13,6 +13,8 @@
 #include "platform/framework/network_types.hpp"
 #include "platform/framework/project_file.hpp"
 #include "platform/framework/resource_component.hpp"
+#include "platform/framework/ui_settings.hpp"
+#include "platform/framework/sound_settings.hpp"
 #include "platform/framework/web_transfer_settings.hpp"
 #include "platform/scripting/environment.hpp"
 #include "shell/boot_form_templates.hpp"
@@ -68,6 +70,10 @@ struct BootPlan {
   framework::ResourceMode resource_mode = framework::ResourceMode::Package;
   std::string resource_variant;
   framework::ResourceSettings resources;
+  // The UI groups and the pooling of form instances (the `ui` section).
+  framework::UISettings ui;
+  // The sound manager's groups (the `sound` section).
+  std::vector<framework::SoundGroupSettings> sound_groups;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).

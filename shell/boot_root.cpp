@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "lua_host/lua_component.hpp"
+#include "lua_host/lua_ui_form_logic.hpp"
 #include "net/kcp_network_channel.hpp"
 #include "net/wss_network_channel.hpp"
 #include "platform/framework/base_component.hpp"
@@ -13,6 +14,7 @@
 #include "platform/framework/network_component.hpp"
 #include "platform/framework/procedure_component.hpp"
 #include "platform/framework/resource_component.hpp"
+#include "platform/framework/sound_component.hpp"
 #include "platform/framework/web_request_component.hpp"
 #include "sdk/sdk_helper.hpp"
 #include "shell/boot_form_templates.hpp"
@@ -72,6 +74,7 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   resources.SetResourceMode(plan.resource_mode);
   resources.SetCurrentVariant(plan.resource_variant);
   resources.ApplySettings(plan.resources);
+  Manager<framework::SoundComponent>(root).ApplySettings(plan.sound_groups);
   // WebSocket channels: 4 plain, 5 secure.
   for (const int type : {4, 5}) {
     Manager<framework::NetworkComponent>(root).RegisterChannelKind(
@@ -82,6 +85,9 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
                                                      options);
         });
   }
+  // Groups get their canvases and forms their Lua logic before the groups are made.
+  InstallLuaUIForms(Manager<framework::UIComponent>(root));
+  Manager<framework::UIComponent>(root).ApplySettings(plan.ui);
   AddProcedures(Manager<framework::ProcedureComponent>(root), plan);
   auto& lua = root.AddComponent<LuaComponent>(plan.scripts, plan.lua_environment);
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;

@@ -1,21 +1,16 @@
 #include "shell/host_options.hpp"
 
-#include <charconv>
-#include <cmath>
 #include <stdexcept>
+
+#include "platform/base/option_numbers.hpp"
 
 namespace Brem {
 
 namespace {
 
-double PositiveNumber(const std::string& option, const std::string& text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0) {
-    throw std::invalid_argument(option + " needs a positive number, not \"" + text + "\"");
-  }
-  return value;
-}
+using base::PositiveInteger;
+using base::PositiveNumber;
+using base::WholeNumber;
 
 // Slower pacing than a frame in 1000 seconds is a mistake, and a frame time
 // far beyond that overflows the clock's durations.
@@ -27,20 +22,6 @@ double FramesPerSecond(const std::string& option, const std::string& text) {
     throw std::invalid_argument(option + " needs at least 0.001 frames a second, not \"" + text + "\"");
   }
   return value;
-}
-
-std::int64_t WholeNumber(const std::string& option, const std::string& text, std::int64_t lowest,
-                         const char* kind) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < lowest) {
-    throw std::invalid_argument(option + " needs a " + kind + " whole number, not \"" + text + "\"");
-  }
-  return value;
-}
-
-std::int64_t PositiveInteger(const std::string& option, const std::string& text) {
-  return WholeNumber(option, text, 1, "positive");
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ std::string_view PropertyKindName(PropertyKind kind) noexcept {
       return "a number";
     case PropertyKind::Text:
       return "a text";
+    case PropertyKind::TextArray:
+      return "an array of texts";
     case PropertyKind::Enumeration:
       return "an enumeration name";
     case PropertyKind::Vector2:

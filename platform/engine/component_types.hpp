@@ -31,6 +31,7 @@ enum class PropertyKind {
   Integer,
   Number,
   Text,
+  TextArray,  // a list of texts
   Enumeration,
   Vector2,
   Vector3,
@@ -49,9 +50,9 @@ std::string_view PropertyKindName(PropertyKind kind) noexcept;
 // A value handed to a property's setter. Integers and enumerations come as
 // std::int64_t within the property's range, numbers as double within float
 // range, references as Object* (null only for nullable ones) of the target type.
-using PropertyValue =
-    std::variant<bool, std::int64_t, double, std::string, Vector2, Vector3, Vector4, Color, Color32, Rect,
-                 Quaternion, Object*, std::vector<Object*>, std::shared_ptr<Object>>;
+using PropertyValue = std::variant<bool, std::int64_t, double, std::string, Vector2, Vector3, Vector4, Color,
+                                   Color32, Rect, Quaternion, Object*, std::vector<Object*>,
+                                   std::shared_ptr<Object>, std::vector<std::string>>;
 
 class ComponentType;
 
@@ -65,6 +66,9 @@ struct PropertyDescription {
   std::vector<std::pair<std::string, std::int64_t>> enumerators;
   // References: the target's component type, none for a scene object.
   std::optional<std::type_index> target;
+  // References to any engine object: a scene object, or one of its components
+  // named by type in the reference.
+  bool any_object = false;
   // References and assets: whether null is a value.
   bool nullable = false;
   // Assets: the kind the resolver is asked for ("Sprite", "Font", ...) and
@@ -146,6 +150,8 @@ constexpr std::optional<PropertyKind> PlainKindOf() {
     return PropertyKind::Number;
   } else if constexpr (std::is_same_v<V, std::string>) {
     return PropertyKind::Text;
+  } else if constexpr (std::is_same_v<V, std::vector<std::string>>) {
+    return PropertyKind::TextArray;
   } else if constexpr (std::is_same_v<V, Vector2>) {
     return PropertyKind::Vector2;
   } else if constexpr (std::is_same_v<V, Vector3>) {
@@ -181,10 +187,11 @@ V FromPropertyValue(const PropertyValue& value) {
 
 template <class R>
 std::optional<std::type_index> TargetOf() {
-  if constexpr (std::is_same_v<R, GameObject>) {
+  if constexpr (std::is_same_v<R, GameObject> || std::is_same_v<R, Object>) {
     return std::nullopt;
   } else {
-    static_assert(std::is_base_of_v<Component, R>, "references name scene objects or components");
+    static_assert(std::is_base_of_v<Component, R>,
+                  "references name engine objects, scene objects or components");
     return std::type_index(typeid(R));
   }
 }
@@ -195,6 +202,7 @@ std::optional<std::type_index> TargetOf() {
 //   ComponentTypes::Register<Slider>("Engine.Slider")
 //       .Base<Selectable>()
 //       .Property<float>("value", &Slider::SetValue)
+//       .Property<std::vector<std::string>>("names", &Slider::SetNames)
 //       .Reference<RectTransform>("fillRect", &Slider::SetFillRect, kNullable)
 //       .Event("onValueChanged", ...)
 //       .Method("Rebuild", &Slider::Rebuild);
@@ -250,7 +258,8 @@ class ComponentTypeBuilder {
     return Add(std::move(property));
   }
 
-  // R is GameObject or a component type; the setter takes R*.
+  // R is GameObject, a component type or Object (a scene object or any
+  // component, as each reference says); the setter takes R*.
   template <class R, class Setter>
   ComponentTypeBuilder& Reference(std::string name, Setter setter) {
     return AddReference<R>(std::move(name), std::move(setter), false);
@@ -267,6 +276,7 @@ class ComponentTypeBuilder {
     property.name = std::move(name);
     property.kind = PropertyKind::ReferenceArray;
     property.target = detail::TargetOf<R>();
+    property.any_object = std::is_same_v<R, Object>;
     property.set = [setter = std::move(setter)](Component& component, const PropertyValue& value) {
       std::vector<R*> targets;
       for (Object* target : std::get<std::vector<Object*>>(value)) {
@@ -314,6 +324,7 @@ class ComponentTypeBuilder {
     property.name = std::move(name);
     property.kind = PropertyKind::Reference;
     property.target = detail::TargetOf<R>();
+    property.any_object = std::is_same_v<R, Object>;
     property.nullable = nullable;
     property.set = [setter = std::move(setter)](Component& component, const PropertyValue& value) {
       std::invoke(setter, static_cast<T&>(component), dynamic_cast<R*>(std::get<Object*>(value)));

@@ -41,6 +41,7 @@ struct PendingReference {
   std::size_t target;
   std::string path;
   std::string json_path;
+  const ComponentType* type;  // named by the reference itself, or null
 };
 
 struct PendingBinding {
@@ -86,8 +87,8 @@ class Loader {
   float Float(const Json& value, const std::string& path) const;
   std::int64_t Integer(const Json& value, std::int64_t min, std::int64_t max, const std::string& path) const;
   std::vector<float> Floats(const Json& value, std::size_t count, const std::string& path) const;
-  void AddReference(const Json& value, bool nullable, int node, std::size_t component, std::size_t assignment,
-                    const std::string& path);
+  void AddReference(const Json& value, const PropertyDescription& property, bool nullable, int node,
+                    std::size_t component, std::size_t assignment, const std::string& path);
   void LoadEvents(const ComponentType& type, const Json& events, int node, std::size_t component,
                   const std::string& path);
   void ResolvePending();
@@ -324,13 +325,13 @@ void Loader::LoadProperty(const ComponentType& type, const std::string& key, con
   assignments.push_back(std::move(assignment));
   const std::size_t index = assignments.size() - 1;
   if (property->kind == PropertyKind::Reference) {
-    AddReference(value, property->nullable, node, component, index, path);
+    AddReference(value, *property, property->nullable, node, component, index, path);
   } else if (property->kind == PropertyKind::ReferenceArray) {
     if (!value.is_array()) {
       Fail(path, "expected " + std::string(PropertyKindName(property->kind)));
     }
     for (std::size_t i = 0; i < value.size(); ++i) {
-      AddReference(value[i], false, node, component, index, Index(path, i));
+      AddReference(value[i], *property, false, node, component, index, Index(path, i));
     }
   }
 }
@@ -396,6 +397,20 @@ PropertyValue Loader::PlainValue(const PropertyDescription& property, const Json
         expected();
       }
       return value.get<std::string>();
+    case PropertyKind::TextArray: {
+      if (!value.is_array()) {
+        expected();
+      }
+      std::vector<std::string> texts;
+      texts.reserve(value.size());
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        if (!value[i].is_string()) {
+          Fail(Index(path, i), "expected a text");
+        }
+        texts.push_back(value[i].get<std::string>());
+      }
+      return texts;
+    }
     case PropertyKind::Enumeration: {
       if (!value.is_string()) {
         expected();
@@ -478,8 +493,8 @@ PropertyValue Loader::PlainValue(const PropertyDescription& property, const Json
   return {};
 }
 
-void Loader::AddReference(const Json& value, bool nullable, int node, std::size_t component,
-                          std::size_t assignment, const std::string& path) {
+void Loader::AddReference(const Json& value, const PropertyDescription& property, bool nullable, int node,
+                          std::size_t component, std::size_t assignment, const std::string& path) {
   auto& targets =
       data_.nodes[static_cast<std::size_t>(node)].components[component].assignments[assignment].targets;
   targets.push_back({});
@@ -489,11 +504,25 @@ void Loader::AddReference(const Json& value, bool nullable, int node, std::size_
     }
     return;
   }
-  if (!value.is_object() || value.size() != 1 || !value.contains("ref") || !value["ref"].is_string()) {
+  if (!value.is_object() || !value.contains("ref") || !value["ref"].is_string()) {
     Fail(path, "expected " + std::string(PropertyKindName(PropertyKind::Reference)));
   }
+  CheckKeys(value, {"ref", "component"}, path);
+  const ComponentType* type = nullptr;
+  if (auto it = value.find("component"); it != value.end()) {
+    if (!property.any_object) {
+      Fail(Member(path, "component"), "this reference takes the property's own type; it names no component");
+    }
+    if (!it->is_string()) {
+      Fail(Member(path, "component"), "expected the name of a component type");
+    }
+    type = ComponentTypes::Find(it->get<std::string>());
+    if (type == nullptr) {
+      Fail(Member(path, "component"), "unknown component type " + Quoted(it->get<std::string>()));
+    }
+  }
   level_->references.push_back(
-      {node, component, assignment, targets.size() - 1, value["ref"].get<std::string>(), path});
+      {node, component, assignment, targets.size() - 1, value["ref"].get<std::string>(), path, type});
 }
 
 void Loader::LoadEvents(const ComponentType& type, const Json& events, int node, std::size_t component,
@@ -596,10 +625,12 @@ void Loader::ResolvePending() {
     }
     TemplateTarget& target = assignment.targets[pending.target];
     target.node = target_node;
-    if (!assignment.property->target) {
-      continue;
+    const ComponentType* type = pending.type;
+    if (type == nullptr && assignment.property->target) {
+      type = ComponentTypes::Find(*assignment.property->target);
+    } else if (type == nullptr) {
+      continue;  // the scene object itself
     }
-    const ComponentType* type = ComponentTypes::Find(*assignment.property->target);
     std::optional<int> component = type != nullptr ? FindComponent(target_node, type) : std::nullopt;
     if (!component) {
       Fail(pending.json_path,

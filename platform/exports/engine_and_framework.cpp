@@ -34,6 +34,8 @@ void RegisterEngineAndFramework() {
     RegisterDebugger();
     RegisterResourceUpdates();
     RegisterAssetLoading();
+    RegisterUIAndObjectPools();
+    RegisterSoundPlaying();
     RegisterManagers();
     RegisterComponentTypes();
   });

@@ -33,6 +33,10 @@ void RegisterDebugger();
 void RegisterResourceUpdates();
 // The asset types and load statuses of the resource manager's loading.
 void RegisterAssetLoading();
+// The UI manager with its forms and groups, and the object pools.
+void RegisterUIAndObjectPools();
+// The sound manager's play parameters, events and groups.
+void RegisterSoundPlaying();
 void RegisterManagers();
 // The component types of the engine and the framework (engine::ComponentTypes).
 void RegisterComponentTypes();

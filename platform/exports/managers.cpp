@@ -8,6 +8,7 @@
 #include "platform/exports/asset_loading.hpp"
 #include "platform/exports/groups.hpp"
 #include "platform/exports/resource_updates.hpp"
+#include "platform/exports/sound_playing.hpp"
 #include "platform/exports/support.hpp"
 #include "platform/framework/managers.hpp"
 #include "platform/scripting/class_builder.hpp"
@@ -47,18 +48,18 @@ void RegisterSceneManager() {
       .Method("GetSceneRoot", &SceneComponent::GetSceneRoot)
       .Method("UnloadScene", &SceneComponent::UnloadScene)
       .Method("GetLoadedSceneNames", &SceneComponent::GetLoadedSceneNames);
-  ;
 }
 
 // The managers own their groups, tables and file systems outright, so scripts
 // reach them by name rather than holding them.
 void RegisterOwningManagers() {
-  ComponentClass<framework::SoundComponent>("Framework.SoundComponent")
-      .Base<FrameworkComponent>()
-      .Method("AddSoundGroup", &framework::SoundComponent::AddSoundGroup)
-      .Method("HasSoundGroup", [](const framework::SoundComponent& sound,
-                                  const std::string& name) { return sound.HasSoundGroup(name); })
+  auto sound = ComponentClass<framework::SoundComponent>("Framework.SoundComponent");
+  sound.Base<FrameworkComponent>()
+      .Method("AddSoundGroup", &framework::SoundComponent::AddSoundGroup, scripting::Defaults(1, false))
+      .Method("HasSoundGroup", [](const framework::SoundComponent& sounds,
+                                  const std::string& name) { return sounds.HasSoundGroup(name); })
       .Property("SoundGroupCount", &framework::SoundComponent::SoundGroupCount);
+  AddSoundPlayingMembers(sound);
   ComponentClass<framework::DataTableComponent>("Framework.DataTableComponent")
       .Base<FrameworkComponent>()
       .Method("HasDataTable", [](const framework::DataTableComponent& tables,

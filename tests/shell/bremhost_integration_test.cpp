@@ -28,9 +28,11 @@ class BremhostTest : public testing::Test {
 TEST_F(BremhostTest, RunsTheDemoUntilItQuits) {
   const Outcome outcome = RunProgram("bremhost --step 0.016 --frames 2000");
   EXPECT_EQ(outcome.status, 0) << outcome.output;
-  for (const char* line : {"ClientLoad step 3 of 3", "ClientInit:", "event 1 arrived: type 7", "scaled timer",
-                           "unscaled timer", "asking to quit", "leaving the main loop (shutdown: true)",
-                           "main loop destroyed", "application quits"}) {
+  for (const char* line :
+       {"ClientLoad step 3 of 3", "ClientInit:", "event 1 arrived: type 7", "scaled timer", "unscaled timer",
+        "welcome form opens (hello)", "welcome form faded in", "sound 2 plays in UISound",
+        "welcome form closed (shutdown: false)", "asking to quit", "leaving the main loop (shutdown: true)",
+        "main loop destroyed", "application quits"}) {
     EXPECT_NE(outcome.output.find(line), std::string::npos) << line << "\n" << outcome.output;
   }
 }

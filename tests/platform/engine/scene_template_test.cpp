@@ -26,7 +26,7 @@ TEST_F(SceneTemplateTest, EveryValueKindReachesItsProperty) {
   const SceneTemplate loaded = LoadTemplate("kinds", R"({
     "version": 1,
     "root": {"name": "Root", "components": [{"type": "Test.Probe", "properties": {
-      "flag": true, "count": -42, "small": 255, "ratio": 0.25, "label": "héllo", "mood": "Angry",
+      "flag": true, "count": -42, "small": 255, "ratio": 0.25, "label": "héllo", "labels": ["a", "", "b c"], "mood": "Angry",
       "v2": [1, 2], "v3": [1, 2, 3], "v4": [1, 2, 3, 4], "color": [0.5, 0.25, 1, 0.75],
       "color32": [1, 2, 3, 255], "rect": [10, 20, 30, 40], "rotation": [0, 0, 0, 1],
       "sprite": {"asset": "hero"}, "optionalSprite": null, "optionalTarget": null}}]}
@@ -39,6 +39,7 @@ TEST_F(SceneTemplateTest, EveryValueKindReachesItsProperty) {
   EXPECT_EQ(probe.small, 255);
   EXPECT_FLOAT_EQ(probe.ratio, 0.25f);
   EXPECT_EQ(probe.label, "héllo");
+  EXPECT_THAT(probe.labels, ElementsAre("a", "", "b c"));
   EXPECT_EQ(probe.mood, Mood::Angry);
   EXPECT_EQ(probe.v2, Vector2(1, 2));
   EXPECT_EQ(probe.v3, Vector3(1, 2, 3));
@@ -58,7 +59,9 @@ TEST_F(SceneTemplateTest, ReferencesLeadIntoTheSameCopy) {
     "version": 1,
     "root": {"name": "Form", "components": [{"type": "Test.Probe", "properties": {
         "target": {"ref": "Body/Title"}, "peer": {"ref": "Body/Title"}, "anchor": {"ref": ""},
-        "targets": [{"ref": "Body"}, {"ref": ""}, {"ref": "Body/Title"}]}}],
+        "targets": [{"ref": "Body"}, {"ref": ""}, {"ref": "Body/Title"}],
+        "things": [{"ref": "Body/Title"}, {"ref": "Body/Title", "component": "Test.Probe"},
+                   {"ref": "Body", "component": "Engine.Transform"}]}}],
       "children": [{"name": "Body", "children": [
         {"name": "Title", "components": [{"type": "Test.Clicker"}, {"type": "Test.Probe"}]},
         {"name": "Title", "components": [{"type": "Test.Probe"}]}]}]}
@@ -74,6 +77,7 @@ TEST_F(SceneTemplateTest, ReferencesLeadIntoTheSameCopy) {
     EXPECT_EQ(probe.peer, title.GetComponent<Probe>());  // the first object of that name
     EXPECT_EQ(probe.anchor, &copy->GetTransform());      // undeclared, every object has one
     EXPECT_THAT(probe.targets, ElementsAre(&body->GetGameObject(), copy, &title));
+    EXPECT_THAT(probe.things, ElementsAre(&title, title.GetComponent<Probe>(), body));
   }
   EXPECT_NE(first.GetComponent<Probe>()->target, second.GetComponent<Probe>()->target);
 }

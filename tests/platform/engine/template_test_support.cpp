@@ -26,6 +26,8 @@ void RegisterTemplateTestTypes() {
         .Property<std::uint8_t>("small", [](Probe& p, std::uint8_t v) { p.small = v; })
         .Property<float>("ratio", [](Probe& p, float v) { p.ratio = v; })
         .Property<std::string>("label", [](Probe& p, std::string v) { p.label = std::move(v); })
+        .Property<std::vector<std::string>>(
+            "labels", [](Probe& p, std::vector<std::string> v) { p.labels = std::move(v); })
         .Enumeration<Mood>("mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}},
                            [](Probe& p, Mood v) { p.mood = v; })
         .Property<Vector2>("v2", [](Probe& p, Vector2 v) { p.v2 = v; })
@@ -42,6 +44,7 @@ void RegisterTemplateTestTypes() {
         .Reference<Transform>("anchor", [](Probe& p, Transform* v) { p.anchor = v; })
         .ReferenceArray<GameObject>("targets",
                                     [](Probe& p, std::vector<GameObject*> v) { p.targets = std::move(v); })
+        .ReferenceArray<Object>("things", [](Probe& p, std::vector<Object*> v) { p.things = std::move(v); })
         .Asset<TestSprite>("sprite", "Sprite",
                            [](Probe& p, std::shared_ptr<TestSprite> v) { p.sprite = std::move(v); })
         .Asset<TestSprite>(

@@ -34,6 +34,7 @@ struct Probe final : engine::Cloneable<Probe> {
   std::uint8_t small = 0;
   float ratio = 0.0f;
   std::string label;
+  std::vector<std::string> labels;
   Mood mood = Mood::Calm;
   engine::Vector2 v2;
   engine::Vector3 v3;
@@ -47,6 +48,7 @@ struct Probe final : engine::Cloneable<Probe> {
   Probe* peer = nullptr;
   engine::Transform* anchor = nullptr;
   std::vector<engine::GameObject*> targets;
+  std::vector<engine::Object*> things;  // scene objects and components
   std::shared_ptr<TestSprite> sprite;
   std::shared_ptr<TestSprite> optional_sprite;
   // What Awake saw: whether the references were in place already.

@@ -1,16 +1,21 @@
 -- The demo's main script: loads over a few frames, starts two timers, posts an
 -- event to itself, talks to the echo server the project file names (bremecho,
--- started by scripts/demo), counts frames and asks the host to quit.
+-- started by scripts/demo), opens a form that fades in and out, plays a sound
+-- and loads sprites, counts frames and asks the host to quit once the form is
+-- closed.
 local Game = Brem.Game
 local LuaCallStatic = Brem.LuaCallStatic
 local LuaSendEventArgs = Brem.LuaSendEventArgs
 
 local greeting = require("game_lua/brem_lua/greeting")
 local echo = require("game_lua/brem_lua/echo")
+local welcome = require("game_lua/UI/Welcome/Welcome")
+local media = require("game_lua/brem_lua/media")
 
 local loadSteps = 0
 local frames = 0
 local events = 0
+local quitting = false
 
 local function say(text)
   print(string.format("[demo] %s", text))
@@ -39,6 +44,8 @@ function ClientInit()
   LuaCallStatic.FireEvent(7, nil, "hello from ClientInit")
   say("posted event type 7; it arrives at the next event pool update")
   echo.start(say)
+  Brem.UIExtension.Open("Assets/BundleResources/UI/Welcome.prefab", "Default", "hello")
+  media.start(say)
 
   local ticks = 0
   Game.Timer:Add(100, 0, function(sn)
@@ -61,7 +68,8 @@ end
 
 function ClientUpdate(owner, elapsed, realElapsed)
   frames = frames + 1
-  if frames == 30 then
+  if frames >= 30 and welcome.closed() and not quitting then
+    quitting = true
     say(string.format("%d frames in the main loop, %d event(s) seen; asking to quit", frames, events))
     Game.Quit()
   end
