@@ -20,14 +20,20 @@ struct Sample {
   float r = 0, g = 0, b = 0, a = 0;
 };
 
+// A coordinate clamped into [0, size - 1]; NaN (from a script's infinite or
+// NaN spread) reads the first pixel rather than index from it.
+float EdgeClamped(float coordinate, int size) {
+  return std::isnan(coordinate) ? 0.0f : std::clamp(coordinate, 0.0f, static_cast<float>(size - 1));
+}
+
 // A bilinear read at pixel coordinates (pixel centres at k + 0.5), clamped to
 // the edges; a texture without pixels reads as transparent black.
 Sample Bilinear(const Texture2D& texture, float x, float y) {
   if (!texture.HasPixels() || texture.Width() <= 0 || texture.Height() <= 0) {
     return {};
   }
-  const float fx = std::clamp(x - 0.5f, 0.0f, static_cast<float>(texture.Width() - 1));
-  const float fy = std::clamp(y - 0.5f, 0.0f, static_cast<float>(texture.Height() - 1));
+  const float fx = EdgeClamped(x - 0.5f, texture.Width());
+  const float fy = EdgeClamped(y - 0.5f, texture.Height());
   const int x0 = static_cast<int>(fx);
   const int y0 = static_cast<int>(fy);
   const int x1 = std::min(x0 + 1, texture.Width() - 1);

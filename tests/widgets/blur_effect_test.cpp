@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -164,6 +165,23 @@ TEST(BlurShader, ResamplesIntoTheTargetSizeAndSpreadsLight) {
   engine::Graphics::Blit(*dot, down, &material, 2);
   EXPECT_GT(down.GetPixel(4, 3).r, 0);
   EXPECT_EQ(down.GetPixel(3, 4).r, 0);
+}
+
+// A spread a script sets to infinity or NaN makes the sample offsets
+// non-finite; reads stay inside the image instead of indexing from them.
+TEST(BlurShader, NonFiniteSpreadReadsInsideTheImage) {
+  auto shader = Brem::RegisterBlurShader();
+  engine::Material material(shader);
+  auto image = Frame(8, 8, {40, 80, 120, 255});
+  for (const float spread : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(spread);
+    material.SetFloat("_DownSampleValue", spread);
+    for (int pass = 1; pass <= 2; ++pass) {
+      engine::Texture2D out("Out", 8, 8);
+      engine::Graphics::Blit(*image, out, &material, pass);
+      ASSERT_EQ(out.Pixels().size(), 64u);
+    }
+  }
 }
 
 }  // namespace
