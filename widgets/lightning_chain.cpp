@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/particle_system.hpp"
@@ -29,6 +31,15 @@ Vector3 UnitOrZero(Vector3 v) {
 }
 
 }  // namespace
+
+void LightningChain::SetLineVertexCount(int count) {
+  if (count > engine::LineRenderer::kMaxPositions) {
+    throw std::invalid_argument("LineVertexCount " + std::to_string(count) + " is over the line's limit of " +
+                                std::to_string(engine::LineRenderer::kMaxPositions));
+  }
+  _lineVertexCount = count;
+  _meshDirty = true;
+}
 
 void LightningChain::Update() { Draw(GetWorld().GetTime().time); }
 

@@ -21,7 +21,9 @@ class LightningChain : public engine::Component {
   std::string_view TypeName() const noexcept override { return "LightningChain"; }
 
   int LineVertexCount() const noexcept { return _lineVertexCount; }
-  void SetLineVertexCount(int count) noexcept { _lineVertexCount = count, _meshDirty = true; }
+  // Raises std::invalid_argument over the line renderer's position limit, so
+  // a script's count cannot make the next frame allocate without bound.
+  void SetLineVertexCount(int count);
   // Stored only: nothing in the drawing reads it.
   float throttle() const noexcept { return _throttle; }
   void Setthrottle(float value) noexcept { _throttle = value, _lightingDirty = true; }

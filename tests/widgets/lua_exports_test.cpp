@@ -46,6 +46,11 @@ TEST(WidgetsExports, ScriptsSetTheLightningProperties) {
     return bolt.LineVertexCount + bolt.RandomSeed)lua"),
             4);
   EXPECT_FLOAT_EQ(chain._Distance, 4.0f);
+  // A count past the line's limit is a script error and leaves the count as it was.
+  EXPECT_FALSE(host.Eval<bool>("return (pcall(function() bolt.LineVertexCount = 2147483647 end))"));
+  EXPECT_EQ(chain.LineVertexCount(), 1);
+  chain.Draw(0.5f);
+  EXPECT_EQ(chain.Template().size(), 2u);
 }
 
 }  // namespace
