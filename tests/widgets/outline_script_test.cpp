@@ -146,7 +146,10 @@ TEST_F(OutlineScriptTest, WithoutAGraphicTheCheckFails) {
   auto& lonely = bare.GetGameObject().AddComponent<OutlineScript>();
   test_support::LogCapture log;
   EXPECT_FALSE(lonely.CheckShader());
-  EXPECT_TRUE(log.Contains(framework::LogLevel::Error, "No Graphic Component !"));
+  const auto records = log.Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].message, "No Graphic Component !");
+  EXPECT_EQ(records[0].level, framework::LogLevel::Error);
 }
 
 TEST_F(OutlineScriptTest, TheParametersAreSetOnlyAtStartWhileTheGrowthFollowsTheField) {
