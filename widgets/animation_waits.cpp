@@ -38,49 +38,49 @@ void AnimationWaitEnumerator::Reset() {
   throw std::logic_error("Reset: an animation wait cannot start over");
 }
 
-void WaitForAnimatorState::Init(engine::Animator* animator, int hash, int layer) {
-  animator_ = engine::MakeHandle(animator);
-  state_hash_ = hash;
-  layer_ = layer;
+void WaitForAnimatorState::Init(engine::Animator* target, int hash, int on_layer) {
+  animator = engine::MakeHandle(target);
+  stateHash = hash;
+  layer = on_layer;
 }
 
 bool WaitForAnimatorState::MoveNext() {
-  engine::Animator* animator = Usable(animator_, layer_, state_hash_);
-  if (animator == nullptr) {
+  engine::Animator* current = Usable(animator, layer, stateHash);
+  if (current == nullptr) {
     return false;
   }
-  if (animator->IsInTransition(layer_)) {
+  if (current->IsInTransition(layer)) {
     return true;
   }
-  return animator->GetCurrentAnimatorStateInfo(layer_).shortNameHash != state_hash_;
+  return current->GetCurrentAnimatorStateInfo(layer).shortNameHash != stateHash;
 }
 
 AnimationWaitEnumerator WaitForAnimatorState::GetEnumerator() { return EnumeratorOf(*this); }
 
-void WaitForAnimationDone::Init(engine::Animator* animator, int hash, int layer) {
-  animator_ = engine::MakeHandle(animator);
-  state_name_hash_ = hash;
-  layer_ = layer;
+void WaitForAnimationDone::Init(engine::Animator* target, int hash, int on_layer) {
+  animator = engine::MakeHandle(target);
+  stateNameHash = hash;
+  layer = on_layer;
 }
 
 bool WaitForAnimationDone::MoveNext() {
-  engine::Animator* animator = Usable(animator_, layer_, state_name_hash_);
-  if (animator == nullptr) {
+  engine::Animator* current = Usable(animator, layer, stateNameHash);
+  if (current == nullptr) {
     return false;
   }
-  if (!animation_started_) {
-    const auto first = animator->GetCurrentAnimatorStateInfo(layer_);
-    animation_started_ = first.shortNameHash == state_name_hash_;
-    if (!animation_started_) {
+  if (!animationStarted) {
+    const auto first = current->GetCurrentAnimatorStateInfo(layer);
+    animationStarted = first.shortNameHash == stateNameHash;
+    if (!animationStarted) {
       return true;
     }
-    last_time_ = first.normalizedTime;
+    lastTime = first.normalizedTime;
   }
-  const auto now = animator->GetCurrentAnimatorStateInfo(layer_);
-  if (now.normalizedTime >= 1.0f || now.shortNameHash != state_name_hash_ || last_time_ > now.normalizedTime) {
+  const auto now = current->GetCurrentAnimatorStateInfo(layer);
+  if (now.normalizedTime >= 1.0f || now.shortNameHash != stateNameHash || lastTime > now.normalizedTime) {
     return false;
   }
-  last_time_ = now.normalizedTime;
+  lastTime = now.normalizedTime;
   return true;
 }
 

@@ -33,60 +33,56 @@ class AnimationWaitEnumerator {
 // Keeps a routine waiting until the animator's layer shows the state.
 class WaitForAnimatorState : public std::enable_shared_from_this<WaitForAnimatorState> {
  public:
-  WaitForAnimatorState(engine::Animator* animator, std::string_view state_name, int layer = 0) {
-    Init(animator, state_name, layer);
+  WaitForAnimatorState(engine::Animator* target, std::string_view state_name, int on_layer = 0) {
+    Init(target, state_name, on_layer);
   }
-  WaitForAnimatorState(engine::Animator* animator, int hash, int layer = 0) { Init(animator, hash, layer); }
+  WaitForAnimatorState(engine::Animator* target, int hash, int on_layer = 0) { Init(target, hash, on_layer); }
 
-  void Init(engine::Animator* animator, std::string_view state_name, int layer = 0) {
-    Init(animator, engine::Animator::StringToHash(state_name), layer);
+  void Init(engine::Animator* target, std::string_view state_name, int on_layer = 0) {
+    Init(target, engine::Animator::StringToHash(state_name), on_layer);
   }
-  void Init(engine::Animator* animator, int hash, int layer = 0);
+  void Init(engine::Animator* target, int hash, int on_layer = 0);
 
   // True while the routine must keep waiting.
   bool MoveNext();
-  int Current() const noexcept { return state_hash_; }
+  int Current() const noexcept { return stateHash; }
   void Reset() noexcept {}
   // The enumerator shares ownership when this wait is owned by a shared_ptr;
   // otherwise it must not outlive the wait.
   AnimationWaitEnumerator GetEnumerator();
 
- private:
-  int layer_ = 0;
-  int state_hash_ = 0;
-  engine::Handle<engine::Animator> animator_;
+  // Scripts read and write these; a bad layer or hash only makes MoveNext end.
+  int layer = 0;
+  int stateHash = 0;
+  engine::Handle<engine::Animator> animator;
 };
 
 // Keeps a routine waiting until the animator's layer has played the state once
 // (or left it, or started it over).
 class WaitForAnimationDone : public std::enable_shared_from_this<WaitForAnimationDone> {
  public:
-  WaitForAnimationDone(engine::Animator* animator, std::string_view state_name, int layer = 0) {
-    Init(animator, state_name, layer);
+  WaitForAnimationDone(engine::Animator* target, std::string_view state_name, int on_layer = 0) {
+    Init(target, state_name, on_layer);
   }
-  WaitForAnimationDone(engine::Animator* animator, int hash, int layer = 0) { Init(animator, hash, layer); }
+  WaitForAnimationDone(engine::Animator* target, int hash, int on_layer = 0) { Init(target, hash, on_layer); }
 
   // Re-arms the wait; whether the state was seen starting and the last time
   // seen are kept.
-  void Init(engine::Animator* animator, std::string_view state_name, int layer = 0) {
-    Init(animator, engine::Animator::StringToHash(state_name), layer);
+  void Init(engine::Animator* target, std::string_view state_name, int on_layer = 0) {
+    Init(target, engine::Animator::StringToHash(state_name), on_layer);
   }
-  void Init(engine::Animator* animator, int hash, int layer = 0);
+  void Init(engine::Animator* target, int hash, int on_layer = 0);
 
   bool MoveNext();
-  int Current() const noexcept { return state_name_hash_; }
+  int Current() const noexcept { return stateNameHash; }
   void Reset() noexcept {}
   AnimationWaitEnumerator GetEnumerator();
 
-  bool AnimationStarted() const noexcept { return animation_started_; }
-  float LastTime() const noexcept { return last_time_; }
-
- private:
-  int layer_ = 0;
-  float last_time_ = 0.0f;
-  int state_name_hash_ = 0;
-  engine::Handle<engine::Animator> animator_;
-  bool animation_started_ = false;
+  int layer = 0;
+  float lastTime = 0.0f;
+  int stateNameHash = 0;
+  engine::Handle<engine::Animator> animator;
+  bool animationStarted = false;
 };
 
 }  // namespace Brem

@@ -43,7 +43,7 @@ void LightningChain::SetLineVertexCount(int count) {
 
 void LightningChain::Update() { Draw(GetWorld().GetTime().time); }
 
-void LightningChain::CreateMesh() {
+void LightningChain::_createMesh() {
   _mesh = std::make_shared<engine::Mesh>();
   _meshDirty = true;
   for (engine::ParticleSystem* particles : GetGameObject().GetComponentsInChildren<engine::ParticleSystem>()) {
@@ -100,7 +100,7 @@ void LightningChain::Draw(float time) {
     _lineRenderer = engine::MakeHandle(GetGameObject().GetComponent<engine::LineRenderer>());
   }
   if (_mesh == nullptr) {
-    CreateMesh();
+    _createMesh();
   }
   // A count changed later rebuilds the template, so the line, the mesh and
   // the template always agree in size.

@@ -72,7 +72,7 @@ class LightningChain : public engine::Component {
   void Update() override;
 
  private:
-  void CreateMesh();
+  void _createMesh();
   void RebuildTemplate();
   float Displace(float p, float t, float offset) const;
 

@@ -18,10 +18,11 @@ namespace Brem {
 
 namespace {
 
+// The members both waits share; the caller adds the wait's own hash field.
 template <class Wait>
-void RegisterWait(const char* name) {
+scripting::Class<Wait> RegisterWait(const char* name) {
   using engine::Animator;
-  scripting::Class<Wait>(name)
+  return std::move(scripting::Class<Wait>(name)
       .Constructor([](Animator* animator, const std::string& state, int layer) {
         return std::make_shared<Wait>(animator, state, layer);
       }, scripting::Defaults(0))
@@ -34,10 +35,12 @@ void RegisterWait(const char* name) {
       .Method("Init", [](Wait& self, Animator* animator, int hash, int layer) {
         self.Init(animator, hash, layer);
       }, scripting::Defaults(0))
+      .Field("layer", &Wait::layer)
+      .Field("animator", &Wait::animator)
       .Method("MoveNext", &Wait::MoveNext)
       .Property("Current", &Wait::Current)
       .Method("Reset", &Wait::Reset)
-      .Method("GetEnumerator", &Wait::GetEnumerator);
+      .Method("GetEnumerator", &Wait::GetEnumerator));
 }
 
 void RegisterAnimationWaits() {
@@ -45,8 +48,12 @@ void RegisterAnimationWaits() {
       .Method("MoveNext", &AnimationWaitEnumerator::MoveNext)
       .Property("Current", &AnimationWaitEnumerator::Current)
       .Method("Reset", &AnimationWaitEnumerator::Reset);
-  RegisterWait<WaitForAnimatorState>("Brem.WaitForAnimatorState");
-  RegisterWait<WaitForAnimationDone>("Brem.WaitForAnimationDone");
+  RegisterWait<WaitForAnimatorState>("Brem.WaitForAnimatorState")
+      .Field("stateHash", &WaitForAnimatorState::stateHash);
+  RegisterWait<WaitForAnimationDone>("Brem.WaitForAnimationDone")
+      .Field("stateNameHash", &WaitForAnimationDone::stateNameHash)
+      .Field("animationStarted", &WaitForAnimationDone::animationStarted)
+      .Field("lastTime", &WaitForAnimationDone::lastTime);
 }
 
 // A template reference to the member's target type.
@@ -144,6 +151,19 @@ void RegisterLightning() {
       .Property("RandomSeed", &L::RandomSeed, &L::SetRandomSeed)
       .Field("_emitterPosition", &L::_emitterPosition)
       .Field("_receiverPosition", &L::_receiverPosition)
+      // Derived each frame by RefreshData, so scripts only read them.
+      .ReadOnlyField("_Point0", &L::_Point0)
+      .ReadOnlyField("_Point1", &L::_Point1)
+      .ReadOnlyField("_Distance", &L::_Distance)
+      .ReadOnlyField("_Axis0", &L::_Axis0)
+      .ReadOnlyField("_Axis1", &L::_Axis1)
+      .ReadOnlyField("_Axis2", &L::_Axis2)
+      .ReadOnlyField("_Interval", &L::_Interval)
+      .ReadOnlyField("_Length", &L::_Length)
+      .ReadOnlyField("_NoiseAmplitude", &L::_NoiseAmplitude)
+      .ReadOnlyField("_NoiseFrequency", &L::_NoiseFrequency)
+      .ReadOnlyField("_NoiseMotion", &L::_NoiseMotion)
+      .ReadOnlyField("_Seed", &L::_Seed)
       .Method("RefreshData", &L::RefreshData);
 }
 

@@ -52,7 +52,7 @@ void OutlineScript::Start() {
 void OutlineScript::ModifyMesh(engine::VertexHelper& geometry) {
   auto& vertices = Scratch();
   geometry.GetUIVertexStream(vertices);
-  ProcessVertices(vertices);
+  _ProcessVertices(vertices);
   geometry.Clear();
   geometry.AddUIVertexTriangleStream(vertices);
 }
@@ -99,7 +99,7 @@ void OutlineScript::_Refresh() {
   }
 }
 
-void OutlineScript::ProcessVertices(std::vector<engine::UIVertex>& vertices) const {
+void OutlineScript::_ProcessVertices(std::vector<engine::UIVertex>& vertices) const {
   const float width = static_cast<float>(OutlineWidth);
   for (std::size_t i = 0; i + 3 <= vertices.size(); i += 3) {
     engine::UIVertex* corner[3] = {&vertices[i], &vertices[i + 1], &vertices[i + 2]};

@@ -36,7 +36,7 @@ class OutlineScript : public engine::BaseMeshEffect {
   void Start() override;
 
  private:
-  void ProcessVertices(std::vector<engine::UIVertex>& vertices) const;
+  void _ProcessVertices(std::vector<engine::UIVertex>& vertices) const;
 };
 
 }  // namespace Brem

@@ -105,13 +105,13 @@ TEST_F(AnimationWaitTest, StateWaitKeepsWaitingDuringATransition) {
 TEST_F(AnimationWaitTest, DoneWaitStartedDuringAnotherStateWaitsForTheStateThenOnePlay) {
   WaitForAnimationDone wait(&animator, "Hit", 1);
   EXPECT_TRUE(wait.MoveNext());
-  EXPECT_FALSE(wait.AnimationStarted());
+  EXPECT_FALSE(wait.animationStarted);
   animator.Advance(0.3f);
   EXPECT_TRUE(wait.MoveNext());
   animator.Play("Hit", 1, 0.0f);
   // Hit lasts 0.5 s: five frames of 0.1 s reach normalised time 1.
   EXPECT_EQ(FramesUntilDone(wait), 5);
-  EXPECT_TRUE(wait.AnimationStarted());
+  EXPECT_TRUE(wait.animationStarted);
 }
 
 TEST_F(AnimationWaitTest, LoopingStateEndsAtOnePlayOrWhenItJumpsBack) {
@@ -137,14 +137,14 @@ TEST_F(AnimationWaitTest, DoneWaitEndsWhenTheStateIsLeft) {
 TEST_F(AnimationWaitTest, InitKeepsTheStartedFlagAndTheLastTime) {
   WaitForAnimationDone wait(&animator, "Intro");
   EXPECT_EQ(FramesUntilDone(wait), 10);
-  ASSERT_TRUE(wait.AnimationStarted());
-  const float last = wait.LastTime();
+  ASSERT_TRUE(wait.animationStarted);
+  const float last = wait.lastTime;
   // Re-armed for the base layer's Loop, now playing at its start: the state
   // check of the first poll is skipped, and the kept last time (0.9 of Intro)
   // is later than Loop's, which reads as a restart.
   wait.Init(&animator, "Loop");
-  EXPECT_TRUE(wait.AnimationStarted());
-  EXPECT_EQ(wait.LastTime(), last);
+  EXPECT_TRUE(wait.animationStarted);
+  EXPECT_EQ(wait.lastTime, last);
   EXPECT_EQ(wait.Current(), Animator::StringToHash("Loop"));
   EXPECT_FALSE(wait.MoveNext());
 }

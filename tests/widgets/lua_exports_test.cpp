@@ -46,11 +46,26 @@ TEST(WidgetsExports, ScriptsSetTheLightningProperties) {
     return bolt.LineVertexCount + bolt.RandomSeed)lua"),
             4);
   EXPECT_FLOAT_EQ(chain._Distance, 4.0f);
+  // The derived values reach scripts, read-only.
+  EXPECT_FLOAT_EQ(host.Eval<float>("return bolt._Distance + bolt._Axis0.y + bolt._Point1.y + bolt._Seed"), 12.0f);
+  EXPECT_FALSE(host.Eval<bool>("return (pcall(function() bolt._Distance = 1 end))"));
+  EXPECT_FLOAT_EQ(chain._Distance, 4.0f);
   // A count past the line's limit is a script error and leaves the count as it was.
   EXPECT_FALSE(host.Eval<bool>("return (pcall(function() bolt.LineVertexCount = 2147483647 end))"));
   EXPECT_EQ(chain.LineVertexCount(), 1);
   chain.Draw(0.5f);
   EXPECT_EQ(chain.Template().size(), 2u);
+}
+
+TEST(WidgetsExports, ScriptsReadAndWriteTheWaitFields) {
+  test_support::ScriptHost host{Brem::RegisterWidgetsExports};
+  EXPECT_EQ(host.Eval<int>(R"lua(
+    local done = Brem.WaitForAnimationDone(nil, 7, 2)
+    local state = Brem.WaitForAnimatorState(nil, 5)
+    state.layer = 3
+    assert(done.animator == nil and not done.animationStarted and done.lastTime == 0)
+    return done.layer + done.stateNameHash + state.stateHash + state.layer)lua"),
+            17);
 }
 
 }  // namespace
