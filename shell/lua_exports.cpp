@@ -19,6 +19,7 @@
 #include "timer/lua_exports.hpp"
 #include "timer/timer_component.hpp"
 #include "tools/lua_exports.hpp"
+#include "widgets/lua_exports.hpp"
 #include "tools/tools.hpp"
 
 namespace Brem {
@@ -134,6 +135,7 @@ void RegisterLuaExports() {
     RegisterLuaHostExports();
     RegisterShellExports();
     RegisterSdkExports();
+    RegisterWidgetsExports();
     // The tools measure UI rectangles through the game data's UI camera.
     Tools::SetUICameraLookup([]() -> engine::Camera* {
       const GameDataComponent* data = Game::GameData.Get();

@@ -330,6 +330,8 @@ class Tools {
   // shell, which tools cannot include); none measures as an overlay canvas.
   using CameraLookup = std::function<engine::Camera*()>;
   static void SetUICameraLookup(CameraLookup lookup);
+  // The installed lookup's camera, or none.
+  static engine::Camera* UICamera();
 
   static void SetPosition(engine::GameObject& go, float x, float y, float z, bool world = false);
   static void SetPosition(engine::Transform& transform, float x, float y, float z, bool world = false);

@@ -49,6 +49,10 @@ void Tools::SetUICameraLookup(CameraLookup lookup) {
   UICameraLookup() = std::move(lookup);
 }
 
+engine::Camera* Tools::UICamera() {
+  return UICameraLookup() ? UICameraLookup()() : nullptr;
+}
+
 void Tools::SetPosition(GameObject& go, float x, float y, float z, bool world) {
   SetPosition(go.GetTransform(), x, y, z, world);
 }

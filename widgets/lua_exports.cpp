@@ -1,0 +1,182 @@
+#include "widgets/lua_exports.hpp"
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/component_types.hpp"
+#include "platform/engine/rect_transform.hpp"
+#include "platform/scripting/class_builder.hpp"
+#include "widgets/animation_waits.hpp"
+#include "widgets/blur_effect.hpp"
+#include "widgets/blur_shader.hpp"
+#include "widgets/guide_mask.hpp"
+#include "widgets/lightning_chain.hpp"
+#include "widgets/marker_components.hpp"
+#include "widgets/outline_script.hpp"
+
+namespace Brem {
+
+namespace {
+
+// The members both waits share; the caller adds the wait's own hash field.
+template <class Wait>
+scripting::Class<Wait> RegisterWait(const char* name) {
+  using engine::Animator;
+  return std::move(scripting::Class<Wait>(name)
+      .Constructor([](Animator* animator, const std::string& state, int layer) {
+        return std::make_shared<Wait>(animator, state, layer);
+      }, scripting::Defaults(0))
+      .Constructor([](Animator* animator, int hash, int layer) {
+        return std::make_shared<Wait>(animator, hash, layer);
+      }, scripting::Defaults(0))
+      .Method("Init", [](Wait& self, Animator* animator, const std::string& state, int layer) {
+        self.Init(animator, state, layer);
+      }, scripting::Defaults(0))
+      .Method("Init", [](Wait& self, Animator* animator, int hash, int layer) {
+        self.Init(animator, hash, layer);
+      }, scripting::Defaults(0))
+      .Field("layer", &Wait::layer)
+      .Field("animator", &Wait::animator)
+      .Method("MoveNext", &Wait::MoveNext)
+      .Property("Current", &Wait::Current)
+      .Method("Reset", &Wait::Reset)
+      .Method("GetEnumerator", &Wait::GetEnumerator));
+}
+
+void RegisterAnimationWaits() {
+  scripting::Class<AnimationWaitEnumerator>("Brem.AnimationWaitEnumerator")
+      .Method("MoveNext", &AnimationWaitEnumerator::MoveNext)
+      .Property("Current", &AnimationWaitEnumerator::Current)
+      .Method("Reset", &AnimationWaitEnumerator::Reset);
+  RegisterWait<WaitForAnimatorState>("Brem.WaitForAnimatorState")
+      .Field("stateHash", &WaitForAnimatorState::stateHash);
+  RegisterWait<WaitForAnimationDone>("Brem.WaitForAnimationDone")
+      .Field("stateNameHash", &WaitForAnimationDone::stateNameHash)
+      .Field("animationStarted", &WaitForAnimationDone::animationStarted)
+      .Field("lastTime", &WaitForAnimationDone::lastTime);
+}
+
+// A template reference to the member's target type.
+template <class Widget, class Target>
+auto SetReference(engine::Handle<Target> Widget::*member) {
+  return [member](Widget& widget, Target* target) { widget.*member = engine::MakeHandle(target); };
+}
+
+void RegisterGuideMask() {
+  engine::ComponentTypes::Register<GuideMask>("Brem.GuideMask")
+      .Base<engine::MaskableGraphic>()
+      .Reference<engine::RectTransform>("mTargetArea", SetReference(&GuideMask::mTargetArea), engine::kNullable)
+      .Reference<engine::RectTransform>("mButton", SetReference(&GuideMask::mButton), engine::kNullable);
+  scripting::Class<GuideMask>("Brem.GuideMask")
+      .Base<engine::MaskableGraphic>()
+      .Field("mTargetArea", &GuideMask::mTargetArea)
+      .Field("mButton", &GuideMask::mButton)
+      .Field("mTarget", &GuideMask::mTarget)
+      .Field("mTargetMin", &GuideMask::mTargetMin)
+      .Field("mTargetMax", &GuideMask::mTargetMax)
+      .Field("mAction", &GuideMask::mAction)
+      .Method("Play", &GuideMask::Play)
+      .Method("Close", &GuideMask::Close)
+      .Method("IsRaycastLocationValid", &GuideMask::IsRaycastLocationValid)
+      .Method("RefreshView", &GuideMask::RefreshView);
+}
+
+void RegisterOutline() {
+  OutlineScript::RegisterShader();
+  engine::ComponentTypes::Register<OutlineScript>("Brem.OutlineScript")
+      .Base<engine::BaseMeshEffect>()
+      .Property<engine::Color>("OutlineColor", [](OutlineScript& self, engine::Color color) { self.OutlineColor = color; })
+      .Property<int>("OutlineWidth", [](OutlineScript& self, int width) { self.OutlineWidth = width; });
+  scripting::Class<OutlineScript>("Brem.OutlineScript")
+      .Base<engine::BaseMeshEffect>()
+      .Field("OutlineColor", &OutlineScript::OutlineColor)
+      .Field("OutlineWidth", &OutlineScript::OutlineWidth)
+      .Method("ModifyMesh", &OutlineScript::ModifyMesh)
+      .Method("CheckShader", &OutlineScript::CheckShader)
+      .Method("SetShaderChannels", &OutlineScript::SetShaderChannels)
+      .Method("SetParams", &OutlineScript::SetParams)
+      .Method("_Refresh", &OutlineScript::_Refresh);
+}
+
+void RegisterBlurAndMarkers() {
+  RegisterBlurShader();
+  engine::ComponentTypes::Register<BlurEffect>("Brem.BlurEffect")
+      .Base<engine::Component>()
+      .Property<int>("DownSampleNum", [](BlurEffect& self, int value) { self.DownSampleNum = value; })
+      .Property<float>("BlurSpreadSize", [](BlurEffect& self, float value) { self.BlurSpreadSize = value; })
+      .Property<int>("BlurIterations", [](BlurEffect& self, int value) { self.BlurIterations = value; });
+  scripting::Class<BlurEffect>("Brem.BlurEffect")
+      .Base<engine::Component>()
+      .Field("mCurShader", &BlurEffect::mCurShader)
+      .Field("mBlurUITexture", &BlurEffect::mBlurUITexture)
+      .Field("DownSampleNum", &BlurEffect::DownSampleNum)
+      .Field("BlurSpreadSize", &BlurEffect::BlurSpreadSize)
+      .Field("BlurIterations", &BlurEffect::BlurIterations)
+      .Property("IsError", &BlurEffect::IsError)
+      .Method("StartBlur", &BlurEffect::StartBlur)
+      .Method("StopBlur", &BlurEffect::StopBlur);
+  engine::ComponentTypes::Register<ReplaceMaterial>("Brem.ReplaceMaterial").Base<engine::Component>();
+  scripting::Class<ReplaceMaterial>("Brem.ReplaceMaterial")
+      .Base<engine::Component>()
+      .Field("_HideMat", &ReplaceMaterial::_HideMat);
+  engine::ComponentTypes::Register<SpriteAtlasLoader>("Brem.SpriteAtlasLoader").Base<engine::Component>();
+  scripting::Class<SpriteAtlasLoader>("Brem.SpriteAtlasLoader").Base<engine::Component>();
+}
+
+void RegisterLightning() {
+  using L = LightningChain;
+  engine::ComponentTypes::Register<L>("Brem.LightningChain")
+      .Base<engine::Component>()
+      .Property<int>("LineVertexCount", &L::SetLineVertexCount)
+      .Property<float>("throttle", &L::Setthrottle)
+      .Property<float>("pulseInterval", &L::SetpulseInterval)
+      .Property<float>("boltLength", &L::SetboltLength)
+      .Property<float>("lengthRandomness", &L::SetlengthRandomness)
+      .Property<float>("noiseAmplitude", &L::SetnoiseAmplitude)
+      .Property<float>("noiseFrequency", &L::SetnoiseFrequency)
+      .Property<float>("noiseMotion", &L::SetnoiseMotion)
+      .Property<int>("RandomSeed", &L::SetRandomSeed)
+      .Property<engine::Vector3>("_emitterPosition", [](L& self, engine::Vector3 v) { self._emitterPosition = v; })
+      .Property<engine::Vector3>("_receiverPosition", [](L& self, engine::Vector3 v) { self._receiverPosition = v; });
+  scripting::Class<L>("Brem.LightningChain")
+      .Base<engine::Component>()
+      .Property("LineVertexCount", &L::LineVertexCount, &L::SetLineVertexCount)
+      .Property("throttle", &L::throttle, &L::Setthrottle)
+      .Property("pulseInterval", &L::pulseInterval, &L::SetpulseInterval)
+      .Property("boltLength", &L::boltLength, &L::SetboltLength)
+      .Property("lengthRandomness", &L::lengthRandomness, &L::SetlengthRandomness)
+      .Property("noiseAmplitude", &L::noiseAmplitude, &L::SetnoiseAmplitude)
+      .Property("noiseFrequency", &L::noiseFrequency, &L::SetnoiseFrequency)
+      .Property("noiseMotion", &L::noiseMotion, &L::SetnoiseMotion)
+      .Property("RandomSeed", &L::RandomSeed, &L::SetRandomSeed)
+      .Field("_emitterPosition", &L::_emitterPosition)
+      .Field("_receiverPosition", &L::_receiverPosition)
+      // Derived each frame by RefreshData, so scripts only read them.
+      .ReadOnlyField("_Point0", &L::_Point0)
+      .ReadOnlyField("_Point1", &L::_Point1)
+      .ReadOnlyField("_Distance", &L::_Distance)
+      .ReadOnlyField("_Axis0", &L::_Axis0)
+      .ReadOnlyField("_Axis1", &L::_Axis1)
+      .ReadOnlyField("_Axis2", &L::_Axis2)
+      .ReadOnlyField("_Interval", &L::_Interval)
+      .ReadOnlyField("_Length", &L::_Length)
+      .ReadOnlyField("_NoiseAmplitude", &L::_NoiseAmplitude)
+      .ReadOnlyField("_NoiseFrequency", &L::_NoiseFrequency)
+      .ReadOnlyField("_NoiseMotion", &L::_NoiseMotion)
+      .ReadOnlyField("_Seed", &L::_Seed)
+      .Method("RefreshData", &L::RefreshData);
+}
+
+}  // namespace
+
+void RegisterWidgetsExports() {
+  scripting::RegisterOnce([] {
+    RegisterAnimationWaits();
+    RegisterGuideMask();
+    RegisterOutline();
+    RegisterBlurAndMarkers();
+    RegisterLightning();
+  });
+}
+
+}  // namespace Brem
