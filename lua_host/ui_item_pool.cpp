@@ -1,0 +1,125 @@
+#include "lua_host/ui_item_pool.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/engine/world.hpp"
+#include "platform/framework/game_entry.hpp"
+#include "platform/framework/object_pool_component.hpp"
+#include "platform/scripting/lua_error.hpp"
+#include "tools/tools.hpp"
+
+namespace Brem {
+
+namespace {
+framework::ObjectPoolComponent& Pools() {
+  auto* pools = framework::GameEntry::GetComponent<framework::ObjectPoolComponent>();
+  if (pools == nullptr) {
+    throw std::logic_error("UIItemPool: there is no object-pool manager");
+  }
+  return *pools;
+}
+}  // namespace
+
+UIItemPool::UIItemPool(std::string name, engine::Handle<engine::GameObject> templ, std::int32_t capacity)
+    : mTemplate(std::move(templ)), mPoolCapacity(capacity), name_(std::move(name)) {
+  mItemPool = &Pools().CreateSingleSpawnObjectPool(name_, static_cast<std::size_t>(std::max(capacity, 0)));
+}
+
+UIItem& UIItemPool::MakeOrTake() {
+  if (mItemPool == nullptr) {
+    throw std::logic_error("UIItemPool: the pool is destroyed");
+  }
+  if (framework::ObjectBase* spawned = mItemPool->Spawn("UIItem")) {
+    const auto* held = std::any_cast<engine::Handle<UIItem>>(&spawned->Target());
+    if (held == nullptr || held->Get() == nullptr) {
+      throw scripting::LuaError("UIItemPool: a pooled object's target is not a UIItem");
+    }
+    return *held->Get();
+  }
+  engine::GameObject* templ = mTemplate.Get();
+  if (templ == nullptr) {
+    throw std::logic_error("UIItemPool: the template is missing");
+  }
+  engine::GameObject& object = templ->GetWorld().Instantiate(*templ);
+  if (engine::Transform* parent = Parent.Get()) {
+    Tools::SetParent(object.GetTransform(), parent, false, false, false);
+  }
+  UIItem* item = object.GetComponent<UIItem>();
+  if (item == nullptr) {
+    item = &object.AddComponent<UIItem>();
+  }
+  mItemPool->Register(UIItemObject::Create(*item), true);
+  return *item;
+}
+
+UIItem& UIItemPool::ShowItem(const scripting::LuaValue& userdata) {
+  UIItem& item = MakeOrTake();
+  mActiveItems.push_back(engine::MakeHandle(&item));
+  item.Init(userdata);
+  return item;
+}
+
+void UIItemPool::GiveBack(UIItem& item) {
+  if (mItemPool == nullptr) {
+    return;
+  }
+  if (framework::ObjectBase* object = mItemPool->Find(engine::MakeHandle(&item))) {
+    mItemPool->Unspawn(*object);
+  }
+}
+
+void UIItemPool::Update() {
+  // Callbacks may hide or show items: walk a snapshot, skipping those no
+  // longer listed.
+  const auto snapshot = mActiveItems;
+  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+    UIItem* item = it->Get();
+    if (item == nullptr || std::find(mActiveItems.begin(), mActiveItems.end(), *it) == mActiveItems.end()) {
+      continue;
+    }
+    if (item->Refresh()) {
+      HideItem(*item);
+    }
+  }
+}
+
+void UIItemPool::HideItem(UIItem& item) {
+  const auto handle = engine::MakeHandle(&item);
+  const auto listed = std::find(mActiveItems.begin(), mActiveItems.end(), handle);
+  if (listed == mActiveItems.end()) {
+    return;
+  }
+  mActiveItems.erase(listed);
+  item.Reset();
+  GiveBack(item);
+}
+
+void UIItemPool::HideAllItem() {
+  // Taken out first, so callbacks see an empty list and items they show stay.
+  const auto taken = std::exchange(mActiveItems, {});
+  for (const auto& handle : taken) {
+    if (UIItem* item = handle.Get()) {
+      item->Reset();
+      GiveBack(*item);
+    }
+  }
+}
+
+void UIItemPool::Destroy() {
+  mTemplate = nullptr;
+  mPoolCapacity = 1;
+  for (const auto& handle : std::exchange(mActiveItems, {})) {
+    if (UIItem* item = handle.Get()) {
+      GiveBack(*item);
+    }
+  }
+  if (mItemPool != nullptr) {
+    mItemPool->ReleaseAllUnused();
+    mItemPool = nullptr;
+    Pools().DestroyObjectPool(name_);
+  }
+}
+
+}  // namespace Brem
