@@ -11,6 +11,8 @@
 #include "lua_host/load_event_args.hpp"
 #include "lua_host/sound_extension.hpp"
 #include "lua_host/ui_extension_loading.hpp"
+#include "lua_host/ui_binder.hpp"
+#include "lua_host/ui_item_pool.hpp"
 #include "lua_host/lua_component.hpp"
 #include "lua_host/lua_event_bridge.hpp"
 #include "lua_host/lua_loader.hpp"
@@ -229,6 +231,55 @@ void AddUIExtensionLoadingMembers(scripting::StaticClass& type) {
       .Static("LoadSpriteFromAtlas", &UIExtension::LoadSpriteFromAtlas);
 }
 
+void RegisterUIItemPool() {
+  scripting::Class<UIItem>("Brem.UIItem")
+      .Base<engine::Component>()
+      .Field("Finished", &UIItem::Finished)
+      .Property(
+          "RectTransform", [](const UIItem& self) { return self.RectTransform.Get(); },
+          [](UIItem& self, engine::RectTransform* rect) { self.RectTransform = engine::MakeHandle(rect); })
+      .Property("Parent", &UIItem::Parent)
+      .Property("mMeta", [](const UIItem& self) { return self.mMeta ? self.mMeta.Value() : scripting::LuaValue(); })
+      .Method("Init", &UIItem::Init)
+      .Method("Refresh", &UIItem::Refresh)
+      .Method("Reset", &UIItem::Reset)
+      .Method("SetScreenPointByWorld", &UIItem::SetScreenPointByWorld)
+      .Method("ScreenScreenTowards", &UIItem::ScreenScreenTowards);
+  scripting::Class<UIItemPool>("Brem.UIItemPool")
+      .Constructor([](std::string name, engine::GameObject* templ, std::int32_t capacity) {
+        return std::make_shared<UIItemPool>(std::move(name), engine::MakeHandle(templ), capacity);
+      })
+      .Property(
+          "mTemplate", [](const UIItemPool& self) { return self.mTemplate.Get(); },
+          [](UIItemPool& self, engine::GameObject* templ) { self.mTemplate = engine::MakeHandle(templ); })
+      .Field("mPoolCapacity", &UIItemPool::mPoolCapacity)
+      .Property(
+          "Parent", [](const UIItemPool& self) { return self.Parent.Get(); },
+          [](UIItemPool& self, engine::Transform* parent) { self.Parent = engine::MakeHandle(parent); })
+      .Method("ShowItem", [](UIItemPool& self, const scripting::LuaValue& userdata) { self.ShowItem(userdata); })
+      .Method("Update", &UIItemPool::Update)
+      .Method("HideItem", &UIItemPool::HideItem)
+      .Method("HideAllItem", &UIItemPool::HideAllItem)
+      .Method("Destroy", &UIItemPool::Destroy);
+  scripting::Class<UIBinder>("Brem.UIBinder")
+      .Base<engine::Component>()
+      .Field("BindComponents", &UIBinder::BindComponents)
+      .Field("ArrayUINames", &UIBinder::ArrayUINames)
+      .Method("GetComponent", &UIBinder::GetComponent, scripting::Defaults(static_cast<engine::Transform*>(nullptr)));
+  engine::ComponentTypes::Register<UIItem>("Brem.UIItem").Base<engine::Component>();
+  engine::ComponentTypes::Register<UIBinder>("Brem.UIBinder")
+      .Base<engine::Component>()
+      .ReferenceArray<engine::Object>("BindComponents",
+                                      [](UIBinder& binder, std::vector<engine::Object*> objects) {
+                                        binder.BindComponents.clear();
+                                        for (engine::Object* object : objects) {
+                                          binder.BindComponents.push_back(engine::MakeHandle(object));
+                                        }
+                                      })
+      .Property<std::vector<std::string>>(
+          "ArrayUINames", [](UIBinder& binder, std::vector<std::string> names) { binder.ArrayUINames = std::move(names); });
+}
+
 void RegisterLuaHostExports() {
   scripting::RegisterOnce([] {
     RegisterLuaComponent();
@@ -237,6 +288,7 @@ void RegisterLuaHostExports() {
     RegisterDiagnostics();
     RegisterUIFormExports();
     RegisterSoundAndAssets();
+    RegisterUIItemPool();
     {
       scripting::StaticClass ui_extension("Brem.UIExtension");
       AddUIExtensionFormMembers(ui_extension);
