@@ -27,6 +27,7 @@ void UIItem::Call(const scripting::LuaValue& method) const {
 
 void UIItem::Init(const scripting::LuaValue& userdata) {
   auto& object = GetGameObject();
+  ++show_count_;
   object.SetActive(true);
   StopAllRoutines();
   if (!userdata.IsTable()) {

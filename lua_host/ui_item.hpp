@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 
 #include "platform/engine/camera.hpp"
@@ -47,11 +48,15 @@ class UIItem final : public engine::Cloneable<UIItem> {
   };
   static void SetCameraLookup(std::function<Cameras()> lookup);
 
+  // Counts the Init calls, so a walk can tell a reused element from the one it listed.
+  std::uint64_t ShowCount() const noexcept { return show_count_; }
+
  private:
   void Call(const scripting::LuaValue& method) const;
   engine::Routine StepOnCo();
 
   engine::Handle<engine::RectTransform> parent_;
+  std::uint64_t show_count_ = 0;
 };
 
 // The pool's wrapper of an element; releasing it destroys the element's

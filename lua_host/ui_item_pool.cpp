@@ -71,12 +71,18 @@ void UIItemPool::GiveBack(UIItem& item) {
 }
 
 void UIItemPool::Update() {
-  // Callbacks may hide or show items: walk a snapshot, skipping those no
-  // longer listed.
-  const auto snapshot = mActiveItems;
+  // Callbacks may hide or show items: walk a snapshot, skipping elements no
+  // longer listed or shown again since.
+  std::vector<std::pair<engine::Handle<UIItem>, std::uint64_t>> snapshot;
+  for (const auto& handle : mActiveItems) {
+    if (const UIItem* item = handle.Get()) {
+      snapshot.emplace_back(handle, item->ShowCount());
+    }
+  }
   for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
-    UIItem* item = it->Get();
-    if (item == nullptr || std::find(mActiveItems.begin(), mActiveItems.end(), *it) == mActiveItems.end()) {
+    UIItem* item = it->first.Get();
+    if (item == nullptr || item->ShowCount() != it->second ||
+        std::find(mActiveItems.begin(), mActiveItems.end(), it->first) == mActiveItems.end()) {
       continue;
     }
     if (item->Refresh()) {

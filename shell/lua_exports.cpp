@@ -2,6 +2,7 @@
 
 #include "lua_host/lua_component.hpp"
 #include "lua_host/lua_exports.hpp"
+#include "lua_host/ui_item.hpp"
 #include "net/lua_exports.hpp"
 #include "platform/engine/component_types.hpp"
 #include "platform/exports/engine_and_framework.hpp"
@@ -140,6 +141,11 @@ void RegisterLuaExports() {
     Tools::SetUICameraLookup([]() -> engine::Camera* {
       const GameDataComponent* data = Game::GameData.Get();
       return data != nullptr ? data->UICamera.Get() : nullptr;
+    });
+    // Pooled items place themselves through the game data's cameras.
+    UIItem::SetCameraLookup([] {
+      const GameDataComponent* data = Game::GameData.Get();
+      return data != nullptr ? UIItem::Cameras{data->MainCamera().Get(), data->UICamera.Get()} : UIItem::Cameras{};
     });
   });
 }

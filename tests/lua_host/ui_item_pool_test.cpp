@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/boot_fixture.hpp"
+
+namespace brem_test {
+namespace {
+
+using test_support::BootFixture;
+
+// item(name, opts) is a script table that notes "<name> <method>" for each
+// call; opts.finish_in names the method that sets Finished, opts.co_steps
+// how many "OnCo" steps run before the element finishes.
+constexpr const char* kItems = R"(
+  notes = {}
+  function taken() local all = table.concat(notes, ", "); notes = {}; return all end
+  function item(name, opts)
+    opts = opts or {}
+    local t = {name = name, steps = 0}
+    for _, method in ipairs({"OnInit", "OnRefresh", "OnReset"}) do
+      t[method] = function(self)
+        notes[#notes + 1] = name .. " " .. method
+        if opts.finish_in == method then self.this.Finished = true end
+        if opts[method] then opts[method](self) end
+      end
+    end
+    if opts.co_steps then
+      t.OnCo = function(self)
+        self.steps = self.steps + 1
+        notes[#notes + 1] = name .. " OnCo"
+        if self.steps >= opts.co_steps then self.this.Finished = true end
+      end
+    end
+    return t
+  end
+  template = Engine.GameObject("Template")
+  template:AddComponent(Engine.RectTransform)
+  template:SetActive(false)
+  root = Engine.GameObject("Root")
+  root:AddComponent(Engine.RectTransform)
+  pool = Brem.UIItemPool("Labels", template, 4)
+  pool.Parent = root.transform
+  return true)";
+
+class UIItemPoolTest : public testing::Test {
+ protected:
+  UIItemPoolTest() : host(BootFixture::ScriptsOnly()) {
+    host.Step();
+    host.Eval<bool>(kItems);
+  }
+  std::string Run(const std::string& code) {
+    host.Eval<bool>(code + " return true");
+    return host.Eval<std::string>("return taken()");
+  }
+
+  BootFixture host;
+};
+
+TEST_F(UIItemPoolTest, ItemLifeFollowsItsScriptTable) {
+  EXPECT_EQ(Run("a = item('a') pool:ShowItem(a)"), "a OnInit, a OnRefresh");
+  EXPECT_TRUE(host.Eval<bool>("return a.this ~= nil and a.this.gameObject.activeSelf"));
+  EXPECT_TRUE(host.Eval<bool>("return a.this.transform.parent == root.transform"));
+  EXPECT_EQ(Run("pool:Update() pool:Update()"), "a OnRefresh, a OnRefresh");
+  EXPECT_EQ(Run("a.this.Finished = true pool:Update()"), "a OnRefresh, a OnReset");
+  EXPECT_EQ(Run("pool:Update()"), "");
+  // The element is reused for the next table.
+  EXPECT_EQ(Run("first = a.this b = item('b') pool:ShowItem(b)"), "b OnInit, b OnRefresh");
+  EXPECT_TRUE(host.Eval<bool>("return b.this == first"));
+}
+
+TEST_F(UIItemPoolTest, FinishedSetEarlyCountsOnlyAfterOnInit) {
+  struct Case {
+    const char* finish_in;
+    const char* shown;
+    const char* at_update;
+  };
+  for (const Case& c : {Case{"OnInit", "x OnInit, x OnRefresh", "x OnRefresh"},
+                        Case{"OnRefresh", "x OnInit, x OnRefresh", "x OnRefresh, x OnReset"}}) {
+    SCOPED_TRACE(c.finish_in);
+    EXPECT_EQ(Run(std::string("pool:HideAllItem() taken() x = item('x', {finish_in = '") + c.finish_in +
+                  "'}) pool:ShowItem(x)"),
+              c.shown);
+    EXPECT_EQ(Run("pool:Update()"), c.at_update);
+  }
+}
+
+TEST_F(UIItemPoolTest, OnCoStepsEachFrameUntilFinished) {
+  EXPECT_EQ(Run("c = item('c', {co_steps = 3}) pool:ShowItem(c)"), "c OnInit, c OnRefresh, c OnCo");
+  host.Step(4);
+  EXPECT_EQ(Run(""), "c OnCo, c OnCo");
+  EXPECT_EQ(Run("pool:Update()"), "c OnRefresh, c OnReset");
+}
+
+TEST_F(UIItemPoolTest, HideAllResetsInListOrderAndDestroySkipsReset) {
+  Run("a, b = item('a'), item('b') pool:ShowItem(a) pool:ShowItem(b)");
+  EXPECT_EQ(Run("pool:HideAllItem()"), "a OnReset, b OnReset");
+  Run("a, b = item('a'), item('b') pool:ShowItem(a) pool:ShowItem(b) kept = a.this.gameObject");
+  EXPECT_EQ(Run("pool:Destroy()"), "");
+  host.Step();
+  EXPECT_TRUE(host.Eval<bool>("return Engine.IsNull(kept) and not Engine.IsNull(template)"));
+  EXPECT_EQ(host.Eval<int>("return pool.mPoolCapacity"), 1);
+}
+
+TEST_F(UIItemPoolTest, CallbacksMayHideAndShowWhileThePoolWalks) {
+  // At the pool's update, a (walked first) hides b and shows c: b is skipped,
+  // c waits for the next update.
+  EXPECT_EQ(Run("b = item('b') a = item('a', {OnRefresh = function(self) self.seen = (self.seen or 0) + 1 "
+                "if self.seen == 2 then pool:HideItem(b.this) pool:ShowItem(item('c')) end end}) "
+                "pool:ShowItem(b) pool:ShowItem(a) taken() pool:Update()"),
+            "a OnRefresh, b OnReset, c OnInit, c OnRefresh");
+  // d's reset empties the pool again and hides an element no longer listed.
+  EXPECT_EQ(Run("d = item('d', {OnReset = function() pool:HideAllItem() pool:HideItem(b.this) end}) "
+                "pool:ShowItem(d) pool:HideItem(d.this)"),
+            "d OnInit, d OnRefresh, d OnReset, a OnReset, c OnReset");
+  EXPECT_EQ(Run("pool:Update()"), "");
+  EXPECT_EQ(host.Eval<int>("return #taken()"), 0);
+}
+
+TEST_F(UIItemPoolTest, PoolWithoutParentLeavesItemsAtTheRoot) {
+  Run("bare = Brem.UIItemPool('Bare', template, 2) e = item('e') bare:ShowItem(e)");
+  EXPECT_TRUE(host.Eval<bool>("return e.this.transform.parent == nil"));
+}
+
+TEST_F(UIItemPoolTest, ScreenPointFailsWithZeroAndLeavesTheElement) {
+  // An edge-on parent plane cannot be hit; an element at the root has no parent rectangle.
+  for (const char* setup : {"root.transform.localEulerAngles = Engine.Vector3(0, 90, 0) s = item('s') pool:ShowItem(s)",
+                            "bare = Brem.UIItemPool('Bare', template, 2) s = item('s') bare:ShowItem(s)"}) {
+    SCOPED_TRACE(setup);
+    host.Eval<bool>(std::string(setup) + " s.this.transform.localPosition = Engine.Vector3(5, 6, 0) return true");
+    EXPECT_EQ(host.Eval<std::string>("local ok, x, y = s.this:SetScreenPointByWorld(1, 2, 3) "
+                                     "local p = s.this.transform.localPosition "
+                                     "return tostring(ok) .. ' ' .. x .. ' ' .. y .. ' ' .. p.x .. ' ' .. p.y"),
+              "false 0.0 0.0 5.0 6.0");
+  }
+}
+
+TEST_F(UIItemPoolTest, NonTableUserDataRaises) {
+  EXPECT_FALSE(host.Eval<bool>("return pcall(function() pool:ShowItem(42) end)"));
+}
+
+}  // namespace
+}  // namespace brem_test
