@@ -139,5 +139,13 @@ TEST_F(UIItemPoolTest, NonTableUserDataRaises) {
   EXPECT_FALSE(host.Eval<bool>("return pcall(function() pool:ShowItem(42) end)"));
 }
 
+TEST_F(UIItemPoolTest, BinderLooksUpChildrenFromItselfOrTheGivenTransform) {
+  host.Eval<bool>("holder = Engine.GameObject('Holder') leaf = Engine.GameObject('Leaf') "
+                  "leaf.transform:SetParent(holder.transform) binder = holder:AddComponent(Brem.UIBinder) return true");
+  EXPECT_TRUE(host.Eval<bool>("return binder:GetComponent(Engine.GameObject, 'Leaf') == leaf"));
+  EXPECT_TRUE(host.Eval<bool>("return binder:GetComponent(Engine.Transform, '', leaf.transform) == leaf.transform"));
+  EXPECT_TRUE(host.Eval<bool>("return binder:GetComponent(Engine.GameObject, 'Missing') == nil"));
+}
+
 }  // namespace
 }  // namespace brem_test
