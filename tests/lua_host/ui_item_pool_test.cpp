@@ -61,6 +61,9 @@ TEST_F(UIItemPoolTest, ItemLifeFollowsItsScriptTable) {
   EXPECT_EQ(Run("a = item('a') pool:ShowItem(a)"), "a OnInit, a OnRefresh");
   EXPECT_TRUE(host.Eval<bool>("return a.this ~= nil and a.this.gameObject.activeSelf"));
   EXPECT_TRUE(host.Eval<bool>("return a.this.transform.parent == root.transform"));
+  EXPECT_TRUE(host.Eval<bool>("return a.this.mMeta == a and a.this.mLuaOnInit == a.OnInit and "
+                              "a.this.mLuaOnRefresh == a.OnRefresh and a.this.mLuaOnReset == a.OnReset and "
+                              "a.this.mLuaOnCo == nil"));
   EXPECT_EQ(Run("pool:Update() pool:Update()"), "a OnRefresh, a OnRefresh");
   EXPECT_EQ(Run("a.this.Finished = true pool:Update()"), "a OnRefresh, a OnReset");
   EXPECT_EQ(Run("pool:Update()"), "");
