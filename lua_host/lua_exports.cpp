@@ -260,11 +260,20 @@ void RegisterUIItemPool() {
       .Property(
           "Parent", [](const UIItemPool& self) { return self.Parent.Get(); },
           [](UIItemPool& self, engine::Transform* parent) { self.Parent = engine::MakeHandle(parent); })
+      .Property("mActiveItems", [](const UIItemPool& self) { return self.ActiveItems(); })
+      // The framework pool's name (reach it through Game.ObjectPool); nil once it is gone.
+      .Property("mItemPool", [](const UIItemPool& self) { return self.ItemPoolName(); })
       .Method("ShowItem", [](UIItemPool& self, const scripting::LuaValue& userdata) { self.ShowItem(userdata); })
       .Method("Update", &UIItemPool::Update)
       .Method("HideItem", &UIItemPool::HideItem)
       .Method("HideAllItem", &UIItemPool::HideAllItem)
       .Method("Destroy", &UIItemPool::Destroy);
+  // A wrapper a script makes is its own: only the pool's wrappers are registered.
+  scripting::Class<UIItemObject>("Brem.UIItemObject")
+      .Static("Create",
+              [](UIItem& target) { return std::shared_ptr<UIItemObject>(UIItemObject::Create(target)); })
+      .Property("Name", [](const UIItemObject& self) { return self.Name(); })
+      .Property("Target", [](const UIItemObject& self) { return self.Item(); });
   scripting::Class<UIBinder>("Brem.UIBinder")
       .Base<engine::Component>()
       .Field("BindComponents", &UIBinder::BindComponents)

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/routine_scheduler.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/scripting/lua_error.hpp"
@@ -29,7 +30,9 @@ void UIItem::Init(const scripting::LuaValue& userdata) {
   auto& object = GetGameObject();
   ++show_count_;
   object.SetActive(true);
-  StopAllRoutines();
+  // Every sequence on the element, not only "OnCo": a reused element must not
+  // carry on a tween its previous table started.
+  GetWorld().Routines().StopAll(object);
   if (!userdata.IsTable()) {
     throw scripting::LuaError("UIItem.Init: the user data is not a Lua table");
   }
@@ -109,12 +112,15 @@ std::unique_ptr<UIItemObject> UIItemObject::Create(UIItem& target) {
   return std::make_unique<UIItemObject>(engine::MakeHandle(&target));
 }
 
+UIItem* UIItemObject::Item() const noexcept {
+  const auto* held = std::any_cast<engine::Handle<UIItem>>(&Target());
+  return held != nullptr ? held->Get() : nullptr;
+}
+
 void UIItemObject::Release(bool /*is_shutdown*/) {
-  if (const auto* held = std::any_cast<engine::Handle<UIItem>>(&Target())) {
-    if (UIItem* item = held->Get()) {
-      if (auto* object = item->FindGameObject()) {
-        engine::Destroy(*object);
-      }
+  if (UIItem* item = Item()) {
+    if (auto* object = item->FindGameObject()) {
+      engine::Destroy(*object);
     }
   }
 }

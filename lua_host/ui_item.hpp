@@ -65,6 +65,8 @@ class UIItemObject final : public framework::ObjectBase {
  public:
   explicit UIItemObject(engine::Handle<UIItem> target);
   static std::unique_ptr<UIItemObject> Create(UIItem& target);
+  // The element, null once its scene object is gone.
+  UIItem* Item() const noexcept;
 
  protected:
   void Release(bool is_shutdown) override;

@@ -27,11 +27,38 @@ UIItemPool::UIItemPool(std::string name, engine::Handle<engine::GameObject> temp
   mItemPool = &Pools().CreateSingleSpawnObjectPool(name_, static_cast<std::size_t>(std::max(capacity, 0)));
 }
 
-UIItem& UIItemPool::MakeOrTake() {
+framework::ObjectPool* UIItemPool::LivePool() const noexcept {
   if (mItemPool == nullptr) {
-    throw std::logic_error("UIItemPool: the pool is destroyed");
+    return nullptr;
   }
-  if (framework::ObjectBase* spawned = mItemPool->Spawn("UIItem")) {
+  const auto* pools = framework::GameEntry::GetComponent<framework::ObjectPoolComponent>();
+  return pools != nullptr && pools->GetObjectPool(name_) == mItemPool ? mItemPool : nullptr;
+}
+
+std::optional<std::string> UIItemPool::ItemPoolName() const {
+  if (LivePool() == nullptr) {
+    return std::nullopt;
+  }
+  return name_;
+}
+
+void UIItemPool::DropDeadElements() {
+  std::erase_if(mActiveItems, [](const engine::Handle<UIItem>& handle) { return handle.Get() == nullptr; });
+  if (framework::ObjectPool* pool = LivePool()) {
+    pool->ReleaseWhere([](const framework::ObjectBase& object) {
+      const auto* held = std::any_cast<engine::Handle<UIItem>>(&object.Target());
+      return held != nullptr && held->Get() == nullptr;
+    });
+  }
+}
+
+UIItem& UIItemPool::MakeOrTake() {
+  framework::ObjectPool* pool = LivePool();
+  if (pool == nullptr) {
+    throw std::logic_error("UIItemPool: the pool '" + name_ + "' is destroyed");
+  }
+  DropDeadElements();
+  if (framework::ObjectBase* spawned = pool->Spawn("UIItem")) {
     const auto* held = std::any_cast<engine::Handle<UIItem>>(&spawned->Target());
     if (held == nullptr || held->Get() == nullptr) {
       throw scripting::LuaError("UIItemPool: a pooled object's target is not a UIItem");
@@ -50,7 +77,7 @@ UIItem& UIItemPool::MakeOrTake() {
   if (item == nullptr) {
     item = &object.AddComponent<UIItem>();
   }
-  mItemPool->Register(UIItemObject::Create(*item), true);
+  pool->Register(UIItemObject::Create(*item), true);
   return *item;
 }
 
@@ -62,15 +89,17 @@ UIItem& UIItemPool::ShowItem(const scripting::LuaValue& userdata) {
 }
 
 void UIItemPool::GiveBack(UIItem& item) {
-  if (mItemPool == nullptr) {
+  framework::ObjectPool* pool = LivePool();
+  if (pool == nullptr) {
     return;
   }
-  if (framework::ObjectBase* object = mItemPool->Find(engine::MakeHandle(&item))) {
-    mItemPool->Unspawn(*object);
+  if (framework::ObjectBase* object = pool->Find(engine::MakeHandle(&item))) {
+    pool->Unspawn(*object);
   }
 }
 
 void UIItemPool::Update() {
+  DropDeadElements();
   // Callbacks may hide or show items: walk a snapshot, skipping elements no
   // longer listed or shown again since.
   std::vector<std::pair<engine::Handle<UIItem>, std::uint64_t>> snapshot;
@@ -118,14 +147,17 @@ void UIItemPool::Destroy() {
   mPoolCapacity = 1;
   for (const auto& handle : std::exchange(mActiveItems, {})) {
     if (UIItem* item = handle.Get()) {
+      // No reset, but no more "OnCo" steps on an element about to go.
+      item->StopAllRoutines();
       GiveBack(*item);
     }
   }
-  if (mItemPool != nullptr) {
-    mItemPool->ReleaseAllUnused();
-    mItemPool = nullptr;
+  if (framework::ObjectPool* pool = LivePool()) {
+    DropDeadElements();
+    pool->ReleaseAllUnused();
     Pools().DestroyObjectPool(name_);
   }
+  mItemPool = nullptr;
 }
 
 }  // namespace Brem

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@
 namespace Brem {
 
 // Interface elements made from one template, recycled through a framework
-// pool and driven by their script tables. Unusable after Destroy.
+// pool and driven by their script tables. Unusable after Destroy, or once
+// its framework pool is gone (destroyed by name, or with the framework).
+// Dropped without Destroy, it leaves the framework pool and its elements in
+// place, so the name stays taken.
 class UIItemPool {
  public:
   // Creates the framework pool NAME; throws as the object-pool manager does.
@@ -31,10 +35,17 @@ class UIItemPool {
   void Destroy();
 
   const std::vector<engine::Handle<UIItem>>& ActiveItems() const noexcept { return mActiveItems; }
+  // The framework pool's name while the pool lives.
+  std::optional<std::string> ItemPoolName() const;
 
  private:
+  // The framework pool while it still exists; null after Destroy or once the
+  // manager dropped it.
+  framework::ObjectPool* LivePool() const noexcept;
   UIItem& MakeOrTake();
   void GiveBack(UIItem& item);
+  // Elements whose scene object was destroyed elsewhere leave the list and the pool.
+  void DropDeadElements();
 
   std::string name_;
   framework::ObjectPool* mItemPool = nullptr;

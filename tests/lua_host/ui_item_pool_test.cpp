@@ -2,12 +2,18 @@
 
 #include <string>
 
+#include "platform/framework/game_entry.hpp"
+#include "platform/framework/object_pool_component.hpp"
 #include "tests/support/boot_fixture.hpp"
 
 namespace brem_test {
 namespace {
 
 using test_support::BootFixture;
+
+framework::ObjectPoolComponent& Pools() {
+  return *framework::GameEntry::GetComponent<framework::ObjectPoolComponent>();
+}
 
 // item(name, opts) is a script table that notes "<name> <method>" for each
 // call; opts.finish_in names the method that sets Finished, opts.co_steps
@@ -136,6 +142,69 @@ TEST_F(UIItemPoolTest, ScreenPointFailsWithZeroAndLeavesTheElement) {
                                      "return tostring(ok) .. ' ' .. x .. ' ' .. y .. ' ' .. p.x .. ' ' .. p.y"),
               "false 0.0 0.0 5.0 6.0");
   }
+}
+
+TEST_F(UIItemPoolTest, CallbacksMayHideTheirOwnElement) {
+  // Hidden from inside its own show, its pool update and its own "OnCo" step;
+  // the element is then free for the next table.
+  struct Case {
+    const char* hide;
+    const char* after_show;
+    const char* after_update;
+  };
+  for (const Case& c :
+       {Case{"h.OnInit = function(self) notes[#notes + 1] = 'h OnInit' pool:HideItem(self.this) end",
+             "h OnInit, h OnReset", ""},
+        Case{"h.OnRefresh = function(self) notes[#notes + 1] = 'h OnRefresh' "
+             "if self.shown then pool:HideItem(self.this) end self.shown = true end",
+             "h OnInit, h OnRefresh", "h OnRefresh, h OnReset"},
+        Case{"h.OnCo = function(self) notes[#notes + 1] = 'h OnCo' pool:HideItem(self.this) end",
+             "h OnInit, h OnRefresh, h OnCo, h OnReset", ""}}) {
+    SCOPED_TRACE(c.hide);
+    EXPECT_EQ(Run(std::string("h = item('h') ") + c.hide + " pool:ShowItem(h)"), c.after_show);
+    EXPECT_EQ(Run("pool:Update()"), c.after_update);
+    host.Step(2);
+    EXPECT_EQ(Run("pool:Update()"), "");
+    EXPECT_EQ(host.Eval<int>("return #pool.mActiveItems"), 0);
+    EXPECT_EQ(Run("again = item('again') pool:ShowItem(again) pool:HideItem(again.this)"),
+              "again OnInit, again OnRefresh, again OnReset");
+  }
+}
+
+TEST_F(UIItemPoolTest, ReusedElementStopsEverySequenceOnIt) {
+  host.Eval<bool>("template:AddComponent(Engine.CanvasGroup) return true");
+  Run("a = item('a') pool:ShowItem(a) element = a.this "
+      "pool:HideItem(element)");
+  // A script that wakes the pooled element and starts a fade on it.
+  Run("element.gameObject:SetActive(true) fade = element.gameObject:StartRoutine(Brem.UIExtension.FadeToAlpha("
+      "element.gameObject:GetComponent(Engine.CanvasGroup), 0, 10))");
+  EXPECT_TRUE(host.Eval<bool>("return fade.isRunning"));
+  Run("b = item('b') pool:ShowItem(b)");
+  EXPECT_TRUE(host.Eval<bool>("return b.this == element and not fade.isRunning"));
+}
+
+TEST_F(UIItemPoolTest, ElementDestroyedElsewhereLeavesTheListAndThePool) {
+  Run("a, b = item('a'), item('b') pool:ShowItem(a) pool:ShowItem(b) Engine.Object.Destroy(a.this.gameObject)");
+  host.Step();
+  EXPECT_EQ(Run("pool:Update()"), "b OnRefresh");
+  EXPECT_TRUE(host.Eval<bool>("return #pool.mActiveItems == 1 and pool.mActiveItems[0] == b.this"));
+  const framework::ObjectPool* labels = Pools().GetObjectPool("Labels");
+  ASSERT_NE(labels, nullptr);
+  EXPECT_EQ(labels->Count(), 1u);
+  EXPECT_EQ(labels->UsedCount(), 1u);
+}
+
+TEST_F(UIItemPoolTest, PoolWhoseFrameworkPoolIsGoneRefusesClearly) {
+  Run("a = item('a') pool:ShowItem(a)");
+  EXPECT_EQ(host.Eval<std::string>("return pool.mItemPool"), "Labels");
+  EXPECT_TRUE(host.Eval<bool>("return Brem.UIItemObject.Create(a.this).Target == a.this"));
+  EXPECT_TRUE(Pools().DestroyObjectPool("Labels"));
+  EXPECT_EQ(host.Eval<std::string>("local ok, err = pcall(function() pool:ShowItem(item('z')) end) "
+                                   "return tostring(ok) .. ' ' .. tostring(err):match('destroyed') "),
+            "false destroyed");
+  // Taking back, updating and destroying touch nothing that is gone.
+  EXPECT_EQ(Run("pool:Update() pool:HideAllItem() pool:Destroy()"), "a OnRefresh, a OnReset");
+  EXPECT_TRUE(host.Eval<bool>("return pool.mItemPool == nil"));
 }
 
 TEST_F(UIItemPoolTest, NonTableUserDataRaises) {
