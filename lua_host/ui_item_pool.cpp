@@ -24,15 +24,14 @@ framework::ObjectPoolComponent& Pools() {
 
 UIItemPool::UIItemPool(std::string name, engine::Handle<engine::GameObject> templ, std::int32_t capacity)
     : mTemplate(std::move(templ)), mPoolCapacity(capacity), name_(std::move(name)) {
-  mItemPool = &Pools().CreateSingleSpawnObjectPool(name_, static_cast<std::size_t>(std::max(capacity, 0)));
+  item_pool_serial_ =
+      Pools().CreateSingleSpawnObjectPool(name_, static_cast<std::size_t>(std::max(capacity, 0))).Serial();
 }
 
 framework::ObjectPool* UIItemPool::LivePool() const noexcept {
-  if (mItemPool == nullptr) {
-    return nullptr;
-  }
   const auto* pools = framework::GameEntry::GetComponent<framework::ObjectPoolComponent>();
-  return pools != nullptr && pools->GetObjectPool(name_) == mItemPool ? mItemPool : nullptr;
+  framework::ObjectPool* named = pools != nullptr ? pools->GetObjectPool(name_) : nullptr;
+  return named != nullptr && named->Serial() == item_pool_serial_ ? named : nullptr;
 }
 
 std::optional<std::string> UIItemPool::ItemPoolName() const {
@@ -157,7 +156,7 @@ void UIItemPool::Destroy() {
     pool->ReleaseAllUnused();
     Pools().DestroyObjectPool(name_);
   }
-  mItemPool = nullptr;
+  item_pool_serial_ = 0;
 }
 
 }  // namespace Brem

@@ -40,7 +40,7 @@ class UIItemPool {
 
  private:
   // The framework pool while it still exists; null after Destroy or once the
-  // manager dropped it.
+  // manager dropped it, even when a new pool took its name and its address.
   framework::ObjectPool* LivePool() const noexcept;
   UIItem& MakeOrTake();
   void GiveBack(UIItem& item);
@@ -48,7 +48,8 @@ class UIItemPool {
   void DropDeadElements();
 
   std::string name_;
-  framework::ObjectPool* mItemPool = nullptr;
+  // The framework pool's serial; 0, which no pool has, after Destroy.
+  std::uint64_t item_pool_serial_ = 0;
   std::vector<engine::Handle<UIItem>> mActiveItems;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/framework/object_pool.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -10,8 +11,14 @@
 
 namespace framework {
 
+namespace {
+std::atomic<std::uint64_t> next_serial{1};
+}  // namespace
+
 ObjectPool::ObjectPool(std::string name, std::size_t capacity, float expire_time, Clock clock)
-    : name_(std::move(name)), capacity_(capacity), expire_time_(kNeverExpires), clock_(std::move(clock)) {
+    : name_(std::move(name)),
+      serial_(next_serial.fetch_add(1, std::memory_order_relaxed)),
+      capacity_(capacity), expire_time_(kNeverExpires), clock_(std::move(clock)) {
   SetExpireTime(expire_time);
 }
 

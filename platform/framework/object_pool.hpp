@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -57,6 +58,9 @@ class ObjectPool {
   ObjectPool& operator=(const ObjectPool&) = delete;
 
   const std::string& Name() const noexcept { return name_; }
+  // Never shared by two pools of one process, so a holder can tell its pool
+  // from a later one made at the same address.
+  std::uint64_t Serial() const noexcept { return serial_; }
   std::size_t Capacity() const noexcept { return capacity_; }
   // Dropping what is now beyond it waits for the next Release.
   void SetCapacity(std::size_t capacity) noexcept { capacity_ = capacity; }
@@ -101,6 +105,7 @@ class ObjectPool {
   void DropAll(bool is_shutdown);
 
   std::string name_;
+  std::uint64_t serial_;
   std::size_t capacity_;
   float expire_time_;
   Clock clock_;

@@ -207,6 +207,18 @@ TEST_F(UIItemPoolTest, PoolWhoseFrameworkPoolIsGoneRefusesClearly) {
   EXPECT_TRUE(host.Eval<bool>("return pool.mItemPool == nil"));
 }
 
+TEST_F(UIItemPoolTest, PoolGoneAndItsNameTakenAgainLeavesTheNewPoolAlone) {
+  // The new framework pool is likely to sit where the old one was.
+  Run("a = item('a') pool:ShowItem(a)");
+  ASSERT_TRUE(Pools().DestroyObjectPool("Labels"));
+  framework::ObjectPool& again = Pools().CreateSingleSpawnObjectPool("Labels", 4);
+  EXPECT_TRUE(host.Eval<bool>("return pool.mItemPool == nil"));
+  EXPECT_FALSE(host.Eval<bool>("return pcall(function() pool:ShowItem(item('z')) end)"));
+  EXPECT_EQ(again.Count(), 0u);
+  Run("pool:Destroy()");
+  EXPECT_EQ(Pools().GetObjectPool("Labels"), &again);
+}
+
 TEST_F(UIItemPoolTest, NonTableUserDataRaises) {
   EXPECT_FALSE(host.Eval<bool>("return pcall(function() pool:ShowItem(42) end)"));
 }
