@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/framework/game_entry.hpp"
@@ -221,6 +222,15 @@ TEST_F(UIItemPoolTest, PoolGoneAndItsNameTakenAgainLeavesTheNewPoolAlone) {
 
 TEST_F(UIItemPoolTest, NonTableUserDataRaises) {
   EXPECT_FALSE(host.Eval<bool>("return pcall(function() pool:ShowItem(42) end)"));
+}
+
+TEST_F(UIItemPoolTest, PooledObjectNotWrappingAnItemRaises) {
+  // Someone else's object under the pool's name, through the framework.
+  Pools().GetObjectPool("Labels")->Register(std::make_unique<framework::ObjectBase>("UIItem", 7), false);
+  EXPECT_EQ(host.Eval<std::string>("local ok, err = pcall(function() pool:ShowItem(item('f')) end) "
+                                   "return tostring(ok) .. ' ' .. tostring(err:match('not a UIItem'))"),
+            "false not a UIItem");
+  EXPECT_EQ(host.Eval<int>("return #pool.mActiveItems"), 0);
 }
 
 TEST_F(UIItemPoolTest, BinderLooksUpChildrenFromItselfOrTheGivenTransform) {
