@@ -145,6 +145,16 @@ TEST_F(UIItemPoolTest, ScreenPointFailsWithZeroAndLeavesTheElement) {
   }
 }
 
+TEST_F(UIItemPoolTest, ScreenPointPlacesTheElementFlatOnItsParent) {
+  // Without cameras the parent is read as an overlay: screen point = world x, y.
+  EXPECT_EQ(host.Eval<std::string>("s = item('s') pool:ShowItem(s) "
+                                   "s.this.transform.localPosition = Engine.Vector3(5, 6, 7) "
+                                   "local ok, x, y = s.this:SetScreenPointByWorld(30, 40, 9) "
+                                   "local p = s.this.transform.localPosition "
+                                   "return tostring(ok) .. ' ' .. x .. ' ' .. y .. ' ' .. p.x .. ' ' .. p.y .. ' ' .. p.z"),
+            "true 30.0 40.0 30.0 40.0 0.0");
+}
+
 TEST_F(UIItemPoolTest, CallbacksMayHideTheirOwnElement) {
   // Hidden from inside its own show, its pool update and its own "OnCo" step;
   // the element is then free for the next table.
