@@ -28,7 +28,7 @@ void UIItem::Call(const scripting::LuaValue& method) const {
 
 void UIItem::Init(const scripting::LuaValue& userdata) {
   auto& object = GetGameObject();
-  ++show_count_;
+  const std::uint64_t show = ++show_count_;
   object.SetActive(true);
   // Every sequence on the element, not only "OnCo": a reused element must not
   // carry on a tween its previous table started.
@@ -44,10 +44,15 @@ void UIItem::Init(const scripting::LuaValue& userdata) {
   mLuaOnCo = mMeta.Get("OnCo");
   RectTransform = engine::MakeHandle(dynamic_cast<engine::RectTransform*>(&object.GetTransform()));
   parent_ = engine::MakeHandle(dynamic_cast<engine::RectTransform*>(object.GetTransform().Parent()));
+  // A callback that gave the element back may have shown it again with
+  // another table; that show has done the rest.
   Call(mLuaOnInit);
+  if (show_count_ != show) {
+    return;
+  }
   Finished = false;
   Refresh();
-  if (mLuaOnCo.IsFunction()) {
+  if (show_count_ == show && mLuaOnCo.IsFunction()) {
     StartRoutine(StepOnCo());
   }
 }

@@ -113,7 +113,9 @@ void UIItemPool::Update() {
         std::find(mActiveItems.begin(), mActiveItems.end(), it->first) == mActiveItems.end()) {
       continue;
     }
-    if (item->Refresh()) {
+    // Finished counts only for the table refreshed, not for one that took
+    // the element inside the refresh.
+    if (item->Refresh() && item->ShowCount() == it->second) {
       HideItem(*item);
     }
   }

@@ -182,6 +182,30 @@ TEST_F(UIItemPoolTest, CallbacksMayHideTheirOwnElement) {
   }
 }
 
+TEST_F(UIItemPoolTest, ElementTakenByAnotherTableInsideItsCallbackServesOnlyThatTable) {
+  // h gives its element back and c, shown at once, gets it: what is left of
+  // h's show or of h's pool refresh must not step, refresh or hide c.
+  struct Case {
+    const char* hide_in;
+    const char* after_show;  // runs with h.go set
+    const char* notes;
+  };
+  for (const Case& c : {Case{"OnInit", "", "h OnInit, h OnReset, c OnInit, c OnRefresh, c OnCo"},
+                        Case{"OnRefresh", "taken() pool:Update()",
+                             "h OnRefresh, h OnReset, c OnInit, c OnRefresh, c OnCo"}}) {
+    SCOPED_TRACE(c.hide_in);
+    const std::string go_at_show = *c.after_show == '\0' ? "true" : "false";
+    EXPECT_EQ(Run("c = item('c', {finish_in = 'OnRefresh', co_steps = 9}) h = item('h', {" + std::string(c.hide_in) +
+                  " = function(self) if self.go then pool:HideItem(self.this) pool:ShowItem(c) end end}) "
+                  "h.go = " + go_at_show + " pool:ShowItem(h) h.go = true " + c.after_show),
+              c.notes);
+    EXPECT_TRUE(host.Eval<bool>("return #pool.mActiveItems == 1 and pool.mActiveItems[0] == c.this and c.this.Finished"));
+    host.Step();
+    EXPECT_EQ(Run(""), "");
+    EXPECT_EQ(Run("pool:Update()"), "c OnRefresh, c OnReset");
+  }
+}
+
 TEST_F(UIItemPoolTest, ReusedElementStopsEverySequenceOnIt) {
   host.Eval<bool>("template:AddComponent(Engine.CanvasGroup) return true");
   Run("a = item('a') pool:ShowItem(a) element = a.this "
