@@ -60,6 +60,7 @@ UIItem& UIItemPool::MakeOrTake() {
   if (framework::ObjectBase* spawned = pool->Spawn("UIItem")) {
     const auto* held = std::any_cast<engine::Handle<UIItem>>(&spawned->Target());
     if (held == nullptr || held->Get() == nullptr) {
+      pool->Unspawn(*spawned);
       throw scripting::LuaError("UIItemPool: a pooled object's target is not a UIItem");
     }
     return *held->Get();
@@ -90,6 +91,10 @@ UIItem& UIItemPool::ShowItem(const scripting::LuaValue& userdata) {
 void UIItemPool::GiveBack(UIItem& item) {
   framework::ObjectPool* pool = LivePool();
   if (pool == nullptr) {
+    // No pool to keep it (destroyed from a callback, say): it goes, as the pool's elements do.
+    if (auto* object = item.FindGameObject()) {
+      engine::Destroy(*object);
+    }
     return;
   }
   if (framework::ObjectBase* object = pool->Find(engine::MakeHandle(&item))) {

@@ -265,6 +265,17 @@ TEST_F(UIItemPoolTest, PooledObjectNotWrappingAnItemRaises) {
                                    "return tostring(ok) .. ' ' .. tostring(err:match('not a UIItem'))"),
             "false not a UIItem");
   EXPECT_EQ(host.Eval<int>("return #pool.mActiveItems"), 0);
+  // The foreign object is given back, not left spawned.
+  EXPECT_EQ(Pools().GetObjectPool("Labels")->UsedCount(), 0u);
+}
+
+TEST_F(UIItemPoolTest, DestroyFromACallbackOfHideAllLeavesNoElementBehind) {
+  Run("a = item('a', {OnReset = function() pool:Destroy() end}) b = item('b') "
+      "pool:ShowItem(a) pool:ShowItem(b) ka, kb = a.this.gameObject, b.this.gameObject");
+  EXPECT_EQ(Run("pool:HideAllItem()"), "a OnReset, b OnReset");
+  host.Step();
+  EXPECT_TRUE(host.Eval<bool>("return Engine.IsNull(ka) and Engine.IsNull(kb)"));
+  EXPECT_FALSE(Pools().HasObjectPool("Labels"));
 }
 
 TEST_F(UIItemPoolTest, BinderLooksUpChildrenFromItselfOrTheGivenTransform) {
