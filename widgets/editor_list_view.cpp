@@ -2,7 +2,8 @@
 
 namespace Brem {
 
-engine::ScrollItem* EditorListView::OnUpdateGrid(engine::GridView& view, int index, int /*row*/, int /*column*/) {
+engine::ScrollItem* EditorListView::OnUpdateGrid(engine::GridView& view, int index, int /*row*/,
+                                                 int /*column*/) {
   return NewItem(view, index);
 }
 

@@ -19,8 +19,8 @@ constexpr double kStepRate = 0.95;
 constexpr double kSettleRate = 0.15;
 
 int Saturated(std::int64_t value) noexcept {
-  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // A tween runs on floats; a rate past their range only ever means a full slot.
@@ -121,13 +121,12 @@ void UIListX::OnEndDrag(engine::PointerEventData& eventData) {
   }
   mBanDrag = true;
   auto value = std::make_shared<float>(TweenStart(rate));
-  engine::Tweens::To([value] { return *value; },
-                     [this, value](float step) {
-                       *value = step;
-                       UpdateItemPos(step);
-                     },
-                     target, kSettleSeconds)
-      ->SetTarget(this)
+  Animate(engine::Tweens::To([value] { return *value; },
+                             [this, value](float step) {
+                               *value = step;
+                               UpdateItemPos(step);
+                             },
+                             target, kSettleSeconds))
       .OnComplete([this, offsetIndex] {
         mBanDrag = false;
         if (offsetIndex != 0) {
@@ -172,9 +171,9 @@ void UIListX::MoveTo(int index) {
   }
   mBanDrag = true;
   const float target = index < mCurBeginIndex ? 1.0f : -1.0f;
-  mMoveToTweener = engine::Tweens::To([] { return 0.0f; }, [this](float step) { UpdateItemPos(step); }, target,
-                                      kMoveSeconds);
-  mMoveToTweener->SetTarget(this).OnComplete([this, index] {
+  mMoveToTweener = engine::Tweens::To([] { return 0.0f; }, [this](float step) { UpdateItemPos(step); },
+                                      target, kMoveSeconds);
+  Animate(mMoveToTweener).OnComplete([this, index] {
     mMoveToTweener = nullptr;
     mBanDrag = false;
     mCurBeginIndex = index;
@@ -198,7 +197,8 @@ void UIListX::UpdateItemList() {
     if (item == nullptr) {
       continue;
     }
-    const std::int64_t dataIndex = std::int64_t{mCurBeginIndex} - mBeginUIIndex + static_cast<std::int64_t>(i);
+    const std::int64_t dataIndex =
+        std::int64_t{mCurBeginIndex} - mBeginUIIndex + static_cast<std::int64_t>(i);
     const bool visible = dataIndex >= 0 && dataIndex < mDataCount;
     item->GetGameObject().SetActive(visible);
     if (visible && _SetItemFunc) {
@@ -217,13 +217,27 @@ void UIListX::OnEnable() {
 void UIListX::OnDestroy() {
   Clear();
   // The tweens call back into this component, which is about to go.
-  engine::Tweens::Kill(this);
+  for (const std::weak_ptr<engine::Tween>& animation : animations_) {
+    if (std::shared_ptr<engine::Tween> tween = animation.lock()) {
+      tween->Kill();
+    }
+  }
+  animations_.clear();
   mMoveToTweener = nullptr;
 }
 
+engine::Tween& UIListX::Animate(const std::shared_ptr<engine::Tween>& tween) {
+  std::erase_if(animations_, [](const std::weak_ptr<engine::Tween>& animation) {
+    const std::shared_ptr<engine::Tween> live = animation.lock();
+    return !live || !live->IsActive();
+  });
+  animations_.push_back(tween);
+  return *tween;
+}
+
 double UIListX::_GetRate(const engine::PointerEventData& eventData) const noexcept {
-  const double travel = mHorizontal ? double{eventData.position.x} - mPressPos.x
-                                    : double{eventData.position.y} - mPressPos.y;
+  const double travel =
+      mHorizontal ? double{eventData.position.x} - mPressPos.x : double{eventData.position.y} - mPressPos.y;
   const double rate = travel / mItemIntervalSize;
   return std::isfinite(rate) ? rate : 0.0;
 }
@@ -239,7 +253,8 @@ bool UIListX::TryChangeBeginIndex(int offset) {
     if (mCurBeginIndex >= maxBegin) {
       return false;
     }
-    mCurBeginIndex = static_cast<int>(std::min<std::int64_t>(maxBegin, std::int64_t{mCurBeginIndex} + offset));
+    mCurBeginIndex =
+        static_cast<int>(std::min<std::int64_t>(maxBegin, std::int64_t{mCurBeginIndex} + offset));
   }
   UpdateItemList();
   return true;

@@ -105,6 +105,10 @@ class UIListX : public engine::Component,
   int MaxBegin() const noexcept;
   // Slots both captured and in mItemList: a script may replace the list.
   std::size_t SlotCount() const noexcept;
+  // Keeps TWEEN to stop it at destruction.
+  engine::Tween& Animate(const std::shared_ptr<engine::Tween>& tween);
+
+  std::vector<std::weak_ptr<engine::Tween>> animations_;
 };
 
 }  // namespace Brem

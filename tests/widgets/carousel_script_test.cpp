@@ -98,7 +98,8 @@ TEST(CarouselTemplates, TemplatesSetTheListsItemsAxisAndTheEditorViewsFields) {
   Brem::RegisterWidgetsExports();
   engine::World world;
   test_support::LogCapture capture;
-  const engine::SceneTemplate carousel = engine::SceneTemplate::Load("carousel", R"json({"version": 1, "root": {
+  const engine::SceneTemplate carousel =
+      engine::SceneTemplate::Load("carousel", R"json({"version": 1, "root": {
     "name": "Carousel",
     "components": [
       {"type": "Brem.UIListX", "properties": {"mItemList": [{"ref": "A"}, {"ref": "B"}], "mHorizontal": false}},
@@ -121,7 +122,8 @@ TEST(CarouselTemplates, TemplatesSetTheListsItemsAxisAndTheEditorViewsFields) {
   world.Step(0.02f);
   EXPECT_EQ(root.GetComponent<engine::GridView>()->ShownItems().size(), 3u);
   // No camera in this world: the spacing stays 0 and the list still.
-  EXPECT_TRUE(capture.Contains(framework::LogLevel::Error, "UIListX has no camera to measure the item spacing"));
+  EXPECT_TRUE(
+      capture.Contains(framework::LogLevel::Error, "UIListX has no camera to measure the item spacing"));
   EXPECT_EQ(list->mItemIntervalSize, 0.0f);
 }
 

@@ -34,7 +34,8 @@ class EditorListViewTest : public ::testing::Test {
     grid.SetColumnCount(2);
     grid.SetViewportLength(250);
     list.SetViewportLength(250);
-    for (engine::ScrollView* view : {static_cast<engine::ScrollView*>(&grid), static_cast<engine::ScrollView*>(&list)}) {
+    for (engine::ScrollView* view :
+         {static_cast<engine::ScrollView*>(&grid), static_cast<engine::ScrollView*>(&list)}) {
       view->AddItemTemplate("Cell", world.CreateGameObject("Cell"));
       view->AddItemTemplate("Other", world.CreateGameObject("Other"));
     }
@@ -54,7 +55,8 @@ TEST_F(EditorListViewTest, BothViewsShowCopiesOfTheNamedTemplate) {
   editor.listView = engine::MakeHandle(&list);
   world.Step(0.02f);
   EXPECT_EQ(grid.ItemCount(), 7);
-  EXPECT_EQ(Shown(grid), (std::vector<std::string>{"Cell:0", "Cell:1", "Cell:2", "Cell:3", "Cell:4", "Cell:5"}));
+  EXPECT_EQ(Shown(grid),
+            (std::vector<std::string>{"Cell:0", "Cell:1", "Cell:2", "Cell:3", "Cell:4", "Cell:5"}));
   EXPECT_EQ(Shown(list), (std::vector<std::string>{"Cell:0", "Cell:1", "Cell:2"}));
 }
 

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,9 @@ constexpr float kSlotZ = 5.0f;
 
 // Slot i's captured place: 100 pixels apart on the screen of an orthographic
 // UI camera (one world unit a pixel), off the UI plane in z.
-Vector3 SlotPosition(int slot) { return {-200.0f + 100.0f * static_cast<float>(slot), 0.0f, kSlotZ}; }
+Vector3 SlotPosition(int slot) {
+  return {-200.0f + 100.0f * static_cast<float>(slot), 0.0f, kSlotZ};
+}
 Vector3 SlotScale(int slot) {
   const float s = 1.0f - 0.2f * std::abs(static_cast<float>(slot - 2));
   return {s, s, 2.0f};
@@ -80,8 +83,10 @@ class UIListXTest : public engine_test::UiTest {
     list->Init(UIListX::SetItemFunc::Make([this](engine::Transform& item, int data, int slot) {
       log.push_back(item.GetGameObject().GetName() + "=" + std::to_string(data) + "@" + std::to_string(slot));
     }));
-    list->_BeginSetItem = UIListX::SetItemEdge::Make([this](int index) { log.push_back("begin " + std::to_string(index)); });
-    list->_EndSetItem = UIListX::SetItemEdge::Make([this](int index) { log.push_back("end " + std::to_string(index)); });
+    list->_BeginSetItem =
+        UIListX::SetItemEdge::Make([this](int index) { log.push_back("begin " + std::to_string(index)); });
+    list->_EndSetItem =
+        UIListX::SetItemEdge::Make([this](int index) { log.push_back("end " + std::to_string(index)); });
     list->SetItemCount(10, first);
     log.clear();
   }
@@ -138,8 +143,14 @@ TEST_F(UIListXTest, SlotsShowTheWindowOfEntriesUpToBothEnds) {
     int dataAtSlot0;
   };
   const std::vector<Case> cases = {
-      {0, {false, true, true, true, true}, {"begin 0", "Item1=0@1", "Item2=1@2", "Item3=2@3", "Item4=3@4", "end 0"}, -1},
-      {7, {true, true, true, true, false}, {"begin 7", "Item0=6@0", "Item1=7@1", "Item2=8@2", "Item3=9@3", "end 7"}, 6},
+      {0,
+       {false, true, true, true, true},
+       {"begin 0", "Item1=0@1", "Item2=1@2", "Item3=2@3", "Item4=3@4", "end 0"},
+       -1},
+      {7,
+       {true, true, true, true, false},
+       {"begin 7", "Item0=6@0", "Item1=7@1", "Item2=8@2", "Item3=9@3", "end 7"},
+       6},
       {12, {false, false, false, false, false}, {"begin 12", "end 12"}, 11},
   };
   for (const Case& c : cases) {
@@ -172,6 +183,10 @@ struct StepCase {
   int expected;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class UIListXStepTest : public UIListXTest, public ::testing::WithParamInterface<StepCase> {};
 
 // 95 % of the spacing, compared in double precision: as floats 95 / 100 is
@@ -191,7 +206,8 @@ TEST_P(UIListXStepTest, ADragOf95PercentMovesTheWindowByOneWithinTheBounds) {
 INSTANTIATE_TEST_SUITE_P(Cases, UIListXStepTest,
                          ::testing::Values(StepCase{"Below", 3, 94, 3}, StepCase{"AtTheStep", 3, 95, 2},
                                            StepCase{"Backward", 3, -95, 4}, StepCase{"AtTheFirst", 0, 95, 0},
-                                           StepCase{"ToTheLast", 6, -95, 7}, StepCase{"AtTheLast", 7, -95, 7}),
+                                           StepCase{"ToTheLast", 6, -95, 7},
+                                           StepCase{"AtTheLast", 7, -95, 7}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(UIListXTest, ItemsFollowTheDragFlatInZAndHoldAtOneFullSlot) {
@@ -231,6 +247,10 @@ struct SettleCase {
   float dx;
   int expected;
 };
+
+void PrintTo(const SettleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UIListXSettleTest : public UIListXTest, public ::testing::WithParamInterface<SettleCase> {};
 
