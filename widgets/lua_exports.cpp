@@ -2,17 +2,23 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/component_types.hpp"
 #include "platform/engine/rect_transform.hpp"
+#include "platform/engine/scroll_view.hpp"
+#include "platform/engine/transform.hpp"
 #include "platform/scripting/class_builder.hpp"
 #include "widgets/animation_waits.hpp"
 #include "widgets/blur_effect.hpp"
 #include "widgets/blur_shader.hpp"
+#include "widgets/editor_list_view.hpp"
 #include "widgets/guide_mask.hpp"
 #include "widgets/lightning_chain.hpp"
 #include "widgets/marker_components.hpp"
 #include "widgets/outline_script.hpp"
+#include "widgets/ui_list_x.hpp"
 
 namespace Brem {
 
@@ -123,6 +129,71 @@ void RegisterBlurAndMarkers() {
   scripting::Class<SpriteAtlasLoader>("Brem.SpriteAtlasLoader").Base<engine::Component>();
 }
 
+void RegisterCarousel() {
+  engine::ComponentTypes::Register<UIListX>("Brem.UIListX")
+      .Base<engine::Component>()
+      .ReferenceArray<engine::Transform>("mItemList",
+                                         [](UIListX& self, std::vector<engine::Transform*> items) {
+                                           self.mItemList.clear();
+                                           for (engine::Transform* item : items) {
+                                             self.mItemList.push_back(engine::MakeHandle(item));
+                                           }
+                                         })
+      .Property<bool>("mHorizontal", [](UIListX& self, bool value) { self.mHorizontal = value; })
+      .Property<float>("mItemIntervalSize", [](UIListX& self, float value) { self.mItemIntervalSize = value; })
+      .Property<engine::Vector2>("mPressPos", [](UIListX& self, engine::Vector2 value) { self.mPressPos = value; })
+      .Property<bool>("mBanDrag", [](UIListX& self, bool value) { self.mBanDrag = value; })
+      .Property<int>("mBeginUIIndex", [](UIListX& self, int value) { self.mBeginUIIndex = value; })
+      .Property<int>("mEndUIIndex", [](UIListX& self, int value) { self.mEndUIIndex = value; })
+      .Property<int>("mDataCount", [](UIListX& self, int value) { self.mDataCount = value; })
+      .Property<int>("mCurBeginIndex", [](UIListX& self, int value) { self.mCurBeginIndex = value; });
+  scripting::Class<UIListX>("Brem.UIListX")
+      .Base<engine::Component>()
+      .Field("DragBeginDelegate", &UIListX::DragBeginDelegate)
+      .Field("DragEndDelegate", &UIListX::DragEndDelegate)
+      .Field("DragingDelegate", &UIListX::DragingDelegate)
+      .Field("_SetItemFunc", &UIListX::_SetItemFunc)
+      .Field("_BeginSetItem", &UIListX::_BeginSetItem)
+      .Field("_EndSetItem", &UIListX::_EndSetItem)
+      .Field("mItemList", &UIListX::mItemList)
+      .Field("mHorizontal", &UIListX::mHorizontal)
+      .Field("mItemPosLst", &UIListX::mItemPosLst)
+      .Field("mItemScaleLst", &UIListX::mItemScaleLst)
+      .Field("mItemIntervalSize", &UIListX::mItemIntervalSize)
+      .Field("mPressPos", &UIListX::mPressPos)
+      .Field("mBanDrag", &UIListX::mBanDrag)
+      .Field("mBeginUIIndex", &UIListX::mBeginUIIndex)
+      .Field("mEndUIIndex", &UIListX::mEndUIIndex)
+      .Field("mDataCount", &UIListX::mDataCount)
+      .Field("mCurBeginIndex", &UIListX::mCurBeginIndex)
+      .Field("mMoveToTweener", &UIListX::mMoveToTweener)
+      // The layout capture, which also runs before the first frame.
+      .Method("Start", &UIListX::Start)
+      .Method("SetCamera", &UIListX::SetCamera)
+      .Method("Clear", &UIListX::Clear)
+      .Method("OnBeginDrag", &UIListX::OnBeginDrag)
+      .Method("OnDrag", &UIListX::OnDrag)
+      .Method("OnEndDrag", &UIListX::OnEndDrag)
+      .Method("Init", &UIListX::Init, scripting::Defaults(1, -1))
+      .Method("SetItemCount", &UIListX::SetItemCount, scripting::Defaults(0))
+      .Method("ToIndex", &UIListX::ToIndex)
+      .Method("MoveTo", &UIListX::MoveTo)
+      .Method("GetDataIndex", &UIListX::GetDataIndex)
+      .Method("UpdateItemList", &UIListX::UpdateItemList);
+  engine::ComponentTypes::Register<EditorListView>("Brem.EditorListView")
+      .Base<engine::Component>()
+      .Reference<engine::GridView>("gridView", SetReference(&EditorListView::gridView), engine::kNullable)
+      .Reference<engine::ListView>("listView", SetReference(&EditorListView::listView), engine::kNullable)
+      .Property<std::string>("itemName", [](EditorListView& self, std::string name) { self.itemName = std::move(name); })
+      .Property<int>("initCount", [](EditorListView& self, int count) { self.initCount = count; });
+  scripting::Class<EditorListView>("Brem.EditorListView")
+      .Base<engine::Component>()
+      .Field("gridView", &EditorListView::gridView)
+      .Field("listView", &EditorListView::listView)
+      .Field("itemName", &EditorListView::itemName)
+      .Field("initCount", &EditorListView::initCount);
+}
+
 void RegisterLightning() {
   using L = LightningChain;
   engine::ComponentTypes::Register<L>("Brem.LightningChain")
@@ -175,6 +246,7 @@ void RegisterWidgetsExports() {
     RegisterGuideMask();
     RegisterOutline();
     RegisterBlurAndMarkers();
+    RegisterCarousel();
     RegisterLightning();
   });
 }
