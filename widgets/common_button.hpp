@@ -14,7 +14,7 @@ namespace Brem {
 // A hover-and-press button made of its object's alpha: fades to
 // OnHoverAlpha under the pointer and back to 1 when it leaves, OnClickAlpha
 // while pressed. Only the primary button counts.
-class CommonButton : public engine::Component,
+class CommonButton : public engine::Cloneable<CommonButton>,
                      public engine::PointerEnterHandler,
                      public engine::PointerExitHandler,
                      public engine::PointerDownHandler,
@@ -24,6 +24,13 @@ class CommonButton : public engine::Component,
   static constexpr float OnHoverAlpha = 0.7f;
   static constexpr float OnClickAlpha = 0.6f;
 
+  CommonButton() = default;
+  // A clone has events of its own, with the original's listeners, and finds
+  // its own alpha group.
+  CommonButton(const CommonButton& other)
+      : Cloneable(other),
+        mOnHover(std::make_shared<engine::UIEvent<>>(*other.mOnHover)),
+        mOnClick(std::make_shared<engine::UIEvent<>>(*other.mOnClick)) {}
   std::string_view TypeName() const noexcept override { return "CommonButton"; }
 
   void OnPointerEnter(engine::PointerEventData& event) override;

@@ -7,11 +7,14 @@
 #include "platform/engine/pointer_events.hpp"
 
 // Hands the drag notifications of its object to callbacks scripts set.
-class DragEvent : public engine::Component,
+class DragEvent : public engine::Cloneable<DragEvent>,
                   public engine::BeginDragHandler,
                   public engine::DragHandler,
                   public engine::EndDragHandler {
  public:
+  DragEvent() = default;
+  // A clone starts without callbacks.
+  DragEvent(const DragEvent& other) : Cloneable(other) {}
   using DragDelegate = engine::Callback<void(engine::PointerEventData&)>;
 
   std::string_view TypeName() const noexcept override { return "DragEvent"; }

@@ -45,6 +45,16 @@ float Bearing(Vector2 v) {
 
 }  // namespace
 
+Joystick::Joystick(const Joystick& other)
+    : Cloneable(other),
+      activatedAxis(other.activatedAxis),
+      backGround(other.backGround),
+      backGroundOriginLocalPostion(other.backGroundOriginLocalPostion),
+      dynamic(other.dynamic),
+      handle(other.handle),
+      maxRadius(other.maxRadius),
+      ShowUi(other.ShowUi) {}
+
 void Joystick::SetDynamicJoystick(bool value) {
   if (value == dynamic) {
     return;

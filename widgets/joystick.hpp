@@ -26,6 +26,8 @@ class JoystickInput : public engine::Component,
   void OnPointerClick(engine::PointerEventData& event) final { Clicked(event); }
 
  protected:
+  JoystickInput() = default;
+  JoystickInput(const JoystickInput& other) : Component(other) {}
   virtual void Pressed(engine::PointerEventData& event) = 0;
   virtual void Dragged(engine::PointerEventData& event) = 0;
   virtual void Released(engine::PointerEventData& event) = 0;
@@ -37,7 +39,7 @@ class JoystickInput : public engine::Component,
 // its bearing (clockwise from screen up, in [0, 360)) and its deflection as a
 // fraction of the radius. In dynamic mode the background jumps to where the
 // finger lands; in fixed mode only a touch on the knob starts a drag.
-class Joystick : public JoystickInput {
+class Joystick : public engine::Cloneable<Joystick, JoystickInput> {
  public:
   enum class Direction { Horizontal = 1, Vertical = 2 };
   // (angle, distance); down, up and click always pass (0, 0).
@@ -48,6 +50,9 @@ class Joystick : public JoystickInput {
   static constexpr float kClickSlop = 10.0f;
   static constexpr float kClickReach = 50.0f;
 
+  Joystick() = default;
+  // A clone takes the settings; neither the finger nor the callbacks.
+  Joystick(const Joystick& other);
   std::string_view TypeName() const noexcept override { return "Joystick"; }
 
   bool IsDraging() const noexcept { return fingerId != kNoFinger; }

@@ -20,8 +20,11 @@ struct PhysicCollision2D {
 };
 
 // Hands the 2D contacts of its object's colliders to callbacks scripts set.
-class PhysicListen2D : public engine::Component, public engine::Contact2DHandler {
+class PhysicListen2D : public engine::Cloneable<PhysicListen2D>, public engine::Contact2DHandler {
  public:
+  PhysicListen2D() = default;
+  // A clone starts without callbacks.
+  PhysicListen2D(const PhysicListen2D& other) : Cloneable(other) {}
   using CollisionCallback = engine::Callback<void(const PhysicCollision2D&)>;
   using TriggerCallback = engine::Callback<void(engine::Collider2D*)>;
 

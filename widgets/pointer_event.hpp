@@ -9,13 +9,16 @@
 
 // Hands the pointer notifications of its object to callbacks scripts set,
 // with the event data and the object itself.
-class PointerEvent : public engine::Component,
+class PointerEvent : public engine::Cloneable<PointerEvent>,
                      public engine::PointerEnterHandler,
                      public engine::PointerExitHandler,
                      public engine::PointerClickHandler,
                      public engine::PointerDownHandler,
                      public engine::PointerUpHandler {
  public:
+  PointerEvent() = default;
+  // A clone starts without callbacks.
+  PointerEvent(const PointerEvent& other) : Cloneable(other) {}
   using DragDelegate = engine::Callback<void(engine::PointerEventData&, engine::GameObject*)>;
 
   std::string_view TypeName() const noexcept override { return "PointerEvent"; }

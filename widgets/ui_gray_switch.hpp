@@ -13,8 +13,11 @@ namespace Brem {
 
 // Greys an image through a float parameter of its material. The image gets a
 // copy of its material first, so images that shared it stay as they were.
-class UIGraySwitch : public engine::Component {
+class UIGraySwitch : public engine::Cloneable<UIGraySwitch> {
  public:
+  UIGraySwitch() = default;
+  // A clone makes a material copy of its own.
+  UIGraySwitch(const UIGraySwitch& other) : Cloneable(other), mImage(other.mImage), mGray(other.mGray) {}
   std::string_view TypeName() const noexcept override { return "UIGraySwitch"; }
 
   // VALUE clamped to [0, 1]: 0 normal colours, 1 fully grey.
