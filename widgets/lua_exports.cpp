@@ -14,21 +14,21 @@
 #include "widgets/animation_waits.hpp"
 #include "widgets/blur_effect.hpp"
 #include "widgets/blur_shader.hpp"
-#include "widgets/editor_list_view.hpp"
 #include "widgets/common_button.hpp"
 #include "widgets/drag_event.hpp"
+#include "widgets/editor_list_view.hpp"
 #include "widgets/guide_mask.hpp"
 #include "widgets/joystick.hpp"
 #include "widgets/lightning_chain.hpp"
 #include "widgets/marker_components.hpp"
 #include "widgets/outline_script.hpp"
-#include "widgets/ui_list_x.hpp"
 #include "widgets/physic_listen_2d.hpp"
 #include "widgets/pointer_event.hpp"
 #include "widgets/scale_button.hpp"
 #include "widgets/stylized_button.hpp"
 #include "widgets/text_link_click.hpp"
 #include "widgets/ui_gray_switch.hpp"
+#include "widgets/ui_list_x.hpp"
 
 namespace Brem {
 
