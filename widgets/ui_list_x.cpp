@@ -34,6 +34,16 @@ Vector3 FlatLerp(Vector3 from, Vector3 to, float t) noexcept {
   return {from.x + t * (to.x - from.x), from.y + t * (to.y - from.y), 0.0f};
 }
 
+// Calls through a copy: the callback may clear or replace the field it was
+// read from, which would otherwise free it while it runs.
+template <class Callback, class... Args>
+void Notify(const Callback& callback, Args&&... args) {
+  if (callback) {
+    const Callback call = callback;
+    call(std::forward<Args>(args)...);
+  }
+}
+
 }  // namespace
 
 void UIListX::Start() {
@@ -80,9 +90,7 @@ void UIListX::Clear() {
 }
 
 void UIListX::OnBeginDrag(engine::PointerEventData& eventData) {
-  if (DragBeginDelegate) {
-    DragBeginDelegate(eventData);
-  }
+  Notify(DragBeginDelegate, eventData);
   mPressPos = eventData.position;
 }
 
@@ -90,9 +98,7 @@ void UIListX::OnDrag(engine::PointerEventData& eventData) {
   if (mBanDrag) {
     return;
   }
-  if (DragingDelegate) {
-    DragingDelegate(eventData);
-  }
+  Notify(DragingDelegate, eventData);
   double rate = _GetRate(eventData);
   if (std::abs(rate) >= kStepRate && TryChangeBeginIndex(rate > 0.0 ? -1 : 1)) {
     mPressPos = eventData.position;
@@ -102,9 +108,7 @@ void UIListX::OnDrag(engine::PointerEventData& eventData) {
 }
 
 void UIListX::OnEndDrag(engine::PointerEventData& eventData) {
-  if (DragEndDelegate) {
-    DragEndDelegate(eventData);
-  }
+  Notify(DragEndDelegate, eventData);
   const double rate = _GetRate(eventData);
   int offsetIndex = 0;
   float target = 0.0f;
@@ -187,9 +191,7 @@ int UIListX::GetDataIndex(int uiIndex) const noexcept {
 }
 
 void UIListX::UpdateItemList() {
-  if (_BeginSetItem) {
-    _BeginSetItem(mCurBeginIndex);
-  }
+  Notify(_BeginSetItem, mCurBeginIndex);
   // A fill callback may replace mItemList; the walk keeps the list it began.
   const std::vector<engine::Handle<engine::Transform>> items = mItemList;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -201,13 +203,11 @@ void UIListX::UpdateItemList() {
         std::int64_t{mCurBeginIndex} - mBeginUIIndex + static_cast<std::int64_t>(i);
     const bool visible = dataIndex >= 0 && dataIndex < mDataCount;
     item->GetGameObject().SetActive(visible);
-    if (visible && _SetItemFunc) {
-      _SetItemFunc(*item, static_cast<int>(dataIndex), static_cast<int>(i));
+    if (visible) {
+      Notify(_SetItemFunc, *item, static_cast<int>(dataIndex), static_cast<int>(i));
     }
   }
-  if (_EndSetItem) {
-    _EndSetItem(mCurBeginIndex);
-  }
+  Notify(_EndSetItem, mCurBeginIndex);
 }
 
 void UIListX::OnEnable() {

@@ -397,6 +397,38 @@ TEST_F(UIListXTest, DestructionClearsTheCallbacksAndStopsTheAnimation) {
   EXPECT_TRUE(log.empty()) << "no refill after the settle was stopped";
 }
 
+// Each callback clears every callback (as a script's Clear() can) while it
+// runs; the function it runs must live on until it returns.
+TEST_F(UIListXTest, ACallbackMayClearTheCallbacksWhileItRuns) {
+  Begin(3);
+  std::vector<std::string> freedWhileRunning;
+  // A callback that clears them all, and notes if that freed it mid-run.
+  const auto clearing = [&](const std::string& name) {
+    auto freed = std::make_shared<bool>(false);
+    std::shared_ptr<void> alive(nullptr, [freed](void*) { *freed = true; });
+    return [&, name, freed, alive](auto&&...) {
+      list->Clear();
+      if (*freed) {
+        freedWhileRunning.push_back(name);
+      }
+    };
+  };
+  list->_BeginSetItem = UIListX::SetItemEdge::Make(clearing("_BeginSetItem"));
+  list->UpdateItemList();
+  list->_SetItemFunc = UIListX::SetItemFunc::Make(clearing("_SetItemFunc"));
+  list->UpdateItemList();
+  list->_EndSetItem = UIListX::SetItemEdge::Make(clearing("_EndSetItem"));
+  list->UpdateItemList();
+  engine::PointerEventData event;
+  list->DragBeginDelegate = UIListX::DragDelegate::Make(clearing("DragBeginDelegate"));
+  list->OnBeginDrag(event);
+  list->DragingDelegate = UIListX::DragDelegate::Make(clearing("DragingDelegate"));
+  list->OnDrag(event);
+  list->DragEndDelegate = UIListX::DragDelegate::Make(clearing("DragEndDelegate"));
+  list->OnEndDrag(event);
+  EXPECT_TRUE(freedWhileRunning.empty()) << "freed while running: " << freedWhileRunning.front();
+}
+
 // --- Lists a script or editor got wrong.
 
 TEST_F(UIListXTest, FewerThanTwoItemsLogAndTheListStaysStill) {
