@@ -59,6 +59,8 @@ void CommonButton::OnPointerUp(engine::PointerEventData& event) {
 }
 
 void CommonButton::OnDisable() {
+  // Routines outlive a disabled component; a running fade would undo this.
+  StopAllRoutines();
   SetAlpha(1.0f);
 }
 

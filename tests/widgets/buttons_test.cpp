@@ -174,6 +174,16 @@ TEST_F(CommonButtonTest, DisablingRestoresFullAlpha) {
   EXPECT_FLOAT_EQ(Alpha(), 1.0f);
 }
 
+// A disabled button's routines would run on with its object.
+TEST_F(CommonButtonTest, DisablingMidFadeStopsTheFadeAtFullAlpha) {
+  Mouse(kOn);
+  Frames(2);
+  ASSERT_GT(Alpha(), 0.7f);
+  button.SetEnabled(false);
+  Frames(20);
+  EXPECT_FLOAT_EQ(Alpha(), 1.0f);
+}
+
 TEST_F(ButtonTest, ACommonButtonUsesTheGroupItsObjectHas) {
   auto& group = rect.GetGameObject().AddComponent<engine::CanvasGroup>();
   auto& button = rect.GetGameObject().AddComponent<Brem::CommonButton>();
