@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/camera.hpp"
+#include "platform/engine/clone_map.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/image.hpp"
 #include "platform/engine/rect_transform_utility.hpp"
@@ -54,6 +55,11 @@ Joystick::Joystick(const Joystick& other)
       handle(other.handle),
       maxRadius(other.maxRadius),
       ShowUi(other.ShowUi) {}
+
+void Joystick::RemapReferences(const engine::CloneMap& copies) {
+  copies.Remap(backGround);
+  copies.Remap(handle);
+}
 
 void Joystick::SetDynamicJoystick(bool value) {
   if (value == dynamic) {

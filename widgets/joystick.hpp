@@ -82,6 +82,7 @@ class Joystick : public engine::Cloneable<Joystick, JoystickInput> {
   void Dragged(engine::PointerEventData& event) override;
   void Released(engine::PointerEventData& event) override;
   void Clicked(engine::PointerEventData& event) override;
+  void RemapReferences(const engine::CloneMap& copies) override;
 
  private:
   void RestJoystick() noexcept;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/clone_map.hpp"
 #include "platform/framework/log.hpp"
 
 namespace Brem {
@@ -18,6 +19,10 @@ void UIGraySwitch::Init() {
   }
   mMaterial = std::make_shared<engine::Material>(*shared);
   image->SetMaterial(mMaterial);
+}
+
+void UIGraySwitch::RemapReferences(const engine::CloneMap& copies) {
+  copies.Remap(mImage);
 }
 
 void UIGraySwitch::SetGray(float value) {

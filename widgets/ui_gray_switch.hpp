@@ -16,7 +16,8 @@ namespace Brem {
 class UIGraySwitch : public engine::Cloneable<UIGraySwitch> {
  public:
   UIGraySwitch() = default;
-  // A clone makes a material copy of its own.
+  // A clone makes a material copy of its own (for its own image, when the
+  // image is part of the copied tree).
   UIGraySwitch(const UIGraySwitch& other) : Cloneable(other), mImage(other.mImage), mGray(other.mGray) {}
   std::string_view TypeName() const noexcept override { return "UIGraySwitch"; }
 
@@ -29,6 +30,7 @@ class UIGraySwitch : public engine::Cloneable<UIGraySwitch> {
 
  protected:
   void Start() override { Init(); }
+  void RemapReferences(const engine::CloneMap& copies) override;
 
  private:
   void Init();
