@@ -235,6 +235,29 @@ TEST_F(GraySwitchTest, TheCopyIsMadeOnceEvenOnDemandBeforeTheFirstFrame) {
   EXPECT_FLOAT_EQ(copy->GetFloat("_Grey"), 1.0f);
 }
 
+TEST_F(GraySwitchTest, ACopyGraysItsOwnImageAndKeepsAnImageOutsideTheCopy) {
+  auto& outside_switch = rect.GetGameObject().AddComponent<Brem::UIGraySwitch>();
+  outside_switch.mImage = engine::MakeHandle(&other);
+  world.Step(kFrame);
+  const auto original_material = gray.mMaterial;
+  ASSERT_NE(original_material, nullptr);
+
+  engine::GameObject& copy = world.Instantiate(rect.GetGameObject(), &canvas.GetTransform());
+  const auto switches = copy.GetComponents<Brem::UIGraySwitch>();
+  ASSERT_EQ(switches.size(), 2u);
+  Brem::UIGraySwitch& copied = *switches[0];
+  auto& copied_image = *copy.GetComponent<engine::Image>();
+  EXPECT_EQ(copied.mImage.Get(), &copied_image);
+  EXPECT_EQ(switches[1]->mImage.Get(), &other);
+  world.Step(kFrame);
+  copied.SetGray(1);
+  ASSERT_NE(copied.mMaterial, nullptr);
+  EXPECT_EQ(copied_image.GetMaterial(), copied.mMaterial);
+  EXPECT_FLOAT_EQ(copied.mMaterial->GetFloat("_GrayEnable"), 1.0f);
+  EXPECT_EQ(image.GetMaterial(), original_material);
+  EXPECT_FALSE(original_material->HasProperty("_GrayEnable"));
+}
+
 TEST_F(GraySwitchTest, AnImageWithoutAMaterialIsAnError) {
   test_support::LogCapture capture;
   image.SetMaterial(nullptr);

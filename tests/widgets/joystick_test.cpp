@@ -160,6 +160,24 @@ TEST_F(JoystickTest, InDynamicModeTheBackgroundJumpsToThePressAndStaysThere) {
   engine_test::ExpectNear(background.Position(), {200, 150, 0});
 }
 
+TEST_F(JoystickTest, ACopyMovesItsOwnKnobAndBackground) {
+  engine::GameObject& copy = world.Instantiate(area.GetGameObject(), &canvas.GetTransform());
+  area.GetGameObject().SetActive(false);
+  engine::Transform* copied_background = copy.GetTransform().Find("Background");
+  engine::Transform* copied_knob = copy.GetTransform().Find("Background/Knob");
+  ASSERT_NE(copied_knob, nullptr);
+  const Joystick& copied = *copy.GetComponent<Joystick>();
+  EXPECT_EQ(copied.backGround.Get(), copied_background);
+  EXPECT_EQ(copied.handle.Get(), copied_knob);
+
+  Touch(0, {200, 150});
+  Touch(0, Vector2{200, 150} + Vector2{250, 0});
+  engine_test::ExpectNear(copied_background->Position(), {200, 150, 0});
+  engine_test::ExpectNear(copied_knob->LocalPosition(), {100, 0, 0});
+  engine_test::ExpectNear(background.Position(), {400, 300, 0});
+  engine_test::ExpectNear(knob.LocalPosition(), {0, 0, 0});
+}
+
 TEST_F(JoystickTest, ASecondFingerChangesNothing) {
   Touch(0, kHome);
   Touch(0, kHome + Vector2{30, 0});
