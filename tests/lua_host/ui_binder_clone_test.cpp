@@ -23,7 +23,8 @@ TEST(UIBinderCopies, BindComponentsNameTheCopysOwnPartsThroughACopyOfACopy) {
   engine::GameObject& leaf = world.CreateGameObject("Leaf", &rect);
   auto& icon = leaf.AddComponent<engine::Image>();
   auto& binder = element.AddComponent<Brem::UIBinder>();
-  binder.BindComponents = {engine::MakeHandle<engine::Object>(&leaf), engine::MakeHandle<engine::Object>(&icon),
+  binder.BindComponents = {engine::MakeHandle<engine::Object>(&leaf),
+                           engine::MakeHandle<engine::Object>(&icon),
                            engine::MakeHandle<engine::Object>(&outside)};
   element.AddComponent<Brem::UIItem>().RectTransform = engine::MakeHandle(&rect);
 

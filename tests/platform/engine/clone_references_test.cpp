@@ -57,11 +57,14 @@ TEST_F(CloneReferencesTest, ReferencesIntoTheTreeFollowEveryCopyAndOthersStay) {
       {"the root transform", [](GameObject& root) -> Object* { return &root.GetTransform(); }, true},
       {"the linker itself", [](GameObject& root) -> Object* { return root.GetComponent<Linker>(); }, true},
       {"a grandchild object",
-       [](GameObject& root) -> Object* { return &root.GetTransform().Find("Body/Label")->GetGameObject(); }, true},
-      {"a grandchild transform", [](GameObject& root) -> Object* { return root.GetTransform().Find("Body/Label"); },
+       [](GameObject& root) -> Object* { return &root.GetTransform().Find("Body/Label")->GetGameObject(); },
        true},
+      {"a grandchild transform",
+       [](GameObject& root) -> Object* { return root.GetTransform().Find("Body/Label"); }, true},
       {"a child's component",
-       [](GameObject& root) -> Object* { return root.GetTransform().Find("Body")->GetGameObject().GetComponent<Linker>(); },
+       [](GameObject& root) -> Object* {
+         return root.GetTransform().Find("Body")->GetGameObject().GetComponent<Linker>();
+       },
        true},
       {"an object outside", [&outside](GameObject&) -> Object* { return &outside; }, false},
       {"a component outside", [&outside_linker](GameObject&) -> Object* { return &outside_linker; }, false},
@@ -138,7 +141,8 @@ TEST_F(CloneReferencesTest, ACopiedCanvasKeepsAnOutsideCameraAndTakesItsOwnInsid
   GameObject& copy = world.Instantiate(canvas.GetGameObject());
   EXPECT_EQ(copy.GetComponent<Canvas>()->WorldCamera(), &scene_camera);
   const Canvas& copied_nested = *copy.GetTransform().Find("Inner")->GetGameObject().GetComponent<Canvas>();
-  EXPECT_EQ(copied_nested.WorldCamera(), copy.GetTransform().Find("Eye")->GetGameObject().GetComponent<Camera>());
+  EXPECT_EQ(copied_nested.WorldCamera(),
+            copy.GetTransform().Find("Eye")->GetGameObject().GetComponent<Camera>());
   EXPECT_EQ(nested.WorldCamera(), &own_camera);
 }
 
