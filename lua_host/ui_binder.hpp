@@ -20,6 +20,9 @@ class UIBinder final : public engine::Cloneable<UIBinder> {
 
   // The forms' child lookup, from TRANS or this binder's own transform.
   engine::Object* GetComponent(const scripting::TypeInfo* type, const std::string& url, engine::Transform* trans);
+
+ protected:
+  void RemapReferences(const engine::CloneMap& copies) override;
 };
 
 }  // namespace Brem

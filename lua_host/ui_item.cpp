@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/engine/clone_map.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/routine_scheduler.hpp"
 #include "platform/engine/world.hpp"
@@ -24,6 +25,11 @@ void UIItem::Call(const scripting::LuaValue& method) const {
   if (method.IsFunction()) {
     method.Call(mMeta.Value());
   }
+}
+
+void UIItem::RemapReferences(const engine::CloneMap& copies) {
+  copies.Remap(RectTransform);
+  copies.Remap(parent_);
 }
 
 void UIItem::Init(const scripting::LuaValue& userdata) {

@@ -51,6 +51,9 @@ class UIItem final : public engine::Cloneable<UIItem> {
   // Counts the Init calls, so a walk can tell a reused element from the one it listed.
   std::uint64_t ShowCount() const noexcept { return show_count_; }
 
+ protected:
+  void RemapReferences(const engine::CloneMap& copies) override;
+
  private:
   void Call(const scripting::LuaValue& method) const;
   engine::Routine StepOnCo();

@@ -1,18 +1,34 @@
 #include "widgets/lua_exports.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/component_types.hpp"
 #include "platform/engine/rect_transform.hpp"
+#include "platform/engine/scroll_view.hpp"
+#include "platform/engine/transform.hpp"
 #include "platform/scripting/class_builder.hpp"
 #include "widgets/animation_waits.hpp"
 #include "widgets/blur_effect.hpp"
 #include "widgets/blur_shader.hpp"
+#include "widgets/common_button.hpp"
+#include "widgets/drag_event.hpp"
+#include "widgets/editor_list_view.hpp"
 #include "widgets/guide_mask.hpp"
+#include "widgets/joystick.hpp"
 #include "widgets/lightning_chain.hpp"
 #include "widgets/marker_components.hpp"
 #include "widgets/outline_script.hpp"
+#include "widgets/physic_listen_2d.hpp"
+#include "widgets/pointer_event.hpp"
+#include "widgets/scale_button.hpp"
+#include "widgets/stylized_button.hpp"
+#include "widgets/text_link_click.hpp"
+#include "widgets/ui_gray_switch.hpp"
+#include "widgets/ui_list_x.hpp"
 
 namespace Brem {
 
@@ -123,6 +139,71 @@ void RegisterBlurAndMarkers() {
   scripting::Class<SpriteAtlasLoader>("Brem.SpriteAtlasLoader").Base<engine::Component>();
 }
 
+void RegisterCarousel() {
+  engine::ComponentTypes::Register<UIListX>("Brem.UIListX")
+      .Base<engine::Component>()
+      .ReferenceArray<engine::Transform>("mItemList",
+                                         [](UIListX& self, std::vector<engine::Transform*> items) {
+                                           self.mItemList.clear();
+                                           for (engine::Transform* item : items) {
+                                             self.mItemList.push_back(engine::MakeHandle(item));
+                                           }
+                                         })
+      .Property<bool>("mHorizontal", [](UIListX& self, bool value) { self.mHorizontal = value; })
+      .Property<float>("mItemIntervalSize", [](UIListX& self, float value) { self.mItemIntervalSize = value; })
+      .Property<engine::Vector2>("mPressPos", [](UIListX& self, engine::Vector2 value) { self.mPressPos = value; })
+      .Property<bool>("mBanDrag", [](UIListX& self, bool value) { self.mBanDrag = value; })
+      .Property<int>("mBeginUIIndex", [](UIListX& self, int value) { self.mBeginUIIndex = value; })
+      .Property<int>("mEndUIIndex", [](UIListX& self, int value) { self.mEndUIIndex = value; })
+      .Property<int>("mDataCount", [](UIListX& self, int value) { self.mDataCount = value; })
+      .Property<int>("mCurBeginIndex", [](UIListX& self, int value) { self.mCurBeginIndex = value; });
+  scripting::Class<UIListX>("Brem.UIListX")
+      .Base<engine::Component>()
+      .Field("DragBeginDelegate", &UIListX::DragBeginDelegate)
+      .Field("DragEndDelegate", &UIListX::DragEndDelegate)
+      .Field("DragingDelegate", &UIListX::DragingDelegate)
+      .Field("_SetItemFunc", &UIListX::_SetItemFunc)
+      .Field("_BeginSetItem", &UIListX::_BeginSetItem)
+      .Field("_EndSetItem", &UIListX::_EndSetItem)
+      .Field("mItemList", &UIListX::mItemList)
+      .Field("mHorizontal", &UIListX::mHorizontal)
+      .Field("mItemPosLst", &UIListX::mItemPosLst)
+      .Field("mItemScaleLst", &UIListX::mItemScaleLst)
+      .Field("mItemIntervalSize", &UIListX::mItemIntervalSize)
+      .Field("mPressPos", &UIListX::mPressPos)
+      .Field("mBanDrag", &UIListX::mBanDrag)
+      .Field("mBeginUIIndex", &UIListX::mBeginUIIndex)
+      .Field("mEndUIIndex", &UIListX::mEndUIIndex)
+      .Field("mDataCount", &UIListX::mDataCount)
+      .Field("mCurBeginIndex", &UIListX::mCurBeginIndex)
+      .Field("mMoveToTweener", &UIListX::mMoveToTweener)
+      // The layout capture, which also runs before the first frame.
+      .Method("Start", &UIListX::Start)
+      .Method("SetCamera", &UIListX::SetCamera)
+      .Method("Clear", &UIListX::Clear)
+      .Method("OnBeginDrag", &UIListX::OnBeginDrag)
+      .Method("OnDrag", &UIListX::OnDrag)
+      .Method("OnEndDrag", &UIListX::OnEndDrag)
+      .Method("Init", &UIListX::Init, scripting::Defaults(1, -1))
+      .Method("SetItemCount", &UIListX::SetItemCount, scripting::Defaults(0))
+      .Method("ToIndex", &UIListX::ToIndex)
+      .Method("MoveTo", &UIListX::MoveTo)
+      .Method("GetDataIndex", &UIListX::GetDataIndex)
+      .Method("UpdateItemList", &UIListX::UpdateItemList);
+  engine::ComponentTypes::Register<EditorListView>("Brem.EditorListView")
+      .Base<engine::Component>()
+      .Reference<engine::GridView>("gridView", SetReference(&EditorListView::gridView), engine::kNullable)
+      .Reference<engine::ListView>("listView", SetReference(&EditorListView::listView), engine::kNullable)
+      .Property<std::string>("itemName", [](EditorListView& self, std::string name) { self.itemName = std::move(name); })
+      .Property<int>("initCount", [](EditorListView& self, int count) { self.initCount = count; });
+  scripting::Class<EditorListView>("Brem.EditorListView")
+      .Base<engine::Component>()
+      .Field("gridView", &EditorListView::gridView)
+      .Field("listView", &EditorListView::listView)
+      .Field("itemName", &EditorListView::itemName)
+      .Field("initCount", &EditorListView::initCount);
+}
+
 void RegisterLightning() {
   using L = LightningChain;
   engine::ComponentTypes::Register<L>("Brem.LightningChain")
@@ -167,6 +248,134 @@ void RegisterLightning() {
       .Method("RefreshData", &L::RefreshData);
 }
 
+
+// --- The joystick, the input relays and the buttons.
+
+void RegisterJoystick() {
+  using J = Joystick;
+  using Direction = J::Direction;
+  engine::ComponentTypes::Register<J>("Brem.Joystick")
+      .Base<engine::Component>()
+      .Enumeration<Direction>("activatedAxis",
+                              {{"Horizontal", Direction::Horizontal}, {"Vertical", Direction::Vertical}},
+                              [](J& self, Direction axis) { self.activatedAxis = axis; })
+      .Reference<engine::Transform>("backGround", SetReference(&J::backGround), engine::kNullable)
+      .Property<bool>("dynamic", [](J& self, bool value) { self.dynamic = value; })
+      .Reference<engine::Transform>("handle", SetReference(&J::handle), engine::kNullable)
+      .Property<float>("maxRadius", [](J& self, float value) { self.maxRadius = value; })
+      .Property<bool>("ShowUi", [](J& self, bool value) { self.ShowUi = value; });
+  scripting::Class<J>("Brem.Joystick")
+      .Base<engine::Component>()
+      .Field("activatedAxis", &J::activatedAxis)
+      .Field("maxRadius", &J::maxRadius)
+      .Field("ShowUi", &J::ShowUi)
+      .Field("OnPointerDown", &J::OnPointerDown)
+      .Field("OnPointerUp", &J::OnPointerUp)
+      .Field("OnValueChanged", &J::OnValueChanged)
+      .Field("OnPointerClick", &J::OnPointerClick)
+      .Property("IsDraging", &J::IsDraging)
+      .Property("DynamicJoystick", &J::DynamicJoystick, &J::SetDynamicJoystick)
+      .Method("Clear", &J::Clear);
+  scripting::Enum<Direction>("Brem.Joystick.Direction")
+      .Value("Horizontal", Direction::Horizontal)
+      .Value("Vertical", Direction::Vertical);
+}
+
+void RegisterInputRelays() {
+  engine::ComponentTypes::Register<PointerEvent>("PointerEvent").Base<engine::Component>();
+  scripting::Class<PointerEvent>("PointerEvent")
+      .Base<engine::Component>()
+      .Field("PointEnterDelegate", &PointerEvent::PointEnterDelegate)
+      .Field("PointerExitDelegate", &PointerEvent::PointerExitDelegate)
+      .Field("ClickedDelegate", &PointerEvent::ClickedDelegate)
+      .Field("PointDownDelegate", &PointerEvent::PointDownDelegate)
+      .Field("PointUpDelegate", &PointerEvent::PointUpDelegate)
+      .Property("IsPressd", &PointerEvent::IsPressd, &PointerEvent::SetIsPressd)
+      .Method("Clear", &PointerEvent::Clear);
+  engine::ComponentTypes::Register<DragEvent>("DragEvent").Base<engine::Component>();
+  scripting::Class<DragEvent>("DragEvent")
+      .Base<engine::Component>()
+      .Field("DragBeginDelegate", &DragEvent::DragBeginDelegate)
+      .Field("DragEndDelegate", &DragEvent::DragEndDelegate)
+      .Field("DragingDelegate", &DragEvent::DragingDelegate)
+      .Method("Clear", &DragEvent::Clear);
+  scripting::Class<PhysicCollision2D>("PhysicCollision2D", scripting::kValueType)
+      .ReadOnlyField("collider", &PhysicCollision2D::collider)
+      .ReadOnlyField("otherCollider", &PhysicCollision2D::otherCollider)
+      .Property("gameObject", &PhysicCollision2D::GameObject)
+      .Property("transform", &PhysicCollision2D::Transform);
+  engine::ComponentTypes::Register<PhysicListen2D>("PhysicListen2D").Base<engine::Component>();
+  scripting::Class<PhysicListen2D>("PhysicListen2D")
+      .Base<engine::Component>()
+      .Field("CB_OnCollisionEnter", &PhysicListen2D::CB_OnCollisionEnter)
+      .Field("CB_OnCollisionExit", &PhysicListen2D::CB_OnCollisionExit)
+      .Field("CB_OnTriggerEnter", &PhysicListen2D::CB_OnTriggerEnter)
+      .Field("CB_OnTriggerExit", &PhysicListen2D::CB_OnTriggerExit)
+      .Field("CB_OnTriggerStay", &PhysicListen2D::CB_OnTriggerStay)
+      .Method("ClearCallback", &PhysicListen2D::ClearCallback);
+  engine::ComponentTypes::Register<TextLinkClick>("TextLinkClick")
+      .Base<engine::Component>()
+      .Reference<engine::Text>("text", SetReference(&TextLinkClick::text), engine::kNullable);
+  scripting::Class<TextLinkClick>("TextLinkClick")
+      .Base<engine::Component>()
+      .Field("OnClickLink", &TextLinkClick::OnClickLink)
+      .Field("text", &TextLinkClick::text);
+}
+
+void RegisterButtons() {
+  using S = ScaleButton;
+  engine::ComponentTypes::Register<S>("Brem.ScaleButton")
+      .Base<engine::Button>()
+      .Property<float>("ScaleSize", [](S& self, float value) { self.ScaleSize = value; })
+      .Property<float>("ScaleSmallTime", [](S& self, float value) { self.ScaleSmallTime = value; })
+      .Property<float>("ScaleRevertTime", [](S& self, float value) { self.ScaleRevertTime = value; });
+  scripting::Class<ScaleButton>("Brem.ScaleButton")
+      .Base<engine::Button>()
+      .Field("ScaleSize", &ScaleButton::ScaleSize)
+      .Field("ScaleSmallTime", &ScaleButton::ScaleSmallTime)
+      .Field("ScaleRevertTime", &ScaleButton::ScaleRevertTime);
+  engine::ComponentTypes::Register<StylizedButton>("Brem.StylizedButton")
+      .Base<engine::Button>()
+      .Method("UpdateTransition", &StylizedButton::UpdateTransition);
+  scripting::Class<StylizedButton>("Brem.StylizedButton")
+      .Base<engine::Button>()
+      .Method("UpdateTransition", &StylizedButton::UpdateTransition);
+  using C = CommonButton;
+  engine::ComponentTypes::Register<C>("Brem.CommonButton")
+      .Base<engine::Component>()
+      .Event("mOnHover", [](C& self, std::function<void()> f) {
+        self.mOnHover->AddListener(engine::UIEvent<>::Listener::Make(std::move(f)));
+      })
+      .Event("mOnClick", [](C& self, std::function<void()> f) {
+        self.mOnClick->AddListener(engine::UIEvent<>::Listener::Make(std::move(f)));
+      })
+      .Reference<engine::CanvasGroup>("mCanvasGroup", SetReference(&C::mCanvasGroup), engine::kNullable);
+  scripting::Class<C>("Brem.CommonButton")
+      .Base<engine::Component>()
+      .Constant("FadeTime", C::FadeTime)
+      .Constant("OnHoverAlpha", C::OnHoverAlpha)
+      .Constant("OnClickAlpha", C::OnClickAlpha)
+      .ReadOnlyField("mOnHover", &C::mOnHover)
+      .ReadOnlyField("mOnClick", &C::mOnClick)
+      .Field("mCanvasGroup", &C::mCanvasGroup);
+  using G = UIGraySwitch;
+  engine::ComponentTypes::Register<G>("Brem.UIGraySwitch")
+      .Base<engine::Component>()
+      .Reference<engine::Image>("mImage", SetReference(&G::mImage), engine::kNullable)
+      .Property<std::string>("mGray", [](G& self, std::string name) { self.mGray = std::move(name); })
+      .Asset<engine::Material>("mMaterial", "Material",
+                               [](G& self, std::shared_ptr<engine::Material> material) {
+                                 self.mMaterial = std::move(material);
+                               },
+                               engine::kNullable);
+  scripting::Class<G>("Brem.UIGraySwitch")
+      .Base<engine::Component>()
+      .Field("mImage", &G::mImage)
+      .Field("mGray", &G::mGray)
+      .Field("mMaterial", &G::mMaterial)
+      .Method("SetGray", &G::SetGray);
+}
+
 }  // namespace
 
 void RegisterWidgetsExports() {
@@ -175,7 +384,11 @@ void RegisterWidgetsExports() {
     RegisterGuideMask();
     RegisterOutline();
     RegisterBlurAndMarkers();
+    RegisterCarousel();
     RegisterLightning();
+    RegisterJoystick();
+    RegisterInputRelays();
+    RegisterButtons();
   });
 }
 

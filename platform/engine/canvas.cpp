@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "platform/engine/application.hpp"
+#include "platform/engine/clone_map.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/graphic.hpp"
 #include "platform/engine/handle_list.hpp"
@@ -13,6 +14,10 @@
 #include "platform/engine/sorting_layers.hpp"
 
 namespace engine {
+
+void Canvas::RemapReferences(const CloneMap& copies) {
+  copies.Remap(world_camera_);
+}
 
 namespace {
 

@@ -96,6 +96,7 @@ class Canvas : public Cloneable<Canvas> {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void RemapReferences(const CloneMap& copies) override;
 
  private:
   void LayOut(RectTransform& rect);

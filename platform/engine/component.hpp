@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class CloneMap;
 class GameObject;
 class Transform;
 class World;
@@ -68,6 +69,12 @@ class Component : public Object {
   virtual std::shared_ptr<Component> Clone() const { return nullptr; }
 
  protected:
+  // Called on a clone once the whole copy exists, before its Awake: points
+  // the references it holds to objects or components of the copied tree at
+  // their counterparts in the copy (CloneMap::Remap). Every component that
+  // holds such references overrides it and calls its base's.
+  virtual void RemapReferences(const CloneMap& /*copies*/) {}
+
   // Copies the settings (name, enabled flag) but neither the owner, the life
   // state nor the message receivers (they are bound to the original).
   Component(const Component& other);

@@ -2,6 +2,7 @@
 
 #include "platform/engine/animator.hpp"
 #include "platform/engine/canvas.hpp"
+#include "platform/engine/clone_map.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/image.hpp"
 
@@ -14,13 +15,10 @@ Selectable::Selectable(const Selectable& other)
       target_graphic_(other.target_graphic_),
       colors_(other.colors_),
       sprite_state_(other.sprite_state_),
-      triggers_(other.triggers_) {
-  // A target on the original's own object becomes the clone's own graphic
-  // (found at Awake).
-  Graphic* target = other.target_graphic_.Get();
-  if (target != nullptr && target->FindGameObject() == other.FindGameObject()) {
-    target_graphic_.Reset();
-  }
+      triggers_(other.triggers_) {}
+
+void Selectable::RemapReferences(const CloneMap& copies) {
+  copies.Remap(target_graphic_);
 }
 
 void Selectable::Awake() {

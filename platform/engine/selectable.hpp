@@ -94,6 +94,7 @@ class Selectable : public Cloneable<Selectable>,
   void Awake() override;
   void OnEnable() override { ApplyTransition(true); }
   void OnDisable() override;
+  void RemapReferences(const CloneMap& copies) override;
 
  private:
   void StateChanged() { ApplyTransition(false); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/clone_map.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/rect_transform_utility.hpp"
 
@@ -18,6 +19,12 @@ Slider::Slider(const Slider& other)
       handle_rect_(other.handle_rect_),
       value_(other.value_),
       on_value_changed_(std::make_shared<UIEvent<float>>(*other.on_value_changed_)) {}
+
+void Slider::RemapReferences(const CloneMap& copies) {
+  Selectable::RemapReferences(copies);
+  copies.Remap(fill_rect_);
+  copies.Remap(handle_rect_);
+}
 
 void Slider::SetMinValue(float value) {
   min_value_ = std::isfinite(value) ? value : 0.0f;

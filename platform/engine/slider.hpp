@@ -49,6 +49,9 @@ class Slider : public Cloneable<Slider, Selectable>,
   UIEvent<float>& OnValueChanged() const noexcept { return *on_value_changed_; }
   const std::shared_ptr<UIEvent<float>>& SharedOnValueChanged() const noexcept { return on_value_changed_; }
 
+ protected:
+  void RemapReferences(const CloneMap& copies) override;
+
  private:
   void Set(float value, bool notify);
   void UpdateVisuals();

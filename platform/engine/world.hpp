@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class CloneMap;
 class RoutineScheduler;
 
 // Times of the current frame, in single-precision seconds as scripts and the
@@ -78,8 +79,11 @@ class World {
   // Clones the hierarchy of original: every object with its name (the copy's
   // root named "<name>(Clone)"), active state, layer, placement and clones of
   // its components; Awake and OnEnable follow once the whole copy exists.
-  // References between components are not remapped to the copy. Under parent the local placement is copied
-  // (for rectangles the anchored positions of the tree), or the world one with world_position_stays; without parent the world placement is copied. Throws
+  // References the copied components hold to objects or components of the
+  // original's tree point at their counterparts in the copy; references
+  // outside it stay. Under parent the local placement is copied (for
+  // rectangles the anchored positions of the tree), or the world one with
+  // world_position_stays; without parent the world placement is copied. Throws
   // std::invalid_argument when a component cannot be cloned.
   GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr,
                           bool world_position_stays = false);
@@ -179,7 +183,8 @@ class World {
     GameObject* object;
     std::shared_ptr<Component> component;
   };
-  std::shared_ptr<GameObject> CloneNode(const GameObject& original, std::vector<PendingAttach>& attach);
+  std::shared_ptr<GameObject> CloneNode(const GameObject& original, std::vector<PendingAttach>& attach,
+                                        CloneMap& copies);
   void DestroyPending();
   void DestroyObjectNow(GameObject& object);
   void DestroyComponentNow(Component& component);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/engine/clone_map.hpp"
 #include "platform/engine/notify.hpp"
 #include "platform/engine/report.hpp"
 #include "platform/engine/routine_scheduler.hpp"
@@ -48,8 +49,10 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
   return *object;
 }
 
-std::shared_ptr<GameObject> World::CloneNode(const GameObject& original, std::vector<PendingAttach>& attach) {
+std::shared_ptr<GameObject> World::CloneNode(const GameObject& original, std::vector<PendingAttach>& attach,
+                                             CloneMap& copies) {
   auto copy = std::make_shared<GameObject>(GameObject::PassKey{}, *this, original.GetName());
+  copies.Add(original, copy);
   // Built inactive so that no notification runs before the whole copy exists.
   copy->active_in_hierarchy_ = false;
   copy->active_self_ = original.active_self_;
@@ -58,6 +61,7 @@ std::shared_ptr<GameObject> World::CloneNode(const GameObject& original, std::ve
   std::shared_ptr<Transform> transform = original.transform_->CloneTransform();
   transform->game_object_ = copy.get();
   copy->components_.front() = transform;
+  copies.Add(*original.transform_, transform);
   copy->transform_ = std::move(transform);
   for (std::size_t i = 1; i < original.components_.size(); ++i) {
     const Component& component = *original.components_[i];
@@ -69,10 +73,11 @@ std::shared_ptr<GameObject> World::CloneNode(const GameObject& original, std::ve
       throw std::invalid_argument("cannot clone \"" + original.GetName() + "\": its " +
                                   std::string(component.TypeName()) + " cannot be cloned");
     }
+    copies.Add(component, clone);
     attach.push_back({copy.get(), std::move(clone)});
   }
   for (const auto& child : original.transform_->children_) {
-    std::shared_ptr<GameObject> child_copy = CloneNode(*child, attach);
+    std::shared_ptr<GameObject> child_copy = CloneNode(*child, attach, copies);
     child_copy->transform_->parent_ = copy->transform_.get();
     copy->transform_->children_.push_back(std::move(child_copy));
   }
@@ -90,9 +95,14 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent, bo
   // Components are attached only once every one of them could be cloned, so a
   // refused copy leaves nothing behind.
   std::vector<PendingAttach> attach;
-  std::shared_ptr<GameObject> copy = CloneNode(original, attach);
-  for (auto& [object, component] : attach) {
-    object->Attach(std::move(component));
+  CloneMap copies;
+  std::shared_ptr<GameObject> copy = CloneNode(original, attach, copies);
+  for (const auto& [object, component] : attach) {
+    object->Attach(component);
+  }
+  // Still inactive, so every clone points at its own parts before any Awake.
+  for (const auto& [object, component] : attach) {
+    component->RemapReferences(copies);
   }
   copy->SetName(original.GetName() + "(Clone)");
   // The copy starts out measured from the source's parent, which it is in no
