@@ -116,6 +116,7 @@ class EntityComponent final : public FrameworkComponent {
 
  private:
   struct Loading {
+    int serial = 0;  // a hidden and re-shown id is a new request
     int entity_id = 0;
     std::string logic_type_name;
     std::function<EntityLogic&(engine::GameObject&)> create;
@@ -123,10 +124,15 @@ class EntityComponent final : public FrameworkComponent {
     std::string group_name;
     std::any user_data;
   };
-  ObjectPool* InstancePool(const EntityGroup& group) const;
+  // Made at first use: the object-pool manager registers when the boot root
+  // activates. Throws std::logic_error when there is none.
+  ObjectPool& InstancePool(const EntityGroup& group);
+  // Pool entries whose objects were destroyed (a shown entity's included)
+  // are dropped, so the pools' counts are of live instances.
+  void DropDeadInstances();
   EntityGroup* GroupOf(const EntityLogic& entity) const noexcept;
-  void OnTemplateLoaded(int entity_id, const std::shared_ptr<engine::Object>& asset, float duration);
-  void OnTemplateFailed(int entity_id, const std::string& message);
+  void OnTemplateLoaded(int serial, const std::shared_ptr<engine::Object>& asset, float duration);
+  void OnTemplateFailed(int serial, const std::string& message);
   EntityLogic* MakeInstance(const Loading& loading, const std::shared_ptr<engine::Object>& asset, EntityGroup& group,
                             std::string& error);
   void Show(EntityLogic& entity, const Loading& request, EntityGroup& group, bool is_new, float duration);
@@ -136,6 +142,7 @@ class EntityComponent final : public FrameworkComponent {
 
   std::vector<std::unique_ptr<EntityGroup>> groups_;
   std::vector<Loading> loading_;
+  int serial_ = 0;
 };
 
 }  // namespace framework
