@@ -324,7 +324,7 @@ void EntityComponent::AttachEntity(int child_id, int parent_id, std::string_view
   child->parent_ = parent_handle;
   parent->children_.push_back(child_handle);
   Notify(*child, "OnAttachTo", [&] { child->OnAttachTo(*parent, *target, user_data); });
-  if (parent_handle && child_handle && target_handle) {
+  if (parent_handle && child_handle && target_handle && child->parent_.Get() == parent) {
     Notify(*parent, "OnAttached", [&] { parent->OnAttached(*child, *target, user_data); });
   }
 }
@@ -519,6 +519,7 @@ void EntityComponent::Hide(EntityLogic& entity, bool is_shutdown, const std::any
   const engine::Handle<EntityLogic> handle = engine::MakeHandle(&entity);
   // Out of the group first: a notification below hiding it again does nothing.
   group->RemoveEntity(entity);
+  entity.hiding_ = true;
   for (const auto& child : std::vector<engine::Handle<EntityLogic>>(entity.children_)) {
     if (EntityLogic* live = child.Get(); live != nullptr && live->ParentEntity() == &entity) {
       Hide(*live, is_shutdown, user_data);
@@ -533,6 +534,7 @@ void EntityComponent::Hide(EntityLogic& entity, bool is_shutdown, const std::any
   if (!handle) {
     return;
   }
+  entity.hiding_ = false;
   Notify(entity, "OnHide", [&] { entity.OnHide(is_shutdown, user_data); });
   if (!handle) {
     return;
@@ -561,7 +563,9 @@ void EntityComponent::Detach(EntityLogic& child, const std::any& user_data) {
   const engine::Handle<EntityLogic> parent_handle = engine::MakeHandle(parent);
   const engine::Handle<EntityLogic> child_handle = engine::MakeHandle(&child);
   Notify(child, "OnDetachFrom", [&] { child.OnDetachFrom(*parent, user_data); });
-  if (parent_handle && child_handle) {
+  // A parent hidden meanwhile (by the child's notification) is recycled: it
+  // hears nothing more.
+  if (parent_handle && child_handle && (parent->hiding_ || GroupOf(*parent) != nullptr)) {
     Notify(*parent, "OnDetached", [&] { parent->OnDetached(child, user_data); });
   }
 }

@@ -71,6 +71,7 @@ class EntityLogic : public engine::Component {
   std::string logic_type_name_;
   bool available_ = false;
   bool visible_ = false;
+  bool hiding_ = false;  // its children are being hidden, it is not yet
   engine::Handle<engine::Transform> cached_transform_;
   engine::Handle<engine::GameObject> cached_object_;
   engine::Handle<engine::Transform> group_transform_;
