@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "lua_host/effect_component.hpp"
 #include "lua_host/lua_component.hpp"
 #include "lua_host/lua_ui_form_logic.hpp"
 #include "net/kcp_network_channel.hpp"
@@ -92,6 +93,7 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   auto& lua = root.AddComponent<LuaComponent>(plan.scripts, plan.lua_environment);
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;
   root.AddComponent<TimerComponent>();
+  root.AddComponent<EffectComponent>();
   root.AddComponent<GameDataComponent>(plan.project_folder, plan.build_info_asset, plan.default_dictionary_asset,
                                        LoadBootFormTemplates(plan.project_folder, plan.boot_forms));
   base.SetLocalizationHelper(std::make_shared<XmlLocalizationHelper>());
