@@ -170,7 +170,8 @@ void EntityComponent::ShowEntity(int entity_id, const EntityLogicType& logic_typ
   DropDeadInstances();
   ObjectPool& pool = InstancePool(*group);
   if (ObjectBase* pooled = pool.Spawn(InstanceKey(request.asset_name, request.logic_type_name))) {
-    if (EntityLogic* entity = static_cast<EntityInstance*>(pooled)->Logic()) {
+    const auto* instance = dynamic_cast<const EntityInstance*>(pooled);
+    if (EntityLogic* entity = instance != nullptr ? instance->Logic() : nullptr) {
       entity->GetTransform().SetParent(group->GroupTransform(), false);
       Show(*entity, request, *group, false, 0.0f);
       return;
@@ -404,7 +405,8 @@ void EntityComponent::DropDeadInstances() {
   for (const auto& group : groups_) {
     if (ObjectPool* pool = pools->GetObjectPool(PoolName(*group))) {
       pool->ReleaseWhere([](const ObjectBase& instance) {
-        return static_cast<const EntityInstance&>(instance).Logic() == nullptr;
+        const auto* entity = dynamic_cast<const EntityInstance*>(&instance);
+        return entity != nullptr && entity->Logic() == nullptr;
       });
     }
   }
