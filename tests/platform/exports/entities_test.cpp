@@ -73,13 +73,15 @@ TEST(EntityExportsTest, ScriptsShowEntitiesAndReachTheirMembers) {
   EXPECT_EQ(members.As<int>(6), -1);
   EXPECT_EQ(members.As<int>(7), 2);
   EXPECT_EQ(members.As<std::string>(8), "Test.ScriptedEntity");
-  EXPECT_NE(host.ErrorOf(R"(entities:ShowEntity(-4, "Test.ScriptedEntity", "Entities/Hero.prefab", "Nowhere"))")
-                .find("entity group 'Nowhere' does not exist"),
-            std::string::npos);
+  EXPECT_NE(
+      host.ErrorOf(R"(entities:ShowEntity(-4, "Test.ScriptedEntity", "Entities/Hero.prefab", "Nowhere"))")
+          .find("entity group 'Nowhere' does not exist"),
+      std::string::npos);
   EXPECT_NE(host.ErrorOf(R"(entities:ShowEntity(-4, "Test.Nothing", "Entities/Hero.prefab", "Actors"))")
                 .find("component type 'Test.Nothing' is not registered"),
             std::string::npos);
-  EXPECT_NE(host.ErrorOf(R"(entities:AttachEntity(-2, -1, "Foot"))").find("entity -1 has no child transform 'Foot'"),
+  EXPECT_NE(host.ErrorOf(R"(entities:AttachEntity(-2, -1, "Foot"))")
+                .find("entity -1 has no child transform 'Foot'"),
             std::string::npos);
   scripting::LuaResults hidden = host.Run(R"(
     return entities:HideEntity(-1), entities:HasEntity(-1), entities:HasEntity(-2), entities:HideEntity(-1)
