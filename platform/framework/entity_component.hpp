@@ -14,10 +14,6 @@
 #include "platform/framework/entity_settings.hpp"
 #include "platform/framework/framework_component.hpp"
 
-namespace engine {
-class Object;
-}
-
 namespace framework {
 
 class ObjectPool;

@@ -35,6 +35,7 @@ class NotingEntity : public EntityLogic {
   std::string_view TypeName() const noexcept override { return "NotingEntity"; }
   std::function<void()> on_update;
   std::function<void()> on_detach_from;
+  std::string throw_in;  // a notification that raises after its base handling
 
  protected:
   void OnInit(const std::any& ud) override {
@@ -89,6 +90,9 @@ class NotingEntity : public EntityLogic {
   void Note(const std::string& what) {
     if (g_entity_notes != nullptr) {  // none once the fixture is going
       g_entity_notes->push_back(GetGameObject().GetName() + " " + what);
+    }
+    if (!throw_in.empty() && what.starts_with(throw_in)) {
+      throw std::runtime_error("raised in " + what);
     }
   }
 };
@@ -481,6 +485,28 @@ TEST_F(EntityManager, ShutdownHidesEveryEntityAsShutdown) {
   GameEntry::ShutdownFramework();
   EXPECT_EQ(TakeNotes(), (Notes{"Sword detach-from Hero", "Hero detached Sword", "Sword hide!",
                                 "Sword recycle", "Hero hide!", "Hero recycle"}));
+}
+
+TEST_F(EntityManager, ARaisingNotificationLeavesTheBookkeepingComplete) {
+  test_support::LogCapture log;
+  NotingEntity& hero = ShowNow(1, "Entities/Hero.prefab");
+  NotingEntity& sword = ShowNow(2, "Entities/Sword.prefab", "Items");
+  sword.throw_in = "attach-to";
+  Entities().AttachEntity(2, 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Entity 'Sword' failed in OnAttachTo: raised in attach-to Hero"));
+  EXPECT_EQ(Entities().GetParentEntity(2), &hero);
+  hero.throw_in = "hide";
+  sword.throw_in = "recycle";
+  TakeNotes();
+  ASSERT_TRUE(Entities().HideEntity(1));
+  EXPECT_EQ(TakeNotes(), (Notes{"Sword detach-from Hero", "Hero detached Sword", "Sword hide", "Sword recycle",
+                                "Hero hide", "Hero recycle"}));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Entity 'Hero' failed in OnHide: raised in hide"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Entity 'Sword' failed in OnRecycle: raised in recycle"));
+  EXPECT_FALSE(Entities().HasEntity(1));
+  EXPECT_FALSE(Entities().HasEntity(2));
+  EXPECT_EQ(Pool("Actors").UnusedCount(), 1u);
+  EXPECT_EQ(Pool("Items").UnusedCount(), 1u);
 }
 
 TEST(EntitySettingsTest, TheEntitySectionIsReadAndCheckedMemberByMember) {
