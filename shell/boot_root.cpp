@@ -9,6 +9,7 @@
 #include "net/wss_network_channel.hpp"
 #include "platform/framework/base_component.hpp"
 #include "platform/framework/download_component.hpp"
+#include "platform/framework/entity_component.hpp"
 #include "platform/framework/framework_root.hpp"
 #include "platform/framework/loose_asset_source.hpp"
 #include "platform/framework/resource_component.hpp"
@@ -89,6 +90,7 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   // Groups get their canvases and forms their Lua logic before the groups are made.
   InstallLuaUIForms(Manager<framework::UIComponent>(root));
   Manager<framework::UIComponent>(root).ApplySettings(plan.ui);
+  Manager<framework::EntityComponent>(root).ApplySettings(plan.entity);
   AddProcedures(Manager<framework::ProcedureComponent>(root), plan);
   auto& lua = root.AddComponent<LuaComponent>(plan.scripts, plan.lua_environment);
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;

@@ -117,7 +117,8 @@ void EntityComponent::ApplySettings(const EntitySettings& settings) {
   }
 }
 
-bool EntityComponent::AddEntityGroup(std::string name, std::size_t instance_capacity, float instance_expire_time) {
+bool EntityComponent::AddEntityGroup(std::string name, std::size_t instance_capacity,
+                                     float instance_expire_time) {
   if (!(instance_expire_time >= 0.0f)) {
     throw std::invalid_argument("entity group '" + name + "' needs a non-negative expire time");
   }
@@ -125,14 +126,14 @@ bool EntityComponent::AddEntityGroup(std::string name, std::size_t instance_capa
     return false;
   }
   engine::GameObject& object = GetWorld().CreateGameObject("Entity Group - " + name, &GetTransform());
-  groups_.push_back(
-      std::make_unique<EntityGroup>(std::move(name), object.GetTransform(), instance_capacity, instance_expire_time));
+  groups_.push_back(std::make_unique<EntityGroup>(std::move(name), object.GetTransform(), instance_capacity,
+                                                  instance_expire_time));
   return true;
 }
 
 EntityGroup* EntityComponent::GetEntityGroup(std::string_view name) const noexcept {
-  const auto at =
-      std::find_if(groups_.begin(), groups_.end(), [name](const auto& group) { return group->Name() == name; });
+  const auto at = std::find_if(groups_.begin(), groups_.end(),
+                               [name](const auto& group) { return group->Name() == name; });
   return at == groups_.end() ? nullptr : at->get();
 }
 
@@ -165,12 +166,18 @@ void EntityComponent::ShowEntity(int entity_id, const EntityLogicType& logic_typ
   if (IsLoadingEntity(entity_id)) {
     throw std::invalid_argument("entity id " + std::to_string(entity_id) + " is loading already");
   }
-  Loading request{++serial_, entity_id,   logic_type.name, logic_type.create, std::move(asset_name),
-                  group->Name(), std::move(user_data)};
+  Loading request{.serial = ++serial_,
+                  .entity_id = entity_id,
+                  .logic_type_name = logic_type.name,
+                  .create = logic_type.create,
+                  .asset_name = std::move(asset_name),
+                  .group_name = group->Name(),
+                  .user_data = std::move(user_data)};
   DropDeadInstances();
   ObjectPool& pool = InstancePool(*group);
   if (ObjectBase* pooled = pool.Spawn(InstanceKey(request.asset_name, request.logic_type_name))) {
-    if (EntityLogic* entity = static_cast<EntityInstance*>(pooled)->Logic()) {
+    const auto* instance = dynamic_cast<const EntityInstance*>(pooled);
+    if (EntityLogic* entity = instance != nullptr ? instance->Logic() : nullptr) {
       entity->GetTransform().SetParent(group->GroupTransform(), false);
       Show(*entity, request, *group, false, 0.0f);
       return;
@@ -237,8 +244,9 @@ std::vector<int> EntityComponent::GetAllLoadingEntityIds() const {
 }
 
 bool EntityComponent::HideEntity(int entity_id, std::any user_data) {
-  const auto loading = std::find_if(loading_.begin(), loading_.end(),
-                                    [entity_id](const Loading& entry) { return entry.entity_id == entity_id; });
+  const auto loading = std::find_if(loading_.begin(), loading_.end(), [entity_id](const Loading& entry) {
+    return entry.entity_id == entity_id;
+  });
   if (loading != loading_.end()) {
     loading_.erase(loading);
     return true;
@@ -271,7 +279,9 @@ void EntityComponent::HideAllLoadedEntities(std::any user_data) {
   }
 }
 
-void EntityComponent::HideAllLoadingEntities() { loading_.clear(); }
+void EntityComponent::HideAllLoadingEntities() {
+  loading_.clear();
+}
 
 EntityLogic* EntityComponent::GetParentEntity(int child_id) const noexcept {
   EntityLogic* child = GetEntity(child_id);
@@ -288,14 +298,15 @@ void EntityComponent::AttachEntity(int child_id, int parent_id, std::string_view
   EntityLogic* child = GetEntity(child_id);
   EntityLogic* parent = GetEntity(parent_id);
   if (child == nullptr || parent == nullptr) {
-    throw std::invalid_argument("attach entity " + std::to_string(child_id) + " to " + std::to_string(parent_id) +
-                                ": entity " + std::to_string(child == nullptr ? child_id : parent_id) +
-                                " is not shown");
+    throw std::invalid_argument("attach entity " + std::to_string(child_id) + " to " +
+                                std::to_string(parent_id) + ": entity " +
+                                std::to_string(child == nullptr ? child_id : parent_id) + " is not shown");
   }
   for (const EntityLogic* up = parent; up != nullptr; up = up->ParentEntity()) {
     if (up == child) {
-      throw std::invalid_argument("entity " + std::to_string(child_id) + " cannot be attached to " +
-                                  (parent == child ? "itself" : "its own descendant " + std::to_string(parent_id)));
+      throw std::invalid_argument(
+          "entity " + std::to_string(child_id) + " cannot be attached to " +
+          (parent == child ? "itself" : "its own descendant " + std::to_string(parent_id)));
     }
   }
   engine::Transform* target = parent->GetTransform().Find(parent_transform_path);
@@ -304,8 +315,8 @@ void EntityComponent::AttachEntity(int child_id, int parent_id, std::string_view
                                 std::string(parent_transform_path) + "'");
   }
   if (target == &child->GetTransform() || target->IsChildOf(child->GetTransform())) {
-    throw std::invalid_argument("child transform '" + std::string(parent_transform_path) + "' lies within entity " +
-                                std::to_string(child_id));
+    throw std::invalid_argument("child transform '" + std::string(parent_transform_path) +
+                                "' lies within entity " + std::to_string(child_id));
   }
   const engine::Handle<EntityLogic> child_handle = engine::MakeHandle(child);
   const engine::Handle<EntityLogic> parent_handle = engine::MakeHandle(parent);
@@ -404,7 +415,8 @@ void EntityComponent::DropDeadInstances() {
   for (const auto& group : groups_) {
     if (ObjectPool* pool = pools->GetObjectPool(PoolName(*group))) {
       pool->ReleaseWhere([](const ObjectBase& instance) {
-        return static_cast<const EntityInstance&>(instance).Logic() == nullptr;
+        const auto* entity = dynamic_cast<const EntityInstance*>(&instance);
+        return entity != nullptr && entity->Logic() == nullptr;
       });
     }
   }
@@ -419,9 +431,10 @@ EntityGroup* EntityComponent::GroupOf(const EntityLogic& entity) const noexcept 
   return nullptr;
 }
 
-void EntityComponent::OnTemplateLoaded(int serial, const std::shared_ptr<engine::Object>& asset, float duration) {
-  const auto at =
-      std::find_if(loading_.begin(), loading_.end(), [serial](const Loading& entry) { return entry.serial == serial; });
+void EntityComponent::OnTemplateLoaded(int serial, const std::shared_ptr<engine::Object>& asset,
+                                       float duration) {
+  const auto at = std::find_if(loading_.begin(), loading_.end(),
+                               [serial](const Loading& entry) { return entry.serial == serial; });
   if (at == loading_.end()) {
     return;  // hidden while it loaded
   }
@@ -441,8 +454,8 @@ void EntityComponent::OnTemplateLoaded(int serial, const std::shared_ptr<engine:
 }
 
 void EntityComponent::OnTemplateFailed(int serial, const std::string& message) {
-  const auto at =
-      std::find_if(loading_.begin(), loading_.end(), [serial](const Loading& entry) { return entry.serial == serial; });
+  const auto at = std::find_if(loading_.begin(), loading_.end(),
+                               [serial](const Loading& entry) { return entry.serial == serial; });
   if (at == loading_.end()) {
     return;
   }
@@ -451,8 +464,9 @@ void EntityComponent::OnTemplateFailed(int serial, const std::string& message) {
   Fail(request, message);
 }
 
-EntityLogic* EntityComponent::MakeInstance(const Loading& request, const std::shared_ptr<engine::Object>& asset,
-                                           EntityGroup& group, std::string& error) {
+EntityLogic* EntityComponent::MakeInstance(const Loading& request,
+                                           const std::shared_ptr<engine::Object>& asset, EntityGroup& group,
+                                           std::string& error) {
   const auto* loaded = dynamic_cast<const TemplateAsset*>(asset.get());
   if (loaded == nullptr) {
     error = "the asset is no template";
@@ -478,9 +492,9 @@ EntityLogic* EntityComponent::MakeInstance(const Loading& request, const std::sh
     engine::Destroy(object);
     return nullptr;
   }
-  InstancePool(group).Register(
-      std::make_unique<EntityInstance>(InstanceKey(request.asset_name, request.logic_type_name), object, *logic),
-      true);
+  InstancePool(group).Register(std::make_unique<EntityInstance>(
+                                   InstanceKey(request.asset_name, request.logic_type_name), object, *logic),
+                               true);
   return logic;
 }
 
@@ -546,7 +560,8 @@ void EntityComponent::Hide(EntityLogic& entity, bool is_shutdown, const std::any
   auto* pools = GameEntry::GetComponent<ObjectPoolComponent>();
   ObjectPool* pool = pools != nullptr ? pools->GetObjectPool(PoolName(*group)) : nullptr;
   // Looked up by its object: a pool destroyed meanwhile took the entry with it.
-  if (ObjectBase* instance = pool != nullptr ? pool->Find(engine::MakeHandle(&entity.GetGameObject())) : nullptr) {
+  if (ObjectBase* instance =
+          pool != nullptr ? pool->Find(engine::MakeHandle(&entity.GetGameObject())) : nullptr) {
     pool->Unspawn(*instance);
   }
 }

@@ -14,10 +14,6 @@
 #include "platform/framework/entity_settings.hpp"
 #include "platform/framework/framework_component.hpp"
 
-namespace engine {
-class Object;
-}
-
 namespace framework {
 
 class ObjectPool;
@@ -32,7 +28,8 @@ struct EntityLogicType {
   // The native component type T, added under NAME.
   template <class T>
   static EntityLogicType Of(std::string name) {
-    return {std::move(name), [](engine::GameObject& instance) -> EntityLogic& { return instance.AddComponent<T>(); }};
+    return {std::move(name),
+            [](engine::GameObject& instance) -> EntityLogic& { return instance.AddComponent<T>(); }};
   }
   // A component type registered with engine::ComponentTypes under
   // COMPONENT_TYPE_NAME that derives from EntityLogic. Throws
@@ -70,7 +67,8 @@ class EntityComponent final : public FrameworkComponent {
   void ApplySettings(const EntitySettings& settings);
   // False, adding nothing, for an empty name or one already present. Throws
   // std::invalid_argument for a negative or NaN expiry.
-  bool AddEntityGroup(std::string name, std::size_t instance_capacity = 16, float instance_expire_time = 60.0f);
+  bool AddEntityGroup(std::string name, std::size_t instance_capacity = 16,
+                      float instance_expire_time = 60.0f);
   bool HasEntityGroup(std::string_view name) const noexcept { return GetEntityGroup(name) != nullptr; }
   EntityGroup* GetEntityGroup(std::string_view name) const noexcept;
   std::vector<EntityGroup*> GetAllEntityGroups() const;
@@ -133,8 +131,8 @@ class EntityComponent final : public FrameworkComponent {
   EntityGroup* GroupOf(const EntityLogic& entity) const noexcept;
   void OnTemplateLoaded(int serial, const std::shared_ptr<engine::Object>& asset, float duration);
   void OnTemplateFailed(int serial, const std::string& message);
-  EntityLogic* MakeInstance(const Loading& loading, const std::shared_ptr<engine::Object>& asset, EntityGroup& group,
-                            std::string& error);
+  EntityLogic* MakeInstance(const Loading& loading, const std::shared_ptr<engine::Object>& asset,
+                            EntityGroup& group, std::string& error);
   void Show(EntityLogic& entity, const Loading& request, EntityGroup& group, bool is_new, float duration);
   void Hide(EntityLogic& entity, bool is_shutdown, const std::any& user_data);
   void Detach(EntityLogic& child, const std::any& user_data);

@@ -20,7 +20,7 @@ class ShowEntitySuccessEventArgs final : public GameEventArgs {
   std::string EntityLogicTypeName;
   std::string EntityAssetName;
   std::string EntityGroupName;
-  float Duration = 0.0f;  // seconds the template took to load; 0 for a pooled instance
+  float Duration = 0.0f;               // seconds the template took to load; 0 for a pooled instance
   engine::Handle<EntityLogic> Entity;  // empty once the entity is gone
   std::any UserData;
 };

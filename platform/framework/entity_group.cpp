@@ -27,10 +27,13 @@ std::vector<EntityLogic*> EntityGroup::GetAllEntities() const {
 }
 
 bool EntityGroup::HasEntity(const EntityLogic& entity) const noexcept {
-  return std::any_of(entities_.begin(), entities_.end(), [&entity](const auto& held) { return held.Get() == &entity; });
+  return std::any_of(entities_.begin(), entities_.end(),
+                     [&entity](const auto& held) { return held.Get() == &entity; });
 }
 
-void EntityGroup::AddEntity(EntityLogic& entity) { entities_.push_back(engine::MakeHandle(&entity)); }
+void EntityGroup::AddEntity(EntityLogic& entity) {
+  entities_.push_back(engine::MakeHandle(&entity));
+}
 
 void EntityGroup::RemoveEntity(const EntityLogic& entity) {
   std::erase_if(entities_, [&entity](const auto& held) { return held.Get() == &entity || !held; });

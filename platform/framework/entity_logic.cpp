@@ -5,13 +5,18 @@
 
 namespace framework {
 
-const std::string& EntityLogic::Name() const { return GetGameObject().GetName(); }
+const std::string& EntityLogic::Name() const {
+  return GetGameObject().GetName();
+}
 
-void EntityLogic::SetName(const std::string& name) { GetGameObject().SetName(name); }
+void EntityLogic::SetName(const std::string& name) {
+  GetGameObject().SetName(name);
+}
 
 void EntityLogic::SetVisible(bool visible) {
   if (!available_) {
-    Log::Warning(Format("Entity '{0}' is not available.", FindGameObject() != nullptr ? Name() : asset_name_));
+    Log::Warning(
+        Format("Entity '{0}' is not available.", FindGameObject() != nullptr ? Name() : asset_name_));
     return;
   }
   if (visible == visible_) {
@@ -62,8 +67,12 @@ void EntityLogic::OnDetachFrom(EntityLogic& /*parent*/, const std::any& /*user_d
   GetTransform().SetParent(group_transform_.Get(), false);
 }
 
-void EntityLogic::OnRecycle() { id_ = 0; }
+void EntityLogic::OnRecycle() {
+  id_ = 0;
+}
 
-void EntityLogic::InternalSetVisible(bool visible) { GetGameObject().SetActive(visible); }
+void EntityLogic::InternalSetVisible(bool visible) {
+  GetGameObject().SetActive(visible);
+}
 
 }  // namespace framework

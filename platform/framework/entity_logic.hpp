@@ -55,7 +55,8 @@ class EntityLogic : public engine::Component {
   virtual void OnDetached(EntityLogic& child, const std::any& user_data);
   // This entity was attached to PARENT: the base moves its object under
   // PARENT_TRANSFORM.
-  virtual void OnAttachTo(EntityLogic& parent, engine::Transform& parent_transform, const std::any& user_data);
+  virtual void OnAttachTo(EntityLogic& parent, engine::Transform& parent_transform,
+                          const std::any& user_data);
   // The base moves its object back under its group's object.
   virtual void OnDetachFrom(EntityLogic& parent, const std::any& user_data);
   virtual void OnUpdate(float /*elapse_seconds*/, float /*real_elapse_seconds*/) {}

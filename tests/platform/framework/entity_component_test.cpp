@@ -35,6 +35,7 @@ class NotingEntity : public EntityLogic {
   std::string_view TypeName() const noexcept override { return "NotingEntity"; }
   std::function<void()> on_update;
   std::function<void()> on_detach_from;
+  std::string throw_in;  // a notification that raises after its base handling
 
  protected:
   void OnInit(const std::any& ud) override {
@@ -90,6 +91,9 @@ class NotingEntity : public EntityLogic {
     if (g_entity_notes != nullptr) {  // none once the fixture is going
       g_entity_notes->push_back(GetGameObject().GetName() + " " + what);
     }
+    if (!throw_in.empty() && what.starts_with(throw_in)) {
+      throw std::runtime_error("raised in " + what);
+    }
   }
 };
 
@@ -138,9 +142,9 @@ class EntityManager : public testing::Test {
                       EventHandler(
                           [this](const std::any&, const std::shared_ptr<GameEventArgs>& e) {
                             const auto& r = static_cast<const ShowEntitySuccessEventArgs&>(*e);
-                            events_seen.push_back("shown " + std::to_string(r.EntityId) + " " + r.EntityAssetName +
-                                                  " " + r.EntityGroupName + " " + r.EntityLogicTypeName +
-                                                  (r.Entity ? "" : " (gone)"));
+                            events_seen.push_back("shown " + std::to_string(r.EntityId) + " " +
+                                                  r.EntityAssetName + " " + r.EntityGroupName + " " +
+                                                  r.EntityLogicTypeName + (r.Entity ? "" : " (gone)"));
                           },
                           this));
     events->Subscribe(ShowEntityFailureEventArgs::EventId(),
@@ -148,8 +152,8 @@ class EntityManager : public testing::Test {
                           [this](const std::any&, const std::shared_ptr<GameEventArgs>& e) {
                             const auto& r = static_cast<const ShowEntityFailureEventArgs&>(*e);
                             const auto* text = std::any_cast<std::string>(&r.UserData);
-                            events_seen.push_back("failed " + std::to_string(r.EntityId) + " " + r.EntityAssetName +
-                                                  (text != nullptr ? " " + *text : ""));
+                            events_seen.push_back("failed " + std::to_string(r.EntityId) + " " +
+                                                  r.EntityAssetName + (text != nullptr ? " " + *text : ""));
                           },
                           this));
   }
@@ -176,7 +180,8 @@ class EntityManager : public testing::Test {
   }
   void Step() { framework.World().Step(0.1f); }
   // Shows and lets the template load.
-  NotingEntity& ShowNow(int id, const std::string& asset, const std::string& group = "Actors", std::any ud = {}) {
+  NotingEntity& ShowNow(int id, const std::string& asset, const std::string& group = "Actors",
+                        std::any ud = {}) {
     Entities().ShowEntity(id, kNoting, asset, group, 0, std::move(ud));
     Step();
     return Entity(id);
@@ -229,8 +234,12 @@ TEST_F(EntityManager, RequestsTheManagerRefusesThrowAndChangeNothing) {
        "entity id 1 is shown already"},
       {"loading id", [&] { Entities().ShowEntity(2, kNoting, "Entities/Sword.prefab", "Items"); },
        "entity id 2 is loading already"},
-      {"no asset", [&] { Entities().ShowEntity(3, kNoting, "", "Items"); }, "an entity shows from an asset name"},
-      {"no maker", [&] { Entities().ShowEntity(3, EntityLogicType{"Empty", {}}, "Entities/Sword.prefab", "Items"); },
+      {"no asset", [&] { Entities().ShowEntity(3, kNoting, "", "Items"); },
+       "an entity shows from an asset name"},
+      {"no maker",
+       [&] {
+         Entities().ShowEntity(3, EntityLogicType{"Empty", {}}, "Entities/Sword.prefab", "Items");
+       },
        "entity logic type 'Empty' has no maker"},
   };
   for (const Case& c : cases) {
@@ -273,8 +282,9 @@ TEST_F(EntityManager, AHiddenInstanceServesTheNextShowOfItsAssetAndLogicInsideTh
   EXPECT_NE(dynamic_cast<OtherEntity*>(&Entity(3)), nullptr);
   EXPECT_EQ(TakeNotes(), (Notes{"Hero init", "Hero show"}));
   Step();
-  EXPECT_EQ(events_seen, (Notes{"shown 1 Entities/Hero.prefab Actors Noting", "shown 2 Entities/Hero.prefab Actors Noting",
-                                "shown 3 Entities/Hero.prefab Actors Test.OtherEntity"}));
+  EXPECT_EQ(events_seen,
+            (Notes{"shown 1 Entities/Hero.prefab Actors Noting", "shown 2 Entities/Hero.prefab Actors Noting",
+                   "shown 3 Entities/Hero.prefab Actors Test.OtherEntity"}));
 }
 
 TEST_F(EntityManager, RegisteredLogicTypesMustBeCreatableEntityLogics) {
@@ -329,10 +339,11 @@ TEST_F(EntityManager, ATemplateThatCannotBeLoadedFiresTheFailureEvent) {
   test_support::LogCapture log;
   Entities().ShowEntity(4, kNoting, "Entities/Gone.prefab", "Actors", 0, std::string("ud"));
   Entities().ShowEntity(5, kNoting, "Entities/Broken.prefab", "Actors");
-  Entities().ShowEntity(6, EntityLogicType{"Raising", [](engine::GameObject&) -> EntityLogic& {
-                                             throw std::runtime_error("no logic today");
-                                           }},
-                        "Entities/Sword.prefab", "Items");
+  Entities().ShowEntity(
+      6,
+      EntityLogicType{
+          "Raising", [](engine::GameObject&) -> EntityLogic& { throw std::runtime_error("no logic today"); }},
+      "Entities/Sword.prefab", "Items");
   Step();
   Step();
   EXPECT_EQ(events_seen, (Notes{"failed 4 Entities/Gone.prefab ud", "failed 5 Entities/Broken.prefab",
@@ -342,8 +353,9 @@ TEST_F(EntityManager, ATemplateThatCannotBeLoadedFiresTheFailureEvent) {
     EXPECT_FALSE(Entities().IsLoadingEntity(id));
   }
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Show entity 4 'Entities/Gone.prefab' failed:"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error,
-                           "Show entity 6 'Entities/Sword.prefab' failed: the logic 'Raising' was not made: no logic today"));
+  EXPECT_TRUE(log.Contains(
+      LogLevel::Error,
+      "Show entity 6 'Entities/Sword.prefab' failed: the logic 'Raising' was not made: no logic today"));
   EXPECT_EQ(Pool("Items").Count(), 0u);
   EXPECT_TRUE(notes.empty());
 }
@@ -471,8 +483,30 @@ TEST_F(EntityManager, ShutdownHidesEveryEntityAsShutdown) {
   Entities().ShowEntity(3, kNoting, "Entities/Shield.prefab", "Items");
   TakeNotes();
   GameEntry::ShutdownFramework();
-  EXPECT_EQ(TakeNotes(), (Notes{"Sword detach-from Hero", "Hero detached Sword", "Sword hide!", "Sword recycle",
-                                "Hero hide!", "Hero recycle"}));
+  EXPECT_EQ(TakeNotes(), (Notes{"Sword detach-from Hero", "Hero detached Sword", "Sword hide!",
+                                "Sword recycle", "Hero hide!", "Hero recycle"}));
+}
+
+TEST_F(EntityManager, ARaisingNotificationLeavesTheBookkeepingComplete) {
+  test_support::LogCapture log;
+  NotingEntity& hero = ShowNow(1, "Entities/Hero.prefab");
+  NotingEntity& sword = ShowNow(2, "Entities/Sword.prefab", "Items");
+  sword.throw_in = "attach-to";
+  Entities().AttachEntity(2, 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Entity 'Sword' failed in OnAttachTo: raised in attach-to Hero"));
+  EXPECT_EQ(Entities().GetParentEntity(2), &hero);
+  hero.throw_in = "hide";
+  sword.throw_in = "recycle";
+  TakeNotes();
+  ASSERT_TRUE(Entities().HideEntity(1));
+  EXPECT_EQ(TakeNotes(), (Notes{"Sword detach-from Hero", "Hero detached Sword", "Sword hide", "Sword recycle",
+                                "Hero hide", "Hero recycle"}));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Entity 'Hero' failed in OnHide: raised in hide"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Entity 'Sword' failed in OnRecycle: raised in recycle"));
+  EXPECT_FALSE(Entities().HasEntity(1));
+  EXPECT_FALSE(Entities().HasEntity(2));
+  EXPECT_EQ(Pool("Actors").UnusedCount(), 1u);
+  EXPECT_EQ(Pool("Items").UnusedCount(), 1u);
 }
 
 TEST(EntitySettingsTest, TheEntitySectionIsReadAndCheckedMemberByMember) {
@@ -488,12 +522,13 @@ TEST(EntitySettingsTest, TheEntitySectionIsReadAndCheckedMemberByMember) {
   EXPECT_EQ(settings.groups[1].instance_capacity, 16u);
   EXPECT_FLOAT_EQ(settings.groups[1].instance_expire_time, 60.0f);
   EXPECT_TRUE(read("{}").groups.empty());
-  for (const char* bad : {R"({"groups": {}})", R"({"groups": [{"instanceCapacity": 1}]})",
-                          R"({"groups": [{"name": ""}]})", R"({"groups": [{"name": "A", "instanceCapacity": -1}]})",
-                          R"({"groups": [{"name": "A", "instanceCapacity": 1.5}]})",
-                          R"({"groups": [{"name": "A", "instanceExpireTime": -2}]})",
-                          R"({"groups": [{"name": "A", "instanceExpireTime": "long"}]})",
-                          R"({"groups": [{"name": "A"}, {"name": "A"}]})", R"([])"}) {
+  for (const char* bad :
+       {R"({"groups": {}})", R"({"groups": [{"instanceCapacity": 1}]})", R"({"groups": [{"name": ""}]})",
+        R"({"groups": [{"name": "A", "instanceCapacity": -1}]})",
+        R"({"groups": [{"name": "A", "instanceCapacity": 1.5}]})",
+        R"({"groups": [{"name": "A", "instanceExpireTime": -2}]})",
+        R"({"groups": [{"name": "A", "instanceExpireTime": "long"}]})",
+        R"({"groups": [{"name": "A"}, {"name": "A"}]})", R"([])"}) {
     EXPECT_THROW(read(bad), std::runtime_error) << bad;
   }
 }
