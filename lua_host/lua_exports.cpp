@@ -229,40 +229,24 @@ void RegisterSoundAndAssets() {
 }
 
 
-// The entity logic members scripts reach through "_c" and the handle's unit.
-template <class T>
-void AddEntityLogicMembers(scripting::Class<T>& type) {
-  type.Property("Id", &T::Id)
-      .Property("Name", [](const T& self) { return self.Name(); })
-      .Property("Available", &T::Available)
-      .Property("Visible", &T::Visible, [](T& self, bool visible) { self.SetVisible(visible); })
-      .Property("CachedTransform", &T::CachedTransform)
-      .Property("CachedGameObject", &T::CachedGameObject);
-}
-
-// A logic type a script names: the two of this folder, or a registered one.
+// A logic type a script names: a registered component type deriving from
+// Framework.EntityLogic.
 framework::EntityLogicType LogicTypeOf(const scripting::TypeInfo* type) {
   if (type == nullptr) {
     throw scripting::LuaError("EntityExtension.ShowEntity: no logic type");
-  }
-  if (type == scripting::TypeOf<CEntityLogic>()) {
-    return framework::EntityLogicType::Of<CEntityLogic>(std::string(CEntityLogic::kLogicName));
-  }
-  if (type == scripting::TypeOf<LuaEntityLogic>()) {
-    return framework::EntityLogicType::Of<LuaEntityLogic>(std::string(LuaEntityLogic::kLogicName));
   }
   return framework::EntityLogicType::Registered(type->FullName());
 }
 
 void RegisterEntitiesAndEffects() {
   using Vector3 = engine::Vector3;
-  scripting::Class<CEntityLogic> c_logic("Brem.CEntityLogic");
-  c_logic.Base<engine::Component>().Property("Handle", [](const CEntityLogic& self) {
-    return self.Handle() != nullptr ? self.Handle()->shared_from_this() : nullptr;
-  });
-  AddEntityLogicMembers(c_logic);
-  scripting::Class<LuaEntityLogic> lua_logic("Brem.LuaEntityLogic");
-  lua_logic.Base<engine::Component>()
+  scripting::Class<CEntityLogic>("Brem.CEntityLogic")
+      .Base<framework::EntityLogic>()
+      .Property("Handle", [](const CEntityLogic& self) {
+        return self.Handle() != nullptr ? self.Handle()->shared_from_this() : nullptr;
+      });
+  scripting::Class<LuaEntityLogic>("Brem.LuaEntityLogic")
+      .Base<framework::EntityLogic>()
       .Property("mMeta", [](const LuaEntityLogic& self) { return self.mMeta ? self.mMeta.Value() : scripting::LuaValue(); })
       .Property("mLuaOnRecycle", [](const LuaEntityLogic& self) { return self.mLuaOnRecycle; })
       .Property("mLuaOnShow", [](const LuaEntityLogic& self) { return self.mLuaOnShow; })
@@ -273,7 +257,11 @@ void RegisterEntitiesAndEffects() {
       .Property("mLuaOnAttachTo", [](const LuaEntityLogic& self) { return self.mLuaOnAttachTo; })
       .Property("mLuaOnDetachFrom", [](const LuaEntityLogic& self) { return self.mLuaOnDetachFrom; })
       .Property("mLuaOnUpdate", [](const LuaEntityLogic& self) { return self.mLuaOnUpdate; });
-  AddEntityLogicMembers(lua_logic);
+  // The names the manager keys its pooled instances by, whichever form shows them.
+  engine::ComponentTypes::Register<CEntityLogic>(std::string(CEntityLogic::kLogicName))
+      .Base<framework::EntityLogic>();
+  engine::ComponentTypes::Register<LuaEntityLogic>(std::string(LuaEntityLogic::kLogicName))
+      .Base<framework::EntityLogic>();
 
   scripting::Class<CEntity::Config>("Brem.CEntity.Config")
       .Constructor([] { return framework::ReferencePool::Acquire<CEntity::Config>(); })

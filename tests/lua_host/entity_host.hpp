@@ -29,7 +29,7 @@ inline std::string Template(std::string_view name, const std::string& children) 
 }
 
 // A booted host with scripts, the groups "LuaEntity", "Effect" and
-// "Monster", the serial ids counted from 0 again, and the templates:
+// "Monster" from its project file, the serial ids counted from 0 again, and the templates:
 //   Plain      no systems, a child "Hand"
 //   TwoFx      (delay 0.5, lifetime 1) and (0, 2)
 //   LoopFx     one looping system of lifetime 1.5
@@ -38,7 +38,9 @@ inline std::string Template(std::string_view name, const std::string& children) 
 //   InactiveFx a looping system on an inactive object, and (0, 0.5)
 class EntityHost {
  public:
-  EntityHost() : host(test_support::BootFixture::ScriptsOnly()) {
+  EntityHost()
+      : host(test_support::BootFixture::ScriptsOnly(
+            true, R"({"entity": {"groups": [{"name": "LuaEntity"}, {"name": "Effect"}, {"name": "Monster"}]}})")) {
     Brem::EntityExtension::s_SerialId = 0;
     const auto life = [](std::string_view seconds) { return "\"main.startLifetime\": " + std::string(seconds); };
     WritePrefab("Plain", Template("Plain", "{\"name\": \"Hand\"}"));
@@ -60,9 +62,6 @@ class EntityHost {
                                                             ", \"active\": false") +
                                                          ", " + System("On", "0", life("0.5"), false)));
     host.Step();
-    for (const char* group : {"LuaEntity", "Effect", "Monster"}) {
-      Entities().AddEntityGroup(group);
-    }
   }
 
   static framework::EntityComponent& Entities() {
