@@ -16,7 +16,9 @@ namespace Brem {
 
 namespace {
 
-framework::EntityComponent* Entities() { return framework::GameEntry::GetComponent<framework::EntityComponent>(); }
+framework::EntityComponent* Entities() {
+  return framework::GameEntry::GetComponent<framework::EntityComponent>();
+}
 
 framework::EntityComponent& RequireEntities() {
   if (auto* entities = Entities()) {
@@ -68,7 +70,8 @@ void CEntity::RequestShow() {
   const std::string group = mCfg->Group;
   const std::int32_t priority = mCfg->Priority;
   const std::any self = shared_from_this();
-  const framework::EntityLogicType logic = framework::EntityLogicType::Of<CEntityLogic>(std::string(CEntityLogic::kLogicName));
+  const framework::EntityLogicType logic =
+      framework::EntityLogicType::Of<CEntityLogic>(std::string(CEntityLogic::kLogicName));
   // The id is stored by the form itself, before the manager is asked.
   if (has_group && has_priority) {
     EntityExtension::ShowEntity(logic, asset, group, priority, self, &mId);
@@ -86,7 +89,8 @@ engine::Transform* CEntity::UnitTransform() const {
   return unit != nullptr ? &unit->GetTransform() : nullptr;
 }
 
-void CEntity::AttachParent(const CEntity& entity, const std::optional<std::string>& parentPath, std::any userdata) {
+void CEntity::AttachParent(const CEntity& entity, const std::optional<std::string>& parentPath,
+                           std::any userdata) {
   RequireEntities().AttachEntity(mId, entity.mId, parentPath.value_or(std::string()), std::move(userdata));
 }
 

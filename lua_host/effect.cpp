@@ -38,8 +38,8 @@ void Effect::OnShow(CEntityLogic& ent) {
     try {
       AttachParent(*mEffCfg->Parent, std::nullopt, std::any());
     } catch (const std::exception& error) {
-      framework::Log::Error(framework::Format("Effect '{0}' was not attached to its parent: {1}", GetName(),
-                                              error.what()));
+      framework::Log::Error(
+          framework::Format("Effect '{0}' was not attached to its parent: {1}", GetName(), error.what()));
     }
   }
   CEntity::OnShow(ent);
@@ -100,6 +100,13 @@ void Effect::ComputeLifetime() {
     }
   }
   mDuration = std::max(mDuration, mEffCfg->CustomDuration);
+}
+
+void Effect::OnHide() {
+  CEntity::OnHide();
+  if (!IsDestroyed()) {
+    mIsDelete = true;
+  }
 }
 
 bool Effect::Update() {

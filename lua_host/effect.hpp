@@ -56,6 +56,9 @@ class Effect final : public CEntity {
   // Destroy. Runs once.
   void Destroy() override;
   void OnShow(CEntityLogic& ent) override;
+  // Hidden by someone else (its parent hidden, say): destroyed at the next
+  // update, so it leaves the list and its OnStop runs.
+  void OnHide() override;
 
  private:
   explicit Effect(std::shared_ptr<EffConfig> cfg);

@@ -17,7 +17,8 @@ std::shared_ptr<Effect> EffectComponent::Create(const std::shared_ptr<Effect::Ef
 }
 
 bool EffectComponent::IsListed(const Effect& effect) const noexcept {
-  return std::any_of(mEffects.begin(), mEffects.end(), [&effect](const auto& held) { return held.get() == &effect; });
+  return std::any_of(mEffects.begin(), mEffects.end(),
+                     [&effect](const auto& held) { return held.get() == &effect; });
 }
 
 void EffectComponent::Update() {

@@ -12,8 +12,9 @@ namespace Brem {
 
 std::int32_t EntityExtension::s_SerialId = 0;
 
-int EntityExtension::Show(const framework::EntityLogicType& logic, std::string asset, const std::string& group,
-                          std::int32_t priority, std::any userdata, std::int32_t* id_before_show) {
+int EntityExtension::Show(const framework::EntityLogicType& logic, std::string asset,
+                          const std::string& group, std::int32_t priority, std::any userdata,
+                          std::int32_t* id_before_show) {
   auto* entities = framework::GameEntry::GetComponent<framework::EntityComponent>();
   if (entities == nullptr) {
     throw std::logic_error("EntityExtension.ShowEntity: there is no entity manager");
@@ -29,7 +30,8 @@ int EntityExtension::Show(const framework::EntityLogicType& logic, std::string a
 int EntityExtension::ShowScript(const std::string& assetpath, const std::string& group, std::int32_t priority,
                                 const scripting::LuaValue& userdata) {
   if (!userdata.IsTable()) {
-    throw scripting::LuaError("EntityExtension.ShowEntity: the user data of a script entity must be its Lua table");
+    throw scripting::LuaError(
+        "EntityExtension.ShowEntity: the user data of a script entity must be its Lua table");
   }
   static const framework::EntityLogicType logic =
       framework::EntityLogicType::Of<LuaEntityLogic>(std::string(LuaEntityLogic::kLogicName));
@@ -50,19 +52,22 @@ int EntityExtension::ShowEntity(const std::string& assetpath, std::int32_t prior
   return ShowScript(assetpath, DefaultGroup, priority, userdata);
 }
 
-int EntityExtension::ShowEntity(const std::string& assetpath, const std::string& entityGroup, std::int32_t priority,
-                                const scripting::LuaValue& userdata) {
+int EntityExtension::ShowEntity(const std::string& assetpath, const std::string& entityGroup,
+                                std::int32_t priority, const scripting::LuaValue& userdata) {
   return ShowScript(assetpath, entityGroup, priority, userdata);
 }
 
 int EntityExtension::ShowEntity(const framework::EntityLogicType& logic, const std::string& assetName,
                                 std::any userdata, std::int32_t* id_before_show) {
-  return Show(logic, AssetUtility::GetPrefabPath(assetName), DefaultGroup, 0, std::move(userdata), id_before_show);
+  return Show(logic, AssetUtility::GetPrefabPath(assetName), DefaultGroup, 0, std::move(userdata),
+              id_before_show);
 }
 
 int EntityExtension::ShowEntity(const framework::EntityLogicType& logic, const std::string& assetName,
-                                const std::string& entityGroup, std::any userdata, std::int32_t* id_before_show) {
-  return Show(logic, AssetUtility::GetPrefabPath(assetName), entityGroup, 0, std::move(userdata), id_before_show);
+                                const std::string& entityGroup, std::any userdata,
+                                std::int32_t* id_before_show) {
+  return Show(logic, AssetUtility::GetPrefabPath(assetName), entityGroup, 0, std::move(userdata),
+              id_before_show);
 }
 
 int EntityExtension::ShowEntity(const framework::EntityLogicType& logic, const std::string& assetName,

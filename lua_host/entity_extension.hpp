@@ -25,19 +25,21 @@ class EntityExtension {
   static int ShowEntity(const std::string& assetpath, const scripting::LuaValue& userdata);
   static int ShowEntity(const std::string& assetpath, const std::string& entityGroup,
                         const scripting::LuaValue& userdata);
-  static int ShowEntity(const std::string& assetpath, std::int32_t priority, const scripting::LuaValue& userdata);
+  static int ShowEntity(const std::string& assetpath, std::int32_t priority,
+                        const scripting::LuaValue& userdata);
   static int ShowEntity(const std::string& assetpath, const std::string& entityGroup, std::int32_t priority,
                         const scripting::LuaValue& userdata);
 
   // A chosen logic type: ASSETNAME goes through AssetUtility.GetPrefabPath,
   // the default priority is 0. ID_BEFORE_SHOW, when given, receives the id
   // before the manager is asked (a pooled show completes inside the request).
-  static int ShowEntity(const framework::EntityLogicType& logic, const std::string& assetName, std::any userdata,
+  static int ShowEntity(const framework::EntityLogicType& logic, const std::string& assetName,
+                        std::any userdata, std::int32_t* id_before_show = nullptr);
+  static int ShowEntity(const framework::EntityLogicType& logic, const std::string& assetName,
+                        const std::string& entityGroup, std::any userdata,
                         std::int32_t* id_before_show = nullptr);
   static int ShowEntity(const framework::EntityLogicType& logic, const std::string& assetName,
-                        const std::string& entityGroup, std::any userdata, std::int32_t* id_before_show = nullptr);
-  static int ShowEntity(const framework::EntityLogicType& logic, const std::string& assetName, std::int32_t priority,
-                        std::any userdata, std::int32_t* id_before_show = nullptr);
+                        std::int32_t priority, std::any userdata, std::int32_t* id_before_show = nullptr);
   static int ShowEntity(const framework::EntityLogicType& logic, const std::string& assetName,
                         const std::string& entityGroup, std::int32_t priority, std::any userdata,
                         std::int32_t* id_before_show = nullptr);

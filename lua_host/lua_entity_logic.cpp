@@ -19,7 +19,8 @@ void LuaEntityLogic::Call(const scripting::LuaValue& method, std::string_view na
   try {
     function.Call(table, std::forward<A>(args)...);
   } catch (const std::exception& error) {
-    framework::Log::Error(framework::Format("Script entity '{0}' {1} failed: {2}", EntityAssetName(), name, error.what()));
+    framework::Log::Error(
+        framework::Format("Script entity '{0}' {1} failed: {2}", EntityAssetName(), name, error.what()));
   }
 }
 

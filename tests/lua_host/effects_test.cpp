@@ -43,8 +43,10 @@ class EffectsTest : public testing::Test {
 };
 
 TEST_F(EffectsTest, GameNamesTheComponentAndCreateListsInTheEffectGroup) {
-  EXPECT_TRUE(host.Eval<bool>("return Brem.Game.Effect ~= nil and Brem.EffectComponent.EffectGroup == 'Effect'"));
-  world.Run("c = Brem.Effect.EffConfig() c.Asset = 'TwoFx' c.Group = 'Monster' e = Brem.Game.Effect:Create(c)");
+  EXPECT_TRUE(
+      host.Eval<bool>("return Brem.Game.Effect ~= nil and Brem.EffectComponent.EffectGroup == 'Effect'"));
+  world.Run(
+      "c = Brem.Effect.EffConfig() c.Asset = 'TwoFx' c.Group = 'Monster' e = Brem.Game.Effect:Create(c)");
   EXPECT_EQ(host.Eval<std::string>("return e:GetGroup()"), "Effect");
   EXPECT_EQ(host.Eval<int>("return count()"), 1);
   EXPECT_LT(host.Eval<int>("return e:GetID()"), 0);
@@ -98,7 +100,8 @@ TEST_F(EffectsTest, LoopingWithoutDurationLogsTheExactError) {
 }
 
 TEST_F(EffectsTest, ShowAttachesFirstThenCreatesRenamesAndMeasures) {
-  world.Run("p = Brem.CEntity((function() local c = Brem.CEntity.Config() c.Asset = 'Plain' return c end)())");
+  world.Run(
+      "p = Brem.CEntity((function() local c = Brem.CEntity.Config() c.Asset = 'Plain' return c end)())");
   ASSERT_TRUE(world.StepUntil("p:IsLoaded()"));
   world.Run(R"(
     e = fx("TwoFx", {Name = "Blast", Parent = p, OnCreate = function()
@@ -111,6 +114,18 @@ TEST_F(EffectsTest, ShowAttachesFirstThenCreatesRenamesAndMeasures) {
   EXPECT_FLOAT_EQ(host.Eval<float>("return e.mDuration"), 2.0f);
   EXPECT_EQ(EntityHost::Entities().GetParentEntity(host.Eval<int>("return e:GetID()")),
             EntityHost::Entities().GetEntity(host.Eval<int>("return p:GetID()")));
+}
+
+TEST_F(EffectsTest, AnEffectHiddenWithItsParentLeavesTheList) {
+  world.Run(
+      "p = Brem.CEntity((function() local c = Brem.CEntity.Config() c.Asset = 'Plain' return c end)())");
+  ASSERT_TRUE(world.StepUntil("p:IsLoaded()"));
+  Shown("e", "LoopFx", "{Parent = p, CustomDuration = 1}");
+  world.Run("p:Destroy()");
+  EXPECT_FALSE(Loaded("e"));
+  Seconds(0.25f);
+  EXPECT_EQ(host.Eval<std::string>("return taken()"), "LoopFx stop");
+  EXPECT_EQ(host.Eval<int>("return count()"), 0);
 }
 
 TEST_F(EffectsTest, AgesInGameTime) {
@@ -155,7 +170,8 @@ TEST_F(EffectsTest, DeletingAFinitEffectWhenDoneWarnsAndKeepsItsTime) {
   world.Run("e:DoDelete(false)");
   ASSERT_EQ(host.Log().Records().size(), 1u);
   EXPECT_EQ(host.Log().Records()[0].level, framework::LogLevel::Warning);
-  EXPECT_EQ(host.Log().Records()[0].message, "delete noloop effect until particles done. unnecessary operator???");
+  EXPECT_EQ(host.Log().Records()[0].message,
+            "delete noloop effect until particles done. unnecessary operator???");
   Seconds(1.75f);
   EXPECT_TRUE(Loaded("e"));
   Seconds(0.25f);
@@ -188,7 +204,9 @@ TEST_F(EffectsTest, PauseHoldsTheAgeAndResumeGoesOn) {
 TEST_F(EffectsTest, ClearDestroysInListOrderAndKeepsWhatOnStopCreates) {
   Shown("a", "TwoFx", "{Name = 'a'}");
   Shown("b", "LoopFx", "{Name = 'b', CustomDuration = 1}");
-  world.Run("c = fx('RangeFx', {Name = 'c', OnStop = function() note('c stop') late = fx('TwoFx', {Name = 'late'}) end})");
+  world.Run(
+      "c = fx('RangeFx', {Name = 'c', OnStop = function() note('c stop') late = fx('TwoFx', {Name = 'late'}) "
+      "end})");
   ASSERT_TRUE(world.StepUntil("c:IsLoaded()"));
   world.Run("Brem.Game.Effect:Clear()");
   EXPECT_EQ(host.Eval<std::string>("return taken()"), "a stop, b stop, c stop");
@@ -221,7 +239,8 @@ TEST_F(EffectsTest, DestroyRunsOnceAndRestoresTheAuthoredEmission) {
   world.Run("first = e.mUnit e:DoDelete(true) e:Destroy() e:Destroy()");
   EXPECT_EQ(host.Eval<std::string>("return taken()"), "HiddenFx stop");
   EXPECT_FALSE(Loaded("e"));
-  EXPECT_TRUE(host.Eval<bool>("return not e.mIsDelete and e.mEffCfg == nil and e.mParticleSystems.Count == 0"));
+  EXPECT_TRUE(
+      host.Eval<bool>("return not e.mIsDelete and e.mEffCfg == nil and e.mParticleSystems.Count == 0"));
   Seconds(0.5f);
   EXPECT_EQ(host.Eval<int>("return count()"), 0);
   // The pooled instance comes back as authored: both systems emit.
@@ -245,7 +264,8 @@ TEST_F(EffectsTest, AnEffectThatNeverShowsStaysListedUntilDeletedRightNow) {
 
 TEST_F(EffectsTest, QuitDropsTheListWithoutDestroying) {
   // The log outlives the scripts: each OnStop prints.
-  world.Run("function loud(name) return {CustomDuration = 1, OnStop = function() print('say ' .. name) end} end");
+  world.Run(
+      "function loud(name) return {CustomDuration = 1, OnStop = function() print('say ' .. name) end} end");
   Shown("a", "LoopFx", "loud('cleared')");
   Shown("b", "LoopFx", "loud('quit')");
   world.Run("Brem.Game.Effect:Delete(a, true)");

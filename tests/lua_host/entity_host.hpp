@@ -14,8 +14,8 @@ namespace brem_test {
 // Templates below Assets/BundleResources/Prefabs/ (the chosen-logic forms'
 // path). System(name, delay, lifetime, loop[, extra members]) is an object
 // with a particle system and an enabled renderer.
-inline std::string System(std::string_view name, std::string_view delay, std::string_view lifetime,
-                          bool loop, std::string_view renderer = "{\"type\": \"Engine.ParticleSystemRenderer\"}",
+inline std::string System(std::string_view name, std::string_view delay, std::string_view lifetime, bool loop,
+                          std::string_view renderer = "{\"type\": \"Engine.ParticleSystemRenderer\"}",
                           std::string_view extra = "") {
   return std::string("{\"name\": \"") + std::string(name) + "\"" + std::string(extra) +
          ", \"components\": [{\"type\": \"Engine.ParticleSystem\", \"properties\": {\"main.startDelay\": " +
@@ -24,8 +24,8 @@ inline std::string System(std::string_view name, std::string_view delay, std::st
 }
 
 inline std::string Template(std::string_view name, const std::string& children) {
-  return std::string("{\"version\": 1, \"root\": {\"name\": \"") + std::string(name) +
-         "\", \"children\": [" + children + "]}}";
+  return std::string("{\"version\": 1, \"root\": {\"name\": \"") + std::string(name) + "\", \"children\": [" +
+         children + "]}}";
 }
 
 // A booted host with scripts, the groups "LuaEntity", "Effect" and
@@ -40,23 +40,25 @@ class EntityHost {
  public:
   EntityHost()
       : host(test_support::BootFixture::ScriptsOnly(
-            true, R"({"entity": {"groups": [{"name": "LuaEntity"}, {"name": "Effect"}, {"name": "Monster"}]}})")) {
+            true,
+            R"({"entity": {"groups": [{"name": "LuaEntity"}, {"name": "Effect"}, {"name": "Monster"}]}})")) {
     Brem::EntityExtension::s_SerialId = 0;
-    const auto life = [](std::string_view seconds) { return "\"main.startLifetime\": " + std::string(seconds); };
+    const auto life = [](std::string_view seconds) {
+      return "\"main.startLifetime\": " + std::string(seconds);
+    };
     WritePrefab("Plain", Template("Plain", "{\"name\": \"Hand\"}"));
     WritePrefab("TwoFx", Template("TwoFx", System("A", "0.5", life("1.0"), false) + ", " +
                                                System("B", "0", life("2.0"), false)));
     WritePrefab("LoopFx", Template("LoopFx", System("A", "0", life("1.5"), true)));
-    WritePrefab("HiddenFx",
-                Template("HiddenFx",
-                         System("Off", "0", life("9"), true,
-                                "{\"type\": \"Engine.ParticleSystemRenderer\", \"enabled\": false}") +
-                             ", " + System("On", "0", life("1"), false)));
-    WritePrefab("RangeFx",
-                Template("RangeFx", System("A", "0",
-                                           "\"main.startLifetime.constantMin\": 1, "
-                                           "\"main.startLifetime.constantMax\": 3",
-                                           false)));
+    WritePrefab(
+        "HiddenFx",
+        Template("HiddenFx", System("Off", "0", life("9"), true,
+                                    "{\"type\": \"Engine.ParticleSystemRenderer\", \"enabled\": false}") +
+                                 ", " + System("On", "0", life("1"), false)));
+    WritePrefab("RangeFx", Template("RangeFx", System("A", "0",
+                                                      "\"main.startLifetime.constantMin\": 1, "
+                                                      "\"main.startLifetime.constantMax\": 3",
+                                                      false)));
     WritePrefab("InactiveFx", Template("InactiveFx", System("Off", "0", life("9"), true,
                                                             "{\"type\": \"Engine.ParticleSystemRenderer\"}",
                                                             ", \"active\": false") +

@@ -93,8 +93,8 @@ TEST_F(ScriptEntitiesTest, FormsPickGroupAndAssetPath) {
 TEST_F(ScriptEntitiesTest, ScriptEntityNeedsItsTable) {
   for (const char* userdata : {"5", "'text'", "nil", "Brem.CEntity.Config()"}) {
     SCOPED_TRACE(userdata);
-    EXPECT_FALSE(host.Eval<bool>(std::string("return pcall(Brem.EntityExtension.ShowEntity, prefab, ") + userdata +
-                                 ")"));
+    EXPECT_FALSE(host.Eval<bool>(std::string("return pcall(Brem.EntityExtension.ShowEntity, prefab, ") +
+                                 userdata + ")"));
   }
   EXPECT_EQ(Brem::EntityExtension::s_SerialId, 0);
 }
@@ -126,7 +126,8 @@ TEST_F(ScriptEntitiesTest, AttachAndDetachReachBothTables) {
   EntityHost::Entities().AttachEntity(child, parent, "Hand");
   EXPECT_EQ(host.Eval<std::string>("return taken()"), "child OnAttachTo visible, parent OnAttached visible");
   EntityHost::Entities().DetachEntity(child);
-  EXPECT_EQ(host.Eval<std::string>("return taken()"), "child OnDetachFrom visible, parent OnDetached visible");
+  EXPECT_EQ(host.Eval<std::string>("return taken()"),
+            "child OnDetachFrom visible, parent OnDetached visible");
 }
 
 TEST_F(ScriptEntitiesTest, HandleStoresTransformUntilShown) {
@@ -163,7 +164,8 @@ TEST_F(ScriptEntitiesTest, PooledInstanceCompletesTheShowInsideTheRequest) {
 }
 
 TEST_F(ScriptEntitiesTest, DestroyRunsOnceAndCancelsALoadingShow) {
-  world.Run("loading = Brem.CEntity(config('Plain')) id = loading:GetID() loading:Destroy() loading:Destroy()");
+  world.Run(
+      "loading = Brem.CEntity(config('Plain')) id = loading:GetID() loading:Destroy() loading:Destroy()");
   const int id = host.Eval<int>("return id");
   EXPECT_FALSE(EntityHost::Entities().IsLoadingEntity(id));
   host.Step(5);
@@ -183,7 +185,8 @@ TEST_F(ScriptEntitiesTest, SharedConfigIsNotRecycledUnderItsOtherOwner) {
     a = Brem.CEntity(shared) b = Brem.CEntity(shared)
     a:Destroy()
     again = Brem.CEntity.Config())");
-  EXPECT_TRUE(host.Eval<bool>("return shared.Asset == 'Plain' and b:GetGroup() == 'Monster' and again ~= shared"));
+  EXPECT_TRUE(
+      host.Eval<bool>("return shared.Asset == 'Plain' and b:GetGroup() == 'Monster' and again ~= shared"));
   EXPECT_TRUE(host.Eval<bool>("return a.mCfg == nil and a:GetGroup() == ''"));
 }
 
