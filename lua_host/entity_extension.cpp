@@ -1,5 +1,6 @@
 #include "lua_host/entity_extension.hpp"
 
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -18,6 +19,9 @@ int EntityExtension::Show(const framework::EntityLogicType& logic, std::string a
   auto* entities = framework::GameEntry::GetComponent<framework::EntityComponent>();
   if (entities == nullptr) {
     throw std::logic_error("EntityExtension.ShowEntity: there is no entity manager");
+  }
+  if (s_SerialId == std::numeric_limits<std::int32_t>::min()) {
+    throw std::overflow_error("EntityExtension.ShowEntity: the serial ids are used up");
   }
   const std::int32_t id = --s_SerialId;
   if (id_before_show != nullptr) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "platform/engine/transform.hpp"
@@ -58,6 +60,10 @@ TEST_F(ScriptEntitiesTest, IdsCountDownAcrossFormsAndLogicTypes) {
     ids[5] = Brem.CEntity(config("Plain", "Monster", 7)):GetID())");
   EXPECT_EQ(host.Eval<std::string>("return table.concat(ids, ' ')"), "-1 -2 -3 -4 -5");
   EXPECT_EQ(host.Eval<int>("return Brem.EntityExtension.s_SerialId"), -5);
+  // The last id is the last: no wrap into ids other code uses.
+  Brem::EntityExtension::s_SerialId = std::numeric_limits<std::int32_t>::min();
+  EXPECT_FALSE(host.Eval<bool>("return pcall(Brem.EntityExtension.ShowEntity, prefab, entity('z'))"));
+  EXPECT_EQ(Brem::EntityExtension::s_SerialId, std::numeric_limits<std::int32_t>::min());
 }
 
 TEST_F(ScriptEntitiesTest, FormsPickGroupAndAssetPath) {
