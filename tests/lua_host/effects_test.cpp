@@ -80,6 +80,13 @@ TEST_F(EffectsTest, LifetimeComesFromTheVisibleSystems) {
   EXPECT_EQ(host.Log().Count(framework::LogLevel::Error), 0u);
 }
 
+TEST_F(EffectsTest, LayerMovesOnlyTheVisibleSystems) {
+  Shown("e", "HiddenFx", "{Layer = 8}");
+  EXPECT_EQ(host.Eval<std::string>("local u = e.mUnit.CachedTransform "
+                                   "return u:Find('Off').gameObject.layer .. ' ' .. u:Find('On').gameObject.layer"),
+            "0 8");
+}
+
 TEST_F(EffectsTest, LoopingWithoutDurationLogsTheExactError) {
   for (const char* asset : {"LoopFx", "Plain"}) {
     SCOPED_TRACE(asset);

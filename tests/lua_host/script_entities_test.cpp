@@ -120,6 +120,23 @@ TEST_F(ScriptEntitiesTest, ScriptMethodsFollowTheFrameworksNotifications) {
   EXPECT_TRUE(host.Eval<bool>("return u._c == t._c and u._c.mLuaOnRecycle == nil"));
 }
 
+TEST_F(ScriptEntitiesTest, AScriptErrorIsLoggedAndTheShowCompletes) {
+  world.Run(R"(
+    t = entity('a')
+    t.OnShow = function() error('broken show') end
+    id = Brem.EntityExtension.ShowEntity(prefab, t))");
+  ASSERT_TRUE(world.StepUntil("t._c ~= nil"));
+  EXPECT_EQ(host.Eval<std::string>("return taken()"), "a AfterShow visible");
+  EXPECT_TRUE(host.Log().Contains(framework::LogLevel::Error, "broken show"));
+}
+
+TEST_F(ScriptEntitiesTest, HandleLogicRefusesOtherUserData) {
+  const int id = host.Eval<int>("return Brem.EntityExtension.ShowEntity(Brem.CEntityLogic, 'Plain', {})");
+  ASSERT_TRUE(world.StepUntil([id] { return EntityHost::Entities().HasEntity(id); }));
+  EXPECT_TRUE(host.Log().Contains(framework::LogLevel::Error, "the user data is not a CEntity"));
+  EXPECT_FALSE(Shown(id).Available());
+}
+
 TEST_F(ScriptEntitiesTest, AttachAndDetachReachBothTables) {
   world.Run(R"(
     parent = entity('parent') child = entity('child')
