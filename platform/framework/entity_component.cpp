@@ -514,6 +514,13 @@ void EntityComponent::Show(EntityLogic& entity, const Loading& request, EntityGr
   }
   group.AddEntity(entity);
   Notify(entity, "OnShow", [&] { entity.OnShow(request.user_data); });
+  // A logic that hid itself before its base show ran was made available
+  // again by that base: it is back in its pool and stays hidden there.
+  if (handle && GroupOf(entity) == nullptr && entity.available_) {
+    entity.available_ = false;
+    entity.visible_ = false;
+    Notify(entity, "InternalSetVisible", [&] { entity.InternalSetVisible(false); });
+  }
   auto record = ReferencePool::Acquire<ShowEntitySuccessEventArgs>();
   record->EntityId = request.entity_id;
   record->EntityLogicTypeName = request.logic_type_name;

@@ -35,6 +35,7 @@ class NotingEntity : public EntityLogic {
   std::string_view TypeName() const noexcept override { return "NotingEntity"; }
   std::function<void()> on_update;
   std::function<void()> on_detach_from;
+  std::function<void()> before_show;  // runs before the base show, as script logics do
   std::string throw_in;  // a notification that raises after its base handling
 
  protected:
@@ -43,6 +44,9 @@ class NotingEntity : public EntityLogic {
     Note("init" + Data(ud));
   }
   void OnShow(const std::any& ud) override {
+    if (before_show) {
+      before_show();
+    }
     EntityLogic::OnShow(ud);
     Note("show" + Data(ud));
   }
@@ -507,6 +511,27 @@ TEST_F(EntityManager, ARaisingNotificationLeavesTheBookkeepingComplete) {
   EXPECT_FALSE(Entities().HasEntity(2));
   EXPECT_EQ(Pool("Actors").UnusedCount(), 1u);
   EXPECT_EQ(Pool("Items").UnusedCount(), 1u);
+}
+
+TEST_F(EntityManager, AnEntityHiddenByItsOwnShowStaysHiddenInItsPool) {
+  NotingEntity& hero = ShowNow(1, "Entities/Hero.prefab");
+  ASSERT_TRUE(Entities().HideEntity(1));
+  // The pooled instance shows inside the request and hides itself before
+  // its base show handling runs.
+  hero.before_show = [this] { Entities().HideEntity(2); };
+  TakeNotes();
+  Entities().ShowEntity(2, kNoting, "Entities/Hero.prefab", "Actors");
+  EXPECT_EQ(TakeNotes(), (Notes{"Hero hide", "Hero recycle", "Hero show"}));
+  EXPECT_FALSE(Entities().HasEntity(2));
+  EXPECT_FALSE(hero.Available());
+  EXPECT_FALSE(hero.Visible());
+  EXPECT_FALSE(hero.GetGameObject().ActiveSelf());
+  EXPECT_EQ(Pool("Actors").UnusedCount(), 1u);
+  // The next show takes it from the pool and shows it as usual.
+  hero.before_show = nullptr;
+  Entities().ShowEntity(3, kNoting, "Entities/Hero.prefab", "Actors");
+  EXPECT_TRUE(hero.Available());
+  EXPECT_TRUE(hero.GetGameObject().ActiveSelf());
 }
 
 TEST(EntitySettingsTest, TheEntitySectionIsReadAndCheckedMemberByMember) {
