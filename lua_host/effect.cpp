@@ -104,9 +104,24 @@ void Effect::ComputeLifetime() {
 
 void Effect::OnHide() {
   CEntity::OnHide();
-  if (!IsDestroyed()) {
-    mIsDelete = true;
+  if (IsDestroyed()) {
+    return;
   }
+  // The instance is back in its pool and may serve another effect before
+  // this one is destroyed: it gets its authored emission now, and this
+  // effect lets go of its systems.
+  RestoreEmission();
+  mIsDelete = true;
+}
+
+void Effect::RestoreEmission() {
+  for (std::size_t i = 0; i < mParticleSystems.size(); ++i) {
+    if (engine::ParticleSystem* system = mParticleSystems[i].Get()) {
+      system->Emission().enabled = mEnableParticleSystems[i];
+    }
+  }
+  mParticleSystems.clear();
+  mEnableParticleSystems.clear();
 }
 
 bool Effect::Update() {
@@ -163,13 +178,7 @@ void Effect::Destroy() {
   CallEntityCallback(on_stop, "Effect OnStop");
   mEffCfg.reset();
   DetachParent(std::any());
-  for (std::size_t i = 0; i < mParticleSystems.size(); ++i) {
-    if (engine::ParticleSystem* system = mParticleSystems[i].Get()) {
-      system->Emission().enabled = mEnableParticleSystems[i];
-    }
-  }
-  mParticleSystems.clear();
-  mEnableParticleSystems.clear();
+  RestoreEmission();
   mPause = false;
   mCurTime = 0.0f;
   mIsDelete = false;

@@ -56,12 +56,16 @@ class Effect final : public CEntity {
   // Destroy. Runs once.
   void Destroy() override;
   void OnShow(CEntityLogic& ent) override;
-  // Hidden by someone else (its parent hidden, say): destroyed at the next
+  // Hidden by someone else (its parent hidden, say): the instance gets its
+  // authored emission back at once and the effect is destroyed at the next
   // update, so it leaves the list and its OnStop runs.
   void OnHide() override;
 
  private:
   explicit Effect(std::shared_ptr<EffConfig> cfg);
+  // Every listed system gets the emission recorded at show; the lists are
+  // dropped.
+  void RestoreEmission();
   void FindParticleSystems(engine::GameObject& object);
   void ComputeLifetime();
 };

@@ -135,6 +135,23 @@ TEST_F(EffectsTest, AnEffectHiddenWithItsParentLeavesTheList) {
   EXPECT_EQ(host.Eval<int>("return count()"), 0);
 }
 
+TEST_F(EffectsTest, AnEffectHiddenWithItsParentLeavesItsPooledInstanceAlone) {
+  world.Run(
+      "p = Brem.CEntity((function() local c = Brem.CEntity.Config() c.Asset = 'Plain' return c end)())");
+  ASSERT_TRUE(world.StepUntil("p:IsLoaded()"));
+  Shown("e", "LoopFx", "{Parent = p, CustomDuration = 1}");
+  world.Run("first = e.mParticleSystems[0] p:Destroy()");
+  // The hidden instance serves the next effect, which is told to finish
+  // before the first one is destroyed: the first touches it no more.
+  world.Run("again = fx('LoopFx', {CustomDuration = 1})");
+  ASSERT_TRUE(host.Eval<bool>("return again:IsLoaded() and again.mParticleSystems[0] == first"));
+  world.Run("Brem.Game.Effect:PauseAll() Brem.Game.Effect:ResumeAll() again:DoDelete(false)");
+  Seconds(0.25f);
+  EXPECT_EQ(host.Eval<std::string>("return taken()"), "LoopFx stop");
+  EXPECT_FALSE(host.Eval<bool>("return first.emission.enabled"));
+  EXPECT_EQ(host.Eval<int>("return count()"), 1);
+}
+
 TEST_F(EffectsTest, AgesInGameTime) {
   Shown("e", "TwoFx");
   host.World().SetTimeScale(0.5f);
