@@ -96,6 +96,30 @@ TEST_F(ScriptEntitiesTest, FormsPickGroupAndAssetPath) {
             "Monster 5");
 }
 
+TEST_F(ScriptEntitiesTest, ShowsRequestedTogetherLoadByPriority) {
+  // Each form's priority, default or given, reaches the loading: higher
+  // first, ties in request order.
+  world.Run(R"(
+    function shown(name) local t = entity(name) t.AfterShow = nil return t end
+    function handle(name, group, priority)
+      local c = config('Plain', group, priority)
+      c.OnCreate = function() note(name .. ' OnCreate') end
+      return Brem.CEntity(c)
+    end
+    Brem.EntityExtension.ShowEntity(prefab, 99, shown('p99'))
+    handle('h0')
+    Brem.EntityExtension.ShowEntity(prefab, shown('p100'))
+    Brem.EntityExtension.ShowEntity(Brem.LuaEntityLogic, 'Plain', shown('chosen0'))
+    handle('h5', 'Monster', 5)
+    Brem.EntityExtension.ShowEntity(prefab, 'Monster', shown('group100'))
+    Brem.EntityExtension.ShowEntity(Brem.LuaEntityLogic, 'Plain', 7, shown('chosen7'))
+    Brem.EntityExtension.ShowEntity(prefab, 'Monster', 101, shown('p101')))");
+  ASSERT_TRUE(world.StepUntil([] { return EntityHost::Entities().GetAllLoadedEntities().size() == 8; }));
+  EXPECT_EQ(host.Eval<std::string>("return taken()"),
+            "p101 OnShow hidden, p100 OnShow hidden, group100 OnShow hidden, p99 OnShow hidden, "
+            "chosen7 OnShow hidden, h5 OnCreate, h0 OnCreate, chosen0 OnShow hidden");
+}
+
 TEST_F(ScriptEntitiesTest, ScriptEntityNeedsItsTable) {
   for (const char* userdata : {"5", "'text'", "nil", "Brem.CEntity.Config()"}) {
     SCOPED_TRACE(userdata);
