@@ -11,18 +11,18 @@
 #include "lua_host/c_entity.hpp"
 #include "lua_host/effect_component.hpp"
 #include "lua_host/entity_extension.hpp"
-#include "lua_host/lua_entity_logic.hpp"
 #include "lua_host/load_event_args.hpp"
-#include "lua_host/sound_extension.hpp"
-#include "lua_host/ui_extension_loading.hpp"
-#include "lua_host/ui_binder.hpp"
-#include "lua_host/ui_item_pool.hpp"
 #include "lua_host/lua_component.hpp"
+#include "lua_host/lua_entity_logic.hpp"
 #include "lua_host/lua_event_bridge.hpp"
 #include "lua_host/lua_loader.hpp"
 #include "lua_host/lua_memory_leak_checker_helper.hpp"
+#include "lua_host/sound_extension.hpp"
+#include "lua_host/ui_binder.hpp"
 #include "lua_host/ui_extension.hpp"
+#include "lua_host/ui_extension_loading.hpp"
 #include "lua_host/ui_form_exports.hpp"
+#include "lua_host/ui_item_pool.hpp"
 #include "platform/base/bytes.hpp"
 #include "platform/engine/component_types.hpp"
 #include "platform/framework/reference_pool.hpp"
@@ -228,7 +228,6 @@ void RegisterSoundAndAssets() {
       .Method("Clear", &LoadSpriteFailureEventArgs::Clear);
 }
 
-
 // A logic type a script names: a registered component type deriving from
 // Framework.EntityLogic.
 framework::EntityLogicType LogicTypeOf(const scripting::TypeInfo* type) {
@@ -247,7 +246,9 @@ void RegisterEntitiesAndEffects() {
       });
   scripting::Class<LuaEntityLogic>("Brem.LuaEntityLogic")
       .Base<framework::EntityLogic>()
-      .Property("mMeta", [](const LuaEntityLogic& self) { return self.mMeta ? self.mMeta.Value() : scripting::LuaValue(); })
+      .Property(
+          "mMeta",
+          [](const LuaEntityLogic& self) { return self.mMeta ? self.mMeta.Value() : scripting::LuaValue(); })
       .Property("mLuaOnRecycle", [](const LuaEntityLogic& self) { return self.mLuaOnRecycle; })
       .Property("mLuaOnShow", [](const LuaEntityLogic& self) { return self.mLuaOnShow; })
       .Property("mLuaAfterShow", [](const LuaEntityLogic& self) { return self.mLuaAfterShow; })
@@ -303,12 +304,13 @@ void RegisterEntitiesAndEffects() {
       .Method("OnDetached", &CEntity::OnDetached)
       .Method("OnAttachTo", &CEntity::OnAttachTo)
       .Method("OnDetachFrom", &CEntity::OnDetachFrom)
-      .Method("OnShow", [](CEntity& self, CEntityLogic* ent) {
-        if (ent == nullptr) {
-          throw scripting::LuaError("CEntity.OnShow: no logic");
-        }
-        self.OnShow(*ent);
-      })
+      .Method("OnShow",
+              [](CEntity& self, CEntityLogic* ent) {
+                if (ent == nullptr) {
+                  throw scripting::LuaError("CEntity.OnShow: no logic");
+                }
+                self.OnShow(*ent);
+              })
       .Method("OnHide", &CEntity::OnHide);
   scripting::Class<Effect::EffConfig>("Brem.Effect.EffConfig")
       .Base<CEntity::Config>()
@@ -324,9 +326,11 @@ void RegisterEntitiesAndEffects() {
       .Constant("NeedlessDeleteWarning", std::string(Effect::NeedlessDeleteWarning))
       .Property("mEffCfg", [](const Effect& self) { return self.mEffCfg; })
       .Property("mParticleSystems", [](const Effect& self) { return self.mParticleSystems; })
-      .Property("mEnableParticleSystems", [](const Effect& self) {
-        return std::vector<bool>(self.mEnableParticleSystems.begin(), self.mEnableParticleSystems.end());
-      })
+      .Property("mEnableParticleSystems",
+                [](const Effect& self) {
+                  return std::vector<bool>(self.mEnableParticleSystems.begin(),
+                                           self.mEnableParticleSystems.end());
+                })
       .Field("mPause", &Effect::mPause)
       .Field("mDuration", &Effect::mDuration)
       .Field("mIsLoop", &Effect::mIsLoop)
@@ -353,7 +357,8 @@ void RegisterEntitiesAndEffects() {
       .Method("ResumeAll", &EffectComponent::ResumeAll)
       .Method("Delete", &EffectComponent::Delete)
       .Method("Clear", &EffectComponent::Clear);
-  engine::ComponentTypes::Describe<EffectComponent>("Brem.EffectComponent").Base<framework::FrameworkComponent>();
+  engine::ComponentTypes::Describe<EffectComponent>("Brem.EffectComponent")
+      .Base<framework::FrameworkComponent>();
 
   using Table = const scripting::LuaValue&;
   using Type = const scripting::TypeInfo*;
@@ -362,22 +367,24 @@ void RegisterEntitiesAndEffects() {
       .Constant("DefaultGroup", std::string(EntityExtension::DefaultGroup))
       .StaticProperty("s_SerialId", [] { return EntityExtension::s_SerialId; })
       .Static("ShowEntity", [](Text path, Table u) { return EntityExtension::ShowEntity(path, u); })
-      .Static("ShowEntity", [](Text path, Text group, Table u) { return EntityExtension::ShowEntity(path, group, u); })
-      .Static("ShowEntity", [](Text path, std::int32_t priority, Table u) {
-        return EntityExtension::ShowEntity(path, priority, u);
-      })
-      .Static("ShowEntity", [](Text path, Text group, std::int32_t priority, Table u) {
-        return EntityExtension::ShowEntity(path, group, priority, u);
-      })
-      .Static("ShowEntity", [](Type logic, Text name, std::any u) {
-        return EntityExtension::ShowEntity(LogicTypeOf(logic), name, std::move(u));
-      })
-      .Static("ShowEntity", [](Type logic, Text name, Text group, std::any u) {
-        return EntityExtension::ShowEntity(LogicTypeOf(logic), name, group, std::move(u));
-      })
-      .Static("ShowEntity", [](Type logic, Text name, std::int32_t priority, std::any u) {
-        return EntityExtension::ShowEntity(LogicTypeOf(logic), name, priority, std::move(u));
-      })
+      .Static("ShowEntity",
+              [](Text path, Text group, Table u) { return EntityExtension::ShowEntity(path, group, u); })
+      .Static("ShowEntity", [](Text path, std::int32_t priority,
+                               Table u) { return EntityExtension::ShowEntity(path, priority, u); })
+      .Static("ShowEntity", [](Text path, Text group, std::int32_t priority,
+                               Table u) { return EntityExtension::ShowEntity(path, group, priority, u); })
+      .Static("ShowEntity",
+              [](Type logic, Text name, std::any u) {
+                return EntityExtension::ShowEntity(LogicTypeOf(logic), name, std::move(u));
+              })
+      .Static("ShowEntity",
+              [](Type logic, Text name, Text group, std::any u) {
+                return EntityExtension::ShowEntity(LogicTypeOf(logic), name, group, std::move(u));
+              })
+      .Static("ShowEntity",
+              [](Type logic, Text name, std::int32_t priority, std::any u) {
+                return EntityExtension::ShowEntity(LogicTypeOf(logic), name, priority, std::move(u));
+              })
       .Static("ShowEntity", [](Type logic, Text name, Text group, std::int32_t priority, std::any u) {
         return EntityExtension::ShowEntity(LogicTypeOf(logic), name, group, priority, std::move(u));
       });

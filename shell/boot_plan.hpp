@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "lua_host/script_locations.hpp"
-#include "platform/android/sdk_stand_ins.hpp"
 #include "net/crypt_settings.hpp"
+#include "platform/android/sdk_stand_ins.hpp"
 #include "platform/engine/application.hpp"
+#include "platform/framework/entity_settings.hpp"
 #include "platform/framework/network_types.hpp"
 #include "platform/framework/project_file.hpp"
 #include "platform/framework/resource_component.hpp"
-#include "platform/framework/ui_settings.hpp"
-#include "platform/framework/entity_settings.hpp"
 #include "platform/framework/sound_settings.hpp"
+#include "platform/framework/ui_settings.hpp"
 #include "platform/framework/web_transfer_settings.hpp"
 #include "platform/scripting/environment.hpp"
 #include "shell/boot_form_templates.hpp"

@@ -12,7 +12,6 @@
 #include "platform/framework/entity_component.hpp"
 #include "platform/framework/framework_root.hpp"
 #include "platform/framework/loose_asset_source.hpp"
-#include "platform/framework/resource_component.hpp"
 #include "platform/framework/network_component.hpp"
 #include "platform/framework/procedure_component.hpp"
 #include "platform/framework/resource_component.hpp"

@@ -21,8 +21,8 @@
 #include "timer/lua_exports.hpp"
 #include "timer/timer_component.hpp"
 #include "tools/lua_exports.hpp"
-#include "widgets/lua_exports.hpp"
 #include "tools/tools.hpp"
+#include "widgets/lua_exports.hpp"
 
 namespace Brem {
 

@@ -82,9 +82,10 @@ TEST_F(EffectsTest, LifetimeComesFromTheVisibleSystems) {
 
 TEST_F(EffectsTest, LayerMovesOnlyTheVisibleSystems) {
   Shown("e", "HiddenFx", "{Layer = 8}");
-  EXPECT_EQ(host.Eval<std::string>("local u = e.mUnit.CachedTransform "
-                                   "return u:Find('Off').gameObject.layer .. ' ' .. u:Find('On').gameObject.layer"),
-            "0 8");
+  EXPECT_EQ(
+      host.Eval<std::string>("local u = e.mUnit.CachedTransform "
+                             "return u:Find('Off').gameObject.layer .. ' ' .. u:Find('On').gameObject.layer"),
+      "0 8");
 }
 
 TEST_F(EffectsTest, LoopingWithoutDurationLogsTheExactError) {

@@ -36,7 +36,7 @@ class NotingEntity : public EntityLogic {
   std::function<void()> on_update;
   std::function<void()> on_detach_from;
   std::function<void()> before_show;  // runs before the base show, as script logics do
-  std::string throw_in;  // a notification that raises after its base handling
+  std::string throw_in;               // a notification that raises after its base handling
 
  protected:
   void OnInit(const std::any& ud) override {
@@ -503,8 +503,8 @@ TEST_F(EntityManager, ARaisingNotificationLeavesTheBookkeepingComplete) {
   sword.throw_in = "recycle";
   TakeNotes();
   ASSERT_TRUE(Entities().HideEntity(1));
-  EXPECT_EQ(TakeNotes(), (Notes{"Sword detach-from Hero", "Hero detached Sword", "Sword hide", "Sword recycle",
-                                "Hero hide", "Hero recycle"}));
+  EXPECT_EQ(TakeNotes(), (Notes{"Sword detach-from Hero", "Hero detached Sword", "Sword hide",
+                                "Sword recycle", "Hero hide", "Hero recycle"}));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Entity 'Hero' failed in OnHide: raised in hide"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Entity 'Sword' failed in OnRecycle: raised in recycle"));
   EXPECT_FALSE(Entities().HasEntity(1));
