@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/engine/component_types.hpp"
@@ -179,6 +180,8 @@ void EntityComponent::ShowEntity(int entity_id, const EntityLogicType& logic_typ
     const auto* instance = dynamic_cast<const EntityInstance*>(pooled);
     if (EntityLogic* entity = instance != nullptr ? instance->Logic() : nullptr) {
       entity->GetTransform().SetParent(group->GroupTransform(), false);
+      // A previous user may have renamed it.
+      entity->GetGameObject().SetName(InstanceName(request.asset_name));
       Show(*entity, request, *group, false, 0.0f);
       return;
     }
@@ -513,13 +516,30 @@ void EntityComponent::Show(EntityLogic& entity, const Loading& request, EntityGr
     return;
   }
   group.AddEntity(entity);
-  Notify(entity, "OnShow", [&] { entity.OnShow(request.user_data); });
+  std::optional<std::string> show_error;
+  try {
+    entity.OnShow(request.user_data);
+  } catch (const std::exception& error) {
+    show_error = error.what();
+  }
   // A logic that hid itself before its base show ran was made available
   // again by that base: it is back in its pool and stays hidden there.
   if (handle && GroupOf(entity) == nullptr && entity.available_) {
     entity.available_ = false;
     entity.visible_ = false;
     Notify(entity, "InternalSetVisible", [&] { entity.InternalSetVisible(false); });
+  }
+  if (show_error) {
+    // Half shown: hidden again, back to its pool, and reported as a failure.
+    if (handle && GroupOf(entity) != nullptr) {
+      Hide(entity, false, request.user_data);
+    }
+    Fail(request, *show_error);
+    return;
+  }
+  // Hidden (or destroyed) by its own show: it was never shown to report.
+  if (!handle || GroupOf(entity) == nullptr) {
+    return;
   }
   auto record = ReferencePool::Acquire<ShowEntitySuccessEventArgs>();
   record->EntityId = request.entity_id;

@@ -48,7 +48,9 @@ struct EntityLogicType {
 // the same call (the notifications run before ShowEntity returns).
 //
 // Notification order (docs/framework.md):
-//   show:   OnInit (new instances only), OnShow, then the success event;
+//   show:   OnInit (new instances only), OnShow, then the success event
+//           (none for an entity that hid itself in its OnShow; an error
+//           escaping OnShow hides the entity and fires the failure event);
 //   attach: the child's OnAttachTo, then the parent's OnAttached;
 //   detach: the child's OnDetachFrom, then the parent's OnDetached;
 //   hide:   the entity's children are hidden first (each, in attach order,
@@ -76,8 +78,9 @@ class EntityComponent final : public FrameworkComponent {
 
   // Throws std::invalid_argument (naming the cause) for an empty asset name,
   // a logic type without a maker, an unknown group, or an id already shown
-  // or loading. A template that cannot be loaded or made into an instance
-  // fires the failure event (and logs an error).
+  // or loading. A template that cannot be loaded or made into an instance,
+  // or an entity whose OnShow raises, fires the failure event (and logs an
+  // error).
   void ShowEntity(int entity_id, const EntityLogicType& logic_type, std::string asset_name,
                   std::string_view group_name, int priority = 0, std::any user_data = {});
   bool IsLoadingEntity(int entity_id) const noexcept;

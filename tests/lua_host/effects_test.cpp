@@ -124,6 +124,14 @@ TEST_F(EffectsTest, ShowAttachesFirstThenCreatesRenamesAndMeasures) {
             EntityHost::Entities().GetEntity(host.Eval<int>("return p:GetID()")));
 }
 
+TEST_F(EffectsTest, AnEffectOnAPooledInstanceWithoutANameHasTheAssetsName) {
+  Shown("e", "TwoFx", "{Name = 'Blast'}");
+  world.Run("first = e.mUnit e:Destroy()");
+  world.Run("again = fx('TwoFx', {Name = ''})");
+  ASSERT_TRUE(host.Eval<bool>("return again:IsLoaded() and again.mUnit == first"));
+  EXPECT_EQ(host.Eval<std::string>("return again:GetName()"), "TwoFx");
+}
+
 TEST_F(EffectsTest, AnEffectHiddenWithItsParentLeavesTheList) {
   world.Run(
       "p = Brem.CEntity((function() local c = Brem.CEntity.Config() c.Asset = 'Plain' return c end)())");

@@ -155,10 +155,21 @@ TEST_F(ScriptEntitiesTest, AScriptErrorIsLoggedAndTheShowCompletes) {
 }
 
 TEST_F(ScriptEntitiesTest, HandleLogicRefusesOtherUserData) {
-  const int id = host.Eval<int>("return Brem.EntityExtension.ShowEntity(Brem.CEntityLogic, 'Plain', {})");
-  ASSERT_TRUE(world.StepUntil([id] { return EntityHost::Entities().HasEntity(id); }));
+  world.Run(R"(
+    Brem.LuaCallStatic.AddEvent(Framework.ShowEntitySuccessEventArgs.EventId, function(sender, e)
+      note("shown " .. e.EntityId) end)
+    Brem.LuaCallStatic.AddEvent(Framework.ShowEntityFailureEventArgs.EventId, function(sender, e)
+      note("failed " .. e.EntityId .. ": " .. e.ErrorMessage) end)
+    id = Brem.EntityExtension.ShowEntity(Brem.CEntityLogic, 'Plain', {}))");
+  ASSERT_TRUE(world.StepUntil("#notes > 0"));
+  EXPECT_EQ(host.Eval<std::string>("return taken()"),
+            "failed -1: CEntityLogic: the user data is not a CEntity");
   EXPECT_TRUE(host.Log().Contains(framework::LogLevel::Error, "the user data is not a CEntity"));
-  EXPECT_FALSE(Shown(id).Available());
+  EXPECT_FALSE(EntityHost::Entities().HasEntity(host.Eval<int>("return id")));
+  // The instance went back to its pool: a handle of the same asset gets it
+  // inside its show.
+  world.Run("e = Brem.CEntity(config('Plain'))");
+  EXPECT_TRUE(host.Eval<bool>("return e:IsLoaded() and e:IsActive()"));
 }
 
 TEST_F(ScriptEntitiesTest, AttachAndDetachReachBothTables) {

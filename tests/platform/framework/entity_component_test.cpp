@@ -527,11 +527,49 @@ TEST_F(EntityManager, AnEntityHiddenByItsOwnShowStaysHiddenInItsPool) {
   EXPECT_FALSE(hero.Visible());
   EXPECT_FALSE(hero.GetGameObject().ActiveSelf());
   EXPECT_EQ(Pool("Actors").UnusedCount(), 1u);
+  // It was never shown to anyone: no success event with a recycled entity.
+  Step();
+  EXPECT_EQ(events_seen, (Notes{"shown 1 Entities/Hero.prefab Actors Noting"}));
   // The next show takes it from the pool and shows it as usual.
   hero.before_show = nullptr;
   Entities().ShowEntity(3, kNoting, "Entities/Hero.prefab", "Actors");
   EXPECT_TRUE(hero.Available());
   EXPECT_TRUE(hero.GetGameObject().ActiveSelf());
+}
+
+TEST_F(EntityManager, AShowWhoseNotificationRaisesFailsAndHidesTheEntityAgain) {
+  test_support::LogCapture log;
+  NotingEntity& hero = ShowNow(1, "Entities/Hero.prefab");
+  ASSERT_TRUE(Entities().HideEntity(1));
+  Step();
+  events_seen.clear();
+  hero.throw_in = "show";
+  TakeNotes();
+  Entities().ShowEntity(2, kNoting, "Entities/Hero.prefab", "Actors", 0, std::string("gift"));
+  EXPECT_EQ(TakeNotes(), (Notes{"Hero show gift", "Hero hide gift", "Hero recycle"}));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "Show entity 2 'Entities/Hero.prefab' failed: raised in show gift"));
+  EXPECT_FALSE(Entities().HasEntity(2));
+  EXPECT_EQ(hero.Id(), 0);
+  EXPECT_FALSE(hero.Available());
+  EXPECT_FALSE(hero.GetGameObject().ActiveSelf());
+  EXPECT_EQ(Pool("Actors").UnusedCount(), 1u);
+  Step();
+  EXPECT_EQ(events_seen, (Notes{"failed 2 Entities/Hero.prefab gift"}));
+  // The pooled instance serves the next show as usual.
+  hero.throw_in.clear();
+  Entities().ShowEntity(3, kNoting, "Entities/Hero.prefab", "Actors");
+  EXPECT_EQ(&Entity(3), &hero);
+  EXPECT_TRUE(hero.Available());
+}
+
+TEST_F(EntityManager, APooledInstanceIsNamedAfterItsAssetAgain) {
+  NotingEntity& hero = ShowNow(1, "Entities/Hero.prefab");
+  hero.SetName("Renamed by its user");
+  ASSERT_TRUE(Entities().HideEntity(1));
+  Entities().ShowEntity(2, kNoting, "Entities/Hero.prefab", "Actors");
+  ASSERT_EQ(&Entity(2), &hero);
+  EXPECT_EQ(hero.Name(), "Hero");
 }
 
 TEST(EntitySettingsTest, TheEntitySectionIsReadAndCheckedMemberByMember) {
