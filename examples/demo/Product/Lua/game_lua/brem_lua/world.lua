@@ -1,6 +1,8 @@
 -- Shows a script entity (a crate driven by its own table) and, once it is
 -- shown, an effect on it: sparks whose lifetime the host works out from their
--- particle systems (0.45 s). When the sparks end, the crate is hidden.
+-- particle systems (0.45 s), attached to the crate a unit above it. When the
+-- sparks end, the crate is hidden. An effect's Parent takes a Brem.CEntity
+-- only, so the sparks are attached to this script entity by its id.
 local world = {}
 
 local Game = Brem.Game
@@ -19,14 +21,16 @@ function world.start(say)
     cfg.Asset = "Sparks"
     cfg.Name = "CrateSparks"
     cfg.Pos = Engine.Vector3(0, 1, 0)
+    local sparks
     cfg.OnCreate = function()
-      say("sparks shown")
+      Game.Entity:AttachEntity(sparks:GetID(), self._c.Id)
+      say(string.format("sparks shown on crate %d", Game.Entity:GetParentEntity(sparks:GetID()).Id))
     end
     cfg.OnStop = function()
       say(string.format("sparks done after %d crate frames; hiding the crate", self.frames))
       Game.Entity:HideEntity(self._c.Id)
     end
-    local sparks = Game.Effect:Create(cfg)
+    sparks = Game.Effect:Create(cfg)
     say(string.format("asked for sparks (entity %d)", sparks:GetID()))
   end
 
