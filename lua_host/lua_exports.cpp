@@ -8,21 +8,26 @@
 
 #include "lua_host/android_utility.hpp"
 #include "lua_host/asset_utility.hpp"
+#include "lua_host/c_entity.hpp"
+#include "lua_host/effect_component.hpp"
+#include "lua_host/entity_extension.hpp"
 #include "lua_host/load_event_args.hpp"
-#include "lua_host/sound_extension.hpp"
-#include "lua_host/ui_extension_loading.hpp"
-#include "lua_host/ui_binder.hpp"
-#include "lua_host/ui_item_pool.hpp"
 #include "lua_host/lua_component.hpp"
+#include "lua_host/lua_entity_logic.hpp"
 #include "lua_host/lua_event_bridge.hpp"
 #include "lua_host/lua_loader.hpp"
 #include "lua_host/lua_memory_leak_checker_helper.hpp"
+#include "lua_host/sound_extension.hpp"
+#include "lua_host/ui_binder.hpp"
 #include "lua_host/ui_extension.hpp"
+#include "lua_host/ui_extension_loading.hpp"
 #include "lua_host/ui_form_exports.hpp"
+#include "lua_host/ui_item_pool.hpp"
 #include "platform/base/bytes.hpp"
 #include "platform/engine/component_types.hpp"
 #include "platform/framework/reference_pool.hpp"
 #include "platform/scripting/class_builder.hpp"
+#include "platform/scripting/lua_error.hpp"
 
 namespace Brem {
 
@@ -223,6 +228,168 @@ void RegisterSoundAndAssets() {
       .Method("Clear", &LoadSpriteFailureEventArgs::Clear);
 }
 
+// A logic type a script names: a registered component type deriving from
+// Framework.EntityLogic.
+framework::EntityLogicType LogicTypeOf(const scripting::TypeInfo* type) {
+  if (type == nullptr) {
+    throw scripting::LuaError("EntityExtension.ShowEntity: no logic type");
+  }
+  return framework::EntityLogicType::Registered(type->FullName());
+}
+
+void RegisterEntitiesAndEffects() {
+  using Vector3 = engine::Vector3;
+  scripting::Class<CEntityLogic>("Brem.CEntityLogic")
+      .Base<framework::EntityLogic>()
+      .Property("Handle", [](const CEntityLogic& self) {
+        return self.Handle() != nullptr ? self.Handle()->shared_from_this() : nullptr;
+      });
+  scripting::Class<LuaEntityLogic>("Brem.LuaEntityLogic")
+      .Base<framework::EntityLogic>()
+      .Property(
+          "mMeta",
+          [](const LuaEntityLogic& self) { return self.mMeta ? self.mMeta.Value() : scripting::LuaValue(); })
+      .Property("mLuaOnRecycle", [](const LuaEntityLogic& self) { return self.mLuaOnRecycle; })
+      .Property("mLuaOnShow", [](const LuaEntityLogic& self) { return self.mLuaOnShow; })
+      .Property("mLuaAfterShow", [](const LuaEntityLogic& self) { return self.mLuaAfterShow; })
+      .Property("mLuaOnHide", [](const LuaEntityLogic& self) { return self.mLuaOnHide; })
+      .Property("mLuaOnAttached", [](const LuaEntityLogic& self) { return self.mLuaOnAttached; })
+      .Property("mLuaOnDetached", [](const LuaEntityLogic& self) { return self.mLuaOnDetached; })
+      .Property("mLuaOnAttachTo", [](const LuaEntityLogic& self) { return self.mLuaOnAttachTo; })
+      .Property("mLuaOnDetachFrom", [](const LuaEntityLogic& self) { return self.mLuaOnDetachFrom; })
+      .Property("mLuaOnUpdate", [](const LuaEntityLogic& self) { return self.mLuaOnUpdate; });
+  // The names the manager keys its pooled instances by, whichever form shows them.
+  engine::ComponentTypes::Register<CEntityLogic>(std::string(CEntityLogic::kLogicName))
+      .Base<framework::EntityLogic>();
+  engine::ComponentTypes::Register<LuaEntityLogic>(std::string(LuaEntityLogic::kLogicName))
+      .Base<framework::EntityLogic>();
+
+  scripting::Class<CEntity::Config>("Brem.CEntity.Config")
+      .Constructor([] { return framework::ReferencePool::Acquire<CEntity::Config>(); })
+      .Field("Asset", &CEntity::Config::Asset)
+      .Field("Group", &CEntity::Config::Group)
+      .Field("Priority", &CEntity::Config::Priority)
+      .Field("Pos", &CEntity::Config::Pos)
+      .Field("Euler", &CEntity::Config::Euler)
+      .Field("Scale", &CEntity::Config::Scale)
+      .Field("parent", &CEntity::Config::parent)
+      .Field("OnCreate", &CEntity::Config::OnCreate)
+      .Method("Clear", &CEntity::Config::Clear);
+  scripting::Class<CEntity>("Brem.CEntity")
+      .Constructor([](const std::shared_ptr<CEntity::Config>& cfg) { return CEntity::Create(cfg); })
+      .Property("mId", [](const CEntity& self) { return self.mId; })
+      .Property("mCfg", [](const CEntity& self) { return self.mCfg; })
+      .Property("mUnit", [](const CEntity& self) { return self.mUnit.Get(); })
+      .Method("GetID", &CEntity::GetID)
+      .Method("GetGroup", &CEntity::GetGroup)
+      .Method("GetPriority", &CEntity::GetPriority)
+      .Method("IsLoaded", &CEntity::IsLoaded)
+      .Method("AttachParent", &CEntity::AttachParent,
+              scripting::Defaults(std::optional<std::string>(), std::any()))
+      .Method("SetParent", &CEntity::SetParent, scripting::Defaults(std::optional<std::string>(), std::any()))
+      .Method("DetachParent", &CEntity::DetachParent, scripting::Defaults(std::any()))
+      .Method("SetName", &CEntity::SetName)
+      .Method("GetName", &CEntity::GetName)
+      .Method("GetPosition", &CEntity::GetPosition, scripting::Defaults(false))
+      .Method("SetPosition", &CEntity::SetPosition, scripting::Defaults(false))
+      .Method("SetEuler", &CEntity::SetEuler, scripting::Defaults(false))
+      .Method("SetScale", &CEntity::SetScale)
+      .Method("LookAt", [](CEntity& self, const CEntity& ent) { self.LookAt(ent); })
+      .Method("LookAt", [](CEntity& self, Vector3 worldPos) { self.LookAt(worldPos); })
+      .Method("SetActive", &CEntity::SetActive)
+      .Method("IsActive", &CEntity::IsActive)
+      .Method("Destroy", &CEntity::Destroy)
+      .Method("OnInit", &CEntity::OnInit)
+      .Method("OnAttached", &CEntity::OnAttached)
+      .Method("OnDetached", &CEntity::OnDetached)
+      .Method("OnAttachTo", &CEntity::OnAttachTo)
+      .Method("OnDetachFrom", &CEntity::OnDetachFrom)
+      .Method("OnShow",
+              [](CEntity& self, CEntityLogic* ent) {
+                if (ent == nullptr) {
+                  throw scripting::LuaError("CEntity.OnShow: no logic");
+                }
+                self.OnShow(*ent);
+              })
+      .Method("OnHide", &CEntity::OnHide);
+  scripting::Class<Effect::EffConfig>("Brem.Effect.EffConfig")
+      .Base<CEntity::Config>()
+      .Constructor([] { return framework::ReferencePool::Acquire<Effect::EffConfig>(); })
+      .Field("Name", &Effect::EffConfig::Name)
+      .Field("Parent", &Effect::EffConfig::Parent)
+      .Field("OnStop", &Effect::EffConfig::OnStop)
+      .Field("CustomDuration", &Effect::EffConfig::CustomDuration)
+      .Field("Layer", &Effect::EffConfig::Layer);
+  scripting::Class<Effect>("Brem.Effect")
+      .Base<CEntity>()
+      .Constant("LoopWithoutDurationError", std::string(Effect::LoopWithoutDurationError))
+      .Constant("NeedlessDeleteWarning", std::string(Effect::NeedlessDeleteWarning))
+      .Property("mEffCfg", [](const Effect& self) { return self.mEffCfg; })
+      .Property("mParticleSystems", [](const Effect& self) { return self.mParticleSystems; })
+      .Property("mEnableParticleSystems",
+                [](const Effect& self) {
+                  return std::vector<bool>(self.mEnableParticleSystems.begin(),
+                                           self.mEnableParticleSystems.end());
+                })
+      .Field("mPause", &Effect::mPause)
+      .Field("mDuration", &Effect::mDuration)
+      .Field("mIsLoop", &Effect::mIsLoop)
+      .Field("mCurTime", &Effect::mCurTime)
+      .Field("mIsDelete", &Effect::mIsDelete)
+      .Field("mWaitDelete", &Effect::mWaitDelete)
+      .Method("Update", &Effect::Update)
+      .Method("DoDelete", &Effect::DoDelete)
+      .Method("Pause", &Effect::Pause)
+      .Method("Resume", &Effect::Resume)
+      .Method("Destroy", &Effect::Destroy)
+      .Method("OnShow", [](Effect& self, CEntityLogic* ent) {
+        if (ent == nullptr) {
+          throw scripting::LuaError("Effect.OnShow: no logic");
+        }
+        self.OnShow(*ent);
+      });
+  scripting::Class<EffectComponent>("Brem.EffectComponent")
+      .Base<framework::FrameworkComponent>()
+      .Constant("EffectGroup", std::string(EffectComponent::EffectGroup))
+      .Property("mEffects", [](const EffectComponent& self) { return self.mEffects; })
+      .Method("Create", &EffectComponent::Create)
+      .Method("PauseAll", &EffectComponent::PauseAll)
+      .Method("ResumeAll", &EffectComponent::ResumeAll)
+      .Method("Delete", &EffectComponent::Delete)
+      .Method("Clear", &EffectComponent::Clear);
+  engine::ComponentTypes::Describe<EffectComponent>("Brem.EffectComponent")
+      .Base<framework::FrameworkComponent>();
+
+  using Table = const scripting::LuaValue&;
+  using Type = const scripting::TypeInfo*;
+  using Text = const std::string&;
+  scripting::StaticClass("Brem.EntityExtension")
+      .Constant("DefaultGroup", std::string(EntityExtension::DefaultGroup))
+      .StaticProperty("s_SerialId", [] { return EntityExtension::s_SerialId; })
+      .Static("ShowEntity", [](Text path, Table u) { return EntityExtension::ShowEntity(path, u); })
+      .Static("ShowEntity",
+              [](Text path, Text group, Table u) { return EntityExtension::ShowEntity(path, group, u); })
+      .Static("ShowEntity", [](Text path, std::int32_t priority,
+                               Table u) { return EntityExtension::ShowEntity(path, priority, u); })
+      .Static("ShowEntity", [](Text path, Text group, std::int32_t priority,
+                               Table u) { return EntityExtension::ShowEntity(path, group, priority, u); })
+      .Static("ShowEntity",
+              [](Type logic, Text name, std::any u) {
+                return EntityExtension::ShowEntity(LogicTypeOf(logic), name, std::move(u));
+              })
+      .Static("ShowEntity",
+              [](Type logic, Text name, Text group, std::any u) {
+                return EntityExtension::ShowEntity(LogicTypeOf(logic), name, group, std::move(u));
+              })
+      .Static("ShowEntity",
+              [](Type logic, Text name, std::int32_t priority, std::any u) {
+                return EntityExtension::ShowEntity(LogicTypeOf(logic), name, priority, std::move(u));
+              })
+      .Static("ShowEntity", [](Type logic, Text name, Text group, std::int32_t priority, std::any u) {
+        return EntityExtension::ShowEntity(LogicTypeOf(logic), name, group, priority, std::move(u));
+      });
+}
+
 }  // namespace
 
 void AddUIExtensionLoadingMembers(scripting::StaticClass& type) {
@@ -302,6 +469,7 @@ void RegisterLuaHostExports() {
     RegisterUIFormExports();
     RegisterSoundAndAssets();
     RegisterUIItemPool();
+    RegisterEntitiesAndEffects();
     {
       scripting::StaticClass ui_extension("Brem.UIExtension");
       AddUIExtensionFormMembers(ui_extension);

@@ -254,6 +254,7 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
   plan.resources = framework::ReadResourceSettings(project, plan.resource_mode, plan.resource_variant);
   plan.ui = framework::ReadUISettings(project);
   plan.sound_groups = framework::ReadSoundSettings(project);
+  plan.entity = framework::ReadEntitySettings(project);
   return plan;
 }
 

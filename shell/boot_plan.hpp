@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "lua_host/script_locations.hpp"
-#include "platform/android/sdk_stand_ins.hpp"
 #include "net/crypt_settings.hpp"
+#include "platform/android/sdk_stand_ins.hpp"
 #include "platform/engine/application.hpp"
+#include "platform/framework/entity_settings.hpp"
 #include "platform/framework/network_types.hpp"
 #include "platform/framework/project_file.hpp"
 #include "platform/framework/resource_component.hpp"
-#include "platform/framework/ui_settings.hpp"
 #include "platform/framework/sound_settings.hpp"
+#include "platform/framework/ui_settings.hpp"
 #include "platform/framework/web_transfer_settings.hpp"
 #include "platform/scripting/environment.hpp"
 #include "shell/boot_form_templates.hpp"
@@ -74,6 +75,8 @@ struct BootPlan {
   framework::UISettings ui;
   // The sound manager's groups (the `sound` section).
   std::vector<framework::SoundGroupSettings> sound_groups;
+  // The entity groups and the pooling of their instances (the `entity` section).
+  framework::EntitySettings entity;
   EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).

@@ -2,15 +2,16 @@
 
 #include <stdexcept>
 
+#include "lua_host/effect_component.hpp"
 #include "lua_host/lua_component.hpp"
 #include "lua_host/lua_ui_form_logic.hpp"
 #include "net/kcp_network_channel.hpp"
 #include "net/wss_network_channel.hpp"
 #include "platform/framework/base_component.hpp"
 #include "platform/framework/download_component.hpp"
+#include "platform/framework/entity_component.hpp"
 #include "platform/framework/framework_root.hpp"
 #include "platform/framework/loose_asset_source.hpp"
-#include "platform/framework/resource_component.hpp"
 #include "platform/framework/network_component.hpp"
 #include "platform/framework/procedure_component.hpp"
 #include "platform/framework/resource_component.hpp"
@@ -88,10 +89,12 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   // Groups get their canvases and forms their Lua logic before the groups are made.
   InstallLuaUIForms(Manager<framework::UIComponent>(root));
   Manager<framework::UIComponent>(root).ApplySettings(plan.ui);
+  Manager<framework::EntityComponent>(root).ApplySettings(plan.entity);
   AddProcedures(Manager<framework::ProcedureComponent>(root), plan);
   auto& lua = root.AddComponent<LuaComponent>(plan.scripts, plan.lua_environment);
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;
   root.AddComponent<TimerComponent>();
+  root.AddComponent<EffectComponent>();
   root.AddComponent<GameDataComponent>(plan.project_folder, plan.build_info_asset, plan.default_dictionary_asset,
                                        LoadBootFormTemplates(plan.project_folder, plan.boot_forms));
   base.SetLocalizationHelper(std::make_shared<XmlLocalizationHelper>());

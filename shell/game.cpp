@@ -1,5 +1,6 @@
 #include "shell/game.hpp"
 
+#include "lua_host/effect_component.hpp"
 #include "lua_host/lua_component.hpp"
 #include "platform/framework/game_entry.hpp"
 #include "shell/game_data_component.hpp"
@@ -26,6 +27,7 @@ void Game::InitGameComponents() {
 #undef BREM_FILL_ENTRY
   Fill(Lua);
   Fill(Timer);
+  Fill(Effect);
 }
 
 void Game::InitCustomComponents() {

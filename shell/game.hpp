@@ -9,6 +9,7 @@
 
 namespace Brem {
 
+class EffectComponent;
 class GameDataComponent;
 class LuaComponent;
 class TimerComponent;
@@ -35,6 +36,7 @@ class Game final : public engine::Component {
   // The program's own components.
   static inline engine::Handle<LuaComponent> Lua;
   static inline engine::Handle<TimerComponent> Timer;
+  static inline engine::Handle<EffectComponent> Effect;
   static inline engine::Handle<GameDataComponent> GameData;
 
   // Asks the framework to shut down with its "quit" type; carried out at the

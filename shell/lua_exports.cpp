@@ -1,5 +1,6 @@
 #include "shell/lua_exports.hpp"
 
+#include "lua_host/effect_component.hpp"
 #include "lua_host/lua_component.hpp"
 #include "lua_host/lua_exports.hpp"
 #include "lua_host/ui_item.hpp"
@@ -20,8 +21,8 @@
 #include "timer/lua_exports.hpp"
 #include "timer/timer_component.hpp"
 #include "tools/lua_exports.hpp"
-#include "widgets/lua_exports.hpp"
 #include "tools/tools.hpp"
+#include "widgets/lua_exports.hpp"
 
 namespace Brem {
 
@@ -50,6 +51,7 @@ void RegisterShellExports() {
   BREM_FRAMEWORK_MANAGERS(BREM_EXPORT_ENTRY)
 #undef BREM_EXPORT_ENTRY
   game.StaticProperty("Lua", Entry(Game::Lua)).StaticProperty("Timer", Entry(Game::Timer));
+  game.StaticProperty("Effect", Entry(Game::Effect));
 
   // Boot records: LitJsonHelper reads and writes their members by these
   // names, in this order.

@@ -36,6 +36,7 @@ void RegisterEngineAndFramework() {
     RegisterAssetLoading();
     RegisterUIAndObjectPools();
     RegisterSoundPlaying();
+    RegisterEntities();
     RegisterManagers();
     RegisterComponentTypes();
   });

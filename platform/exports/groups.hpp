@@ -37,6 +37,8 @@ void RegisterAssetLoading();
 void RegisterUIAndObjectPools();
 // The sound manager's play parameters, events and groups.
 void RegisterSoundPlaying();
+// The entity manager, its entity logic and its show events.
+void RegisterEntities();
 void RegisterManagers();
 // The component types of the engine and the framework (engine::ComponentTypes).
 void RegisterComponentTypes();

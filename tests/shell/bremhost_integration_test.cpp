@@ -31,8 +31,10 @@ TEST_F(BremhostTest, RunsTheDemoUntilItQuits) {
   for (const char* line :
        {"ClientLoad step 3 of 3", "ClientInit:", "event 1 arrived: type 7", "scaled timer", "unscaled timer",
         "welcome form opens (hello)", "welcome form faded in", "sound 2 plays in UISound",
-        "welcome form closed (shutdown: false)", "asking to quit", "leaving the main loop (shutdown: true)",
-        "main loop destroyed", "application quits"}) {
+        "welcome form closed (shutdown: false)", "crate -1 shows (visible yet: false)",
+        "crate -1 is visible: true", "sparks shown on crate -1", "hiding the crate", "crate hidden",
+        "asking to quit", "leaving the main loop (shutdown: true)", "main loop destroyed",
+        "application quits"}) {
     EXPECT_NE(outcome.output.find(line), std::string::npos) << line << "\n" << outcome.output;
   }
 }

@@ -2,7 +2,7 @@
 -- event to itself, talks to the echo server the project file names (bremecho,
 -- started by scripts/demo), opens a form that fades in and out, plays a sound
 -- and loads sprites, counts frames and asks the host to quit once the form is
--- closed.
+-- closed. Meanwhile a script entity shows and an effect plays on it.
 local Game = Brem.Game
 local LuaCallStatic = Brem.LuaCallStatic
 local LuaSendEventArgs = Brem.LuaSendEventArgs
@@ -11,6 +11,7 @@ local greeting = require("game_lua/brem_lua/greeting")
 local echo = require("game_lua/brem_lua/echo")
 local welcome = require("game_lua/UI/Welcome/Welcome")
 local media = require("game_lua/brem_lua/media")
+local world = require("game_lua/brem_lua/world")
 
 local loadSteps = 0
 local frames = 0
@@ -46,6 +47,7 @@ function ClientInit()
   echo.start(say)
   Brem.UIExtension.Open("Assets/BundleResources/UI/Welcome.prefab", "Default", "hello")
   media.start(say)
+  world.start(say)
 
   local ticks = 0
   Game.Timer:Add(100, 0, function(sn)
