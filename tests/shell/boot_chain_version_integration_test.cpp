@@ -181,5 +181,118 @@ TEST_F(VersionCheckTest, TheInternalVersionsOfTheReplyPickTheWayOn) {
   }
 }
 
+std::string RedirectTo(const std::string& host, const std::string& packs) {
+  return Reply(-1, 1, packs, R"(, "LatestGameVersion": ")" + host + "\"");
+}
+
+TEST_F(VersionCheckTest, RedirectsAreFollowedUpToThreeTimesAndNeverToTheSameHostOrABadOne) {
+  const struct {
+    const char* name;
+    // The replies of the hosts r0, r1, ... (a "{host N}" is that host's URL).
+    std::vector<std::string> replies;
+    int asked;             // hosts asked, from r0 on
+    const char* refusal;   // the text of the failure dialog, or none for the local version list
+  } cases[] = {
+      {"to a second host", {"{host 1}", "local"}, 2, nullptr},
+      {"to the host in use: the reply is used as it is", {"{host 0}"}, 1, nullptr},
+      {"three redirects", {"{host 1}", "{host 2}", "{host 3}", "local"}, 4, nullptr},
+      {"a fourth", {"{host 1}", "{host 2}", "{host 3}", "{host 4}", "local"}, 4,
+       "the version service redirected more than 3 times"},
+      {"not http", {"ftp://127.0.0.1/x"}, 1, "is not http(s)"},
+      {"a control character", {"http://127.0.0.1/x\\u0007"}, 1, "control character"},
+  };
+  int index = 0;
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const std::string prefix = "redirect" + std::to_string(index++) + "-";
+    for (std::size_t i = 0; i < row.replies.size(); ++i) {
+      std::string reply = row.replies[i];
+      if (reply == "local") {
+        reply = Reply(-1, 1, Packs());
+      } else if (reply.starts_with("{host ")) {
+        reply = RedirectTo(Host(prefix + reply.substr(6, reply.size() - 7)), Packs());
+      } else {
+        reply = RedirectTo(reply, Packs());
+      }
+      Serve(prefix + std::to_string(i), reply);
+    }
+    BootFixture boot(Updatable(Host(prefix + "0")));
+    ASSERT_TRUE(StepUntil(boot, [] { return IsCurrent<Brem::ProcedureUpdateVersion>() || Dialog() != nullptr; }))
+        << LogText(boot);
+    for (int i = 0; i < 6; ++i) {
+      const std::string asked = "CheckVersion:" + Host(prefix + std::to_string(i)) + "/game/resources/app";
+      EXPECT_EQ(boot.Log().Contains(LogLevel::Warning, asked), i < row.asked) << asked << "\n" << LogText(boot);
+    }
+    if (row.refusal == nullptr) {
+      EXPECT_TRUE(IsCurrent<Brem::ProcedureUpdateVersion>()) << LogText(boot) << (Dialog() ? Dialog()->Message : "");
+      EXPECT_EQ(SDKHelper::RedirectorServerHost(), row.asked > 1 ? Host(prefix + std::to_string(row.asked - 1))
+                                                                       : "");
+    } else {
+      const auto dialog = Dialog();
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->Title, "Network error");
+      EXPECT_NE(dialog->Message.find(row.refusal), std::string::npos) << dialog->Message << LogText(boot);
+      EXPECT_TRUE(IsCurrent<Brem::ProcedureCheckVersion>());
+      // Retry asks the host in use again (the last redirect stays); the
+      // redirects already followed still count.
+      const std::string current = SDKHelper::getServerHost();
+      boot.Log().Clear();
+      dialog->OnClickConfirm("");
+      ASSERT_TRUE(StepUntil(boot, [&] {
+        return boot.Log().Contains(LogLevel::Warning, "CheckVersion:" + current + "/") &&
+               boot.Log().Contains(LogLevel::Error, "Check version failure: ");
+      })) << LogText(boot);
+    }
+  }
+}
+
+TEST_F(VersionCheckTest, AReplyThatDoesNotParseAndAForcedUpdateLeaveTheUserAWayOn) {
+  Serve("garbled", "{\"InternalGameVersion\": ");
+  {
+    BootFixture boot(Updatable(Host("garbled")));
+    ASSERT_TRUE(StepUntil(boot, [] { return Dialog() != nullptr; })) << LogText(boot);
+    EXPECT_TRUE(boot.Log().Contains(LogLevel::Error, "Parse VersionInfo failure.")) << LogText(boot);
+    const auto dialog = Dialog();
+    EXPECT_EQ(dialog->Mode, 1);
+    EXPECT_EQ(dialog->Title, "Network error");
+    EXPECT_EQ(dialog->ConfirmText, "Retry");
+    EXPECT_TRUE(IsCurrent<Brem::ProcedureCheckVersion>());
+  }
+  const struct {
+    const char* name;
+    const char* url;
+    const char* logged;  // the warning, or the error of a refused URL
+  } cases[] = {
+      {"https page", "https://store.example/app", "update app url:https://store.example/app"},
+      {"no page: the button only closes the dialog", "", nullptr},
+      {"a page that is no web address", "file:///etc/passwd", "update app url refused"},
+  };
+  int index = 0;
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const std::string host = "forced" + std::to_string(index++);
+    Serve(host, Reply(3, 7, Packs(), R"(, "ForceGameUpdate": true, "AndroidAppUrl": ")" + std::string(row.url) +
+                                         "\""));
+    BootFixture boot(Updatable(Host(host)));
+    ASSERT_TRUE(StepUntil(boot, [] { return Dialog() != nullptr; })) << LogText(boot);
+    const auto dialog = Dialog();
+    EXPECT_EQ(dialog->Mode, 2);
+    EXPECT_EQ(dialog->Title, "Update required");
+    EXPECT_EQ(dialog->CancelText, "Quit");
+    boot.Log().Clear();
+    dialog->OnClickConfirm("");
+    boot.Step(3);
+    if (row.logged == nullptr) {
+      EXPECT_EQ(boot.Log().Count(LogLevel::Warning) + boot.Log().Count(LogLevel::Error), 0u) << LogText(boot);
+    } else {
+      EXPECT_TRUE(boot.Log().Contains(LogLevel::Warning, row.logged) ||
+                  boot.Log().Contains(LogLevel::Error, row.logged))
+          << LogText(boot);
+    }
+    // The chain never goes on after a forced update.
+    EXPECT_TRUE(IsCurrent<Brem::ProcedureCheckVersion>());
+  }
+}
+
 }  // namespace
 }  // namespace brem_test
