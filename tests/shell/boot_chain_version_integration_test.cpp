@@ -23,6 +23,7 @@
 #include "shell/procedure_preload.hpp"
 #include "shell/procedure_update_version.hpp"
 #include "tests/platform/framework/web_server_support.hpp"
+#include "tests/shell/programs_support.hpp"
 #include "tests/support/boot_fixture.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -292,6 +293,20 @@ TEST_F(VersionCheckTest, AReplyThatDoesNotParseAndAForcedUpdateLeaveTheUserAWayO
     // The chain never goes on after a forced update.
     EXPECT_TRUE(IsCurrent<Brem::ProcedureCheckVersion>());
   }
+}
+
+TEST_F(VersionCheckTest, BremhostExitsNonZeroAfterAFailureDialogsQuit) {
+  Serve("unconfigured", Reply(5, 0, Packs()));
+  root_.Write("game/project.json", R"({"base": {"editorResourceMode": false},
+      "resource": {"mode": "Updatable", "allowPlainHttp": true}, "webRequest": {"allowPlainHttp": true},
+      "sdk": {"serviceHost": ")" + Host("unconfigured") + R"("}})");
+  const Outcome outcome =
+      RunProgram("bremhost " + (root_.Path() / "game").string() + " --step 0.02 --frames 500 --answer 1");
+  EXPECT_EQ(outcome.status, 1) << outcome.output;
+  EXPECT_NE(outcome.output.find("Something went wrong: 游戏没有配置资源版本"), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("bremhost: the version service has no resource version configured; quitting"),
+            std::string::npos)
+      << outcome.output;
 }
 
 }  // namespace
