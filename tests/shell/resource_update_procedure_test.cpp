@@ -98,6 +98,14 @@ TEST_F(ResourceUpdateTest, EntriesFollowTheEventsAndTheLoadingScreenShowsTheirSu
   EXPECT_EQ(ProgressText(), "Updating resources 0/2: 0 Bytes of 9.54 MB");
 
   Fire<ResourceUpdateSuccessEventArgs>("a", [](auto& e) { e.ZipLength = 6000; });
+  // Scripts read the same entries.
+  EXPECT_EQ(boot_.Eval<std::string>(R"(
+    local procedure = Brem.Game.Procedure.CurrentProcedure
+    local entry = procedure.mUpdateLengthData[0]
+    return entry.Name .. " " .. entry.Length .. " " .. procedure.mUpdateSuccessCount .. " " ..
+        Brem.ProcedureUpdateResources.GetByteLengthString(procedure.mUpdateTotalZipLength) .. " " ..
+        Brem.ProcedureCheckVersion.GetPlatformPath())"),
+            "a 6000 1 9.54 MB Windows");
   EXPECT_TRUE(boot_.Log().Contains(LogLevel::Info, "Update resource 'a' success."));
   EXPECT_EQ(ProgressText(), "Updating resources 1/2: 5.86 KB of 9.54 MB");
 
