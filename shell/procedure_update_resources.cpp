@@ -41,6 +41,11 @@ void ProcedureUpdateResources::OnEnter(framework::Fsm& owner) {
   // Also here: a retry left by an earlier entry must not end this one.
   mNeedRetry = false;
   mUpdateResourcesComplete = false;
+  if (!owner.HasData("UpdateResourceCount") || !owner.HasData("UpdateResourceTotalZipLength")) {
+    // Only ProcedureCheckResources leads here (procedure.entrance may not).
+    StopStartup("ProcedureUpdateResources needs the values of ProcedureCheckResources");
+    return;
+  }
   mUpdateCount = owner.GetInt32("UpdateResourceCount");
   mUpdateTotalZipLength = owner.GetInt64("UpdateResourceTotalZipLength");
   owner.RemoveData("UpdateResourceCount");

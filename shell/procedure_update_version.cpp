@@ -30,6 +30,12 @@ void ProcedureUpdateVersion::OnEnter(framework::Fsm& owner) {
   mReCheckVersion = false;
   int values[4] = {};
   for (int i = 0; i < 4; ++i) {
+    if (!owner.HasData(kVersionListNames[i])) {
+      // Only ProcedureCheckVersion leads here (procedure.entrance may not).
+      StopStartup(std::string("ProcedureUpdateVersion needs the value \"") + kVersionListNames[i] +
+                  "\" of ProcedureCheckVersion");
+      return;
+    }
     values[i] = owner.GetInt32(kVersionListNames[i]);
   }
   framework::ResourceComponent* resources = Game::Resource.Get();

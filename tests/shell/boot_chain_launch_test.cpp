@@ -124,6 +124,20 @@ TEST(ProcedureLaunchTest, AFirstLaunchStoresTheSoundDefaultsAndALaterOneAppliesT
   EXPECT_FLOAT_EQ(Component<framework::SoundComponent>().GetSoundGroup("Music")->Volume(), 0.3f);
 }
 
+TEST(ProcedureLaunchTest, ABuildInfoTheProjectNamesButDoesNotShipStopsTheStart) {
+  for (const char* text : {"", "{\"GameVersion\": "}) {
+    SCOPED_TRACE(text);
+    BootFixture boot(BootFixture::Setup{"", true, Brem::EntranceProcedure::Chain,
+                                        R"({"gameData": {"buildInfo": "build.json"}})"});
+    if (*text != '\0') {
+      boot.Write("build.json", text);
+    }
+    boot.Step();
+    ASSERT_TRUE(boot.Lua().StartupError().has_value());
+    EXPECT_EQ(*boot.Lua().StartupError(), "the build info build.json is missing or does not parse");
+  }
+}
+
 TEST(ProcedureSplashTest, DecidesOnItsFirstUpdateNotOnEnter) {
   BootFixture boot("");
   const auto& procedures = Component<framework::ProcedureComponent>();

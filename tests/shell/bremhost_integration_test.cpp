@@ -92,12 +92,22 @@ TEST_F(BremhostTest, RunsAPackageModeProjectFromASealedBundleInTheShippedPacks) 
 
 TEST_F(BremhostTest, AnEntranceThatNamesNoProcedureStopsTheStart) {
   Write("Product/Lua/game_lua/brem_lua/main.lua", "function ClientInit() end\n");
-  Write("project.json", R"({"procedure": {"entrance": "ProcedureNowhere"}})");
-  const Outcome outcome = RunProgram("bremhost " + folder_.string() + " --step 0.02 --frames 5");
-  EXPECT_EQ(outcome.status, 1) << outcome.output;
-  EXPECT_NE(outcome.output.find("procedure.entrance names no registered procedure: \"ProcedureNowhere\""),
-            std::string::npos)
-      << outcome.output;
+  const struct {
+    const char* entrance;
+    const char* error;
+  } cases[] = {
+      {"ProcedureNowhere", "procedure.entrance names no registered procedure: \"ProcedureNowhere\""},
+      // Procedures that take what an earlier one hands on.
+      {"ProcedureUpdateVersion", "ProcedureUpdateVersion needs the value \"VersionListLength\""},
+      {"ProcedureUpdateResources", "ProcedureUpdateResources needs the values of ProcedureCheckResources"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.entrance);
+    Write("project.json", std::string(R"({"procedure": {"entrance": ")") + row.entrance + "\"}}");
+    const Outcome outcome = RunProgram("bremhost " + folder_.string() + " --step 0.02 --frames 5");
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    EXPECT_NE(outcome.output.find(row.error), std::string::npos) << outcome.output;
+  }
 }
 
 TEST_F(BremhostTest, AScriptErrorIsReportedWithChunkLineAndTracebackAndFails) {
