@@ -349,6 +349,16 @@ std::vector<Scenario> Scenarios() {
        .runs = {{.killed_after_one_pack = true},
                 {.lines = {"Check resources complete, '1' resources need to update", Reached("v1")}}},
        .requests = 2},
+      {.name = "AFailingServiceOffersARetry",
+       .project = NoChange,
+       .replies =
+           [](const Peers& p, const std::string&, const std::string&) {
+             return json::array({{{"kind", "fail"}}, p.Reply("resources", "v1")});
+           },
+       .runs = {{.answers = "1",
+                 .lines = {"获取更新资源版本http请求失败,Check version failure, error message '", "Network error",
+                           Reached("v1")}}},
+       .requests = 2},
       {.name = "AReplyThatDoesNotParseOffersARetry",
        .project = NoChange,
        .replies =
