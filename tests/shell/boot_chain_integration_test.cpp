@@ -359,6 +359,19 @@ std::vector<Scenario> Scenarios() {
                  .lines = {"获取更新资源版本http请求失败,Check version failure, error message '", "Network error",
                            Reached("v1")}}},
        .requests = 2},
+      {.name = "AnUpdateAddressWithAControlCharacterIsRefused",
+       .project = NoChange,
+       .replies =
+           [](const Peers& p, const std::string&, const std::string&) {
+             json forged = p.Reply("resources", "v1");
+             forged["set"]["GameUpdateUrl"] = p.UpdateUrl("v1") + "\r\nX-Forged: 1";
+             return json::array({forged, p.Reply("resources", "v1")});
+           },
+       .runs = {{.answers = "1",
+                 .lines = {"Check version failure: the update address is refused: the URL holds a control character",
+                           Reached("v1")},
+                 .missing = {"X-Forged"}}},
+       .requests = 2},
       {.name = "AReplyThatDoesNotParseOffersARetry",
        .project = NoChange,
        .replies =
