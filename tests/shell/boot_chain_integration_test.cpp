@@ -145,7 +145,13 @@ std::string Reached(const std::string& build) { return std::string(kReached) + "
 
 class BootChainTest : public testing::TestWithParam<Scenario> {
  protected:
-  static void SetUpTestSuite() { peers_ = new Peers(); }
+  static void SetUpTestSuite() {
+    try {
+      peers_ = new Peers();
+    } catch (const std::exception& error) {
+      setup_error_ = error.what();
+    }
+  }
   static void TearDownTestSuite() {
     delete peers_;
     peers_ = nullptr;
@@ -170,12 +176,15 @@ class BootChainTest : public testing::TestWithParam<Scenario> {
   }
 
   static Peers* peers_;
+  static std::string setup_error_;
 };
 
 Peers* BootChainTest::peers_ = nullptr;
+std::string BootChainTest::setup_error_;
 
 TEST_P(BootChainTest, Runs) {
   const Scenario& row = GetParam();
+  ASSERT_NE(peers_, nullptr) << "the servers or packs could not be made: " << setup_error_;
   const Peers& p = *peers_;
   const test_support::TempFolder folder;
   const std::string host = p.Service().Host(row.name);
