@@ -216,6 +216,10 @@ void ProcedureCheckVersion::RefuseReply(const std::string& why) {
 
 void ProcedureCheckVersion::UseReply(VersionData& reply) {
   framework::ResourceComponent* resources = Game::Resource.Get();
+  if (const std::string fault = ServerUrlFault(reply.GameUpdateUrl, PlainHttpAllowed()); !fault.empty()) {
+    RefuseReply("the update address is refused: " + fault);
+    return;
+  }
   try {
     resources->SetUpdatePrefixUri(JoinPlatformFolder(reply.GameUpdateUrl, GetPlatformPath()));
   } catch (const std::exception& error) {

@@ -94,7 +94,7 @@ TEST(VersionRequestTest, TheDpiIsTheFloatsOwnText) {
 }
 
 // Each value is URI-escaped and then form-encoded, so its "%" signs are
-// encoded a second time (and the "~" the first leaves is the forms to encode).
+// encoded a second time (and the "~" the first leaves is the form's to encode).
 TEST(VersionRequestTest, TheBodyEscapesEachValueBeforeTheFormEncodesIt) {
   VersionRequestInputs inputs = PhoneInputs();
   inputs.facts.device_name = "a b&c=d+e~\xC3\xA9";
