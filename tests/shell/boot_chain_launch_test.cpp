@@ -14,6 +14,8 @@
 #include "platform/framework/resource_component.hpp"
 #include "platform/framework/setting_component.hpp"
 #include "platform/framework/sound_component.hpp"
+#include "shell/game.hpp"
+#include "shell/game_data_component.hpp"
 #include "shell/procedure_launch.hpp"
 #include "shell/procedure_preload.hpp"
 #include "shell/procedure_splash.hpp"
@@ -136,6 +138,16 @@ TEST(ProcedureLaunchTest, ABuildInfoTheProjectNamesButDoesNotShipStopsTheStart) 
     ASSERT_TRUE(boot.Lua().StartupError().has_value());
     EXPECT_EQ(*boot.Lua().StartupError(), "the build info build.json is missing or does not parse");
   }
+}
+
+TEST(ProcedureLaunchTest, WaitsAsLongAsTheSdkHoldsTheLaunch) {
+  BootFixture boot(BootFixture::Setup{"", true, Brem::EntranceProcedure::Chain, R"({"sdk": {"canContinue": "no"}})"});
+  boot.Step(30);
+  EXPECT_NE(dynamic_cast<const Brem::ProcedureLaunch*>(Component<framework::ProcedureComponent>().CurrentProcedure()),
+            nullptr);
+  // The loading screen is up meanwhile.
+  ASSERT_NE(Brem::Game::GameData->mLoadingFormUI().Get(), nullptr);
+  EXPECT_EQ(Brem::Game::GameData->mLoadingFormUI()->mDescriptionText->GetText(), "Checking the version...");
 }
 
 TEST(ProcedureSplashTest, DecidesOnItsFirstUpdateNotOnEnter) {
