@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/base_component.hpp"
 #include "platform/framework/event_component.hpp"
 #include "platform/framework/game_entry.hpp"
 #include "platform/framework/procedure_component.hpp"
@@ -85,6 +86,16 @@ class VersionCheckTest : public testing::Test {
     return text;
   }
 
+  // True when a record of LEVEL is exactly LINE.
+  static bool HasLine(const BootFixture& boot, LogLevel level, const std::string& line) {
+    for (const auto& record : const_cast<BootFixture&>(boot).Log().Records()) {
+      if (record.level == level && record.message == line) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   test_support::TempFolder root_;
   framework_test::WebTestServer server_{root_.Path()};
 };
@@ -136,8 +147,15 @@ TEST_F(VersionCheckTest, TheInternalVersionsOfTheReplyPickTheWayOn) {
     EXPECT_EQ(framework::GameEntry::GetComponent<framework::ResourceComponent>()->UpdatePrefixUri(),
               Packs() + "/Windows")
         << LogText(boot);
-    EXPECT_TRUE(boot.Log().Contains(LogLevel::Warning, "CheckVersion:" + Host(host) +
-                                                           "/game/resources/app, name:test, resversion:0"));
+    EXPECT_TRUE(HasLine(boot, LogLevel::Warning,
+                        "CheckVersion:" + Host(host) + "/game/resources/app, name:test, resversion:0"))
+        << LogText(boot);
+    const auto* base = framework::GameEntry::GetComponent<framework::BaseComponent>();
+    EXPECT_TRUE(HasLine(boot, LogLevel::Info,
+                        "Latest game version is ' (" + std::to_string(row.g) + "):" + std::to_string(row.r) +
+                            "', local game version is '" + base->GameVersion() + " (" +
+                            std::to_string(base->InternalGameVersion()) + "):0'."))
+        << LogText(boot);
     switch (row.way) {
       case Way::Unconfigured: {
         EXPECT_FALSE(left_check);
@@ -174,7 +192,16 @@ TEST_F(VersionCheckTest, TheInternalVersionsOfTheReplyPickTheWayOn) {
           const bool local = row.g == -1 || (row.g == 1 && row.r == 0);
           ASSERT_TRUE(StepUntil(boot, [&] { return Dialog() != nullptr; })) << LogText(boot);
           EXPECT_EQ(boot.Log().Contains(LogLevel::Warning, "no version list is stored"), local) << LogText(boot);
-          EXPECT_TRUE(boot.Log().Contains(LogLevel::Warning, "获取version list文件失败,Update latest version list from '"));
+          // The line as it stands, without the closing quote after the error;
+          // the dialog carries the same error.
+          const std::string prefix = "Something went wrong: ";
+          const std::string message = Dialog()->Message;
+          ASSERT_TRUE(message.starts_with(prefix)) << message;
+          const std::string uri = local ? "" : Packs() + "/Windows/version_list.dat";
+          EXPECT_TRUE(HasLine(boot, LogLevel::Warning,
+                              "获取version list文件失败,Update latest version list from '" + uri +
+                                  "' failure, error message '" + message.substr(prefix.size()) + "."))
+              << LogText(boot);
         }
         break;
       }
