@@ -136,8 +136,11 @@ TEST_F(VersionCheckTest, TheInternalVersionsOfTheReplyPickTheWayOn) {
     EXPECT_EQ(framework::GameEntry::GetComponent<framework::ResourceComponent>()->UpdatePrefixUri(),
               Packs() + "/Windows")
         << LogText(boot);
+    // The request reports the version of the installed list, before the reply decides anything.
     EXPECT_TRUE(boot.Log().Contains(LogLevel::Warning, "CheckVersion:" + Host(host) +
-                                                           "/game/resources/app, name:test, resversion:0"));
+                                                           "/game/resources/app, name:test, resversion:" +
+                                                           (row.stored_list ? "7" : "0")))
+        << LogText(boot);
     switch (row.way) {
       case Way::Unconfigured: {
         EXPECT_FALSE(left_check);
