@@ -293,6 +293,27 @@ void ResourceComponent::InitResources(InitResourcesCallback done) {
   state.due.push_back({state.run, [done] { done(); }});
 }
 
+// A relaunch asks before its check has read a list. The local list is read
+// each time, never taken into use, so the check and updates decide as before.
+int ResourceComponent::InternalResourceVersion() const noexcept {
+  if (latest_) {
+    return latest_->internal_resource_version;
+  }
+  try {
+    if (mode_ != ResourceMode::Package) {
+      if (const auto stored = base::ReadFileIfPresent(ReadWritePath() / kFolder / VersionList::kFileName)) {
+        return DecodeVersionList(*stored).internal_resource_version;
+      }
+    }
+    if (const auto shipped = base::ReadFileIfPresent(ReadOnlyPath() / VersionList::kFileName)) {
+      return DecodeVersionList(InflateResourceWithin(*shipped, kMaxResourceLength)).internal_resource_version;
+    }
+  } catch (const std::exception&) {
+    // The check downloads such a list again; until then there is no version.
+  }
+  return 0;
+}
+
 ResourceComponent::CheckVersionListResult ResourceComponent::CheckVersionList(int latest) {
   Require("CheckVersionList");
   const fs::path path = ReadWritePath() / kFolder / VersionList::kFileName;

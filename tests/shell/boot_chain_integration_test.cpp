@@ -101,10 +101,10 @@ class Peers {
 };
 
 struct ChainRun {
-  std::string answers;  // --answer LIST; empty for none
+  std::string answers = {};  // --answer LIST; empty for none
   int status = 0;
-  std::vector<std::string> lines;    // each appears in the output
-  std::vector<std::string> missing;  // none of these does
+  std::vector<std::string> lines = {};    // each appears in the output
+  std::vector<std::string> missing = {};  // none of these does
   int frames = 200000;
   // Killed once it installed one pack, instead of running to its end.
   bool killed_after_one_pack = false;
@@ -116,15 +116,15 @@ struct Scenario {
   std::function<json(const Peers&, const std::string& host)> project;
   // The replies of the first and the second service, given the row's hosts.
   std::function<json(const Peers&, const std::string& host, const std::string& second_host)> replies;
-  std::function<json(const Peers&)> second_replies;
-  std::vector<ChainRun> runs;
+  std::function<json(const Peers&)> second_replies = {};
+  std::vector<ChainRun> runs = {};
   // The version requests the first and the second service got.
   std::size_t requests = 1;
   std::size_t second_requests = 0;
   // Fields of the first request, as the service decoded them.
-  std::vector<std::pair<std::string, std::string>> fields;
+  std::vector<std::pair<std::string, std::string>> fields = {};
   // Fills the project folder before the first run.
-  std::function<void(const Peers&, const fs::path& folder)> prepare;
+  std::function<void(const Peers&, const fs::path& folder)> prepare = {};
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
@@ -355,8 +355,10 @@ std::vector<Scenario> Scenarios() {
            [](const Peers& p, const std::string&, const std::string&) {
              return json::array({p.Reply("resources", "v1", "one-pack"), p.Reply("resources", "v1")});
            },
-       .runs = {{.killed_after_one_pack = true},
-                {.lines = {"Check resources complete, '1' resources need to update", Reached("v1")}}},
+       // The restart reads the version of the list the killed run stored.
+       .runs = {{.lines = {", name:chain, resversion:0"}, .killed_after_one_pack = true},
+                {.lines = {", name:chain, resversion:1", "Check resources complete, '1' resources need to update",
+                           Reached("v1")}}},
        .requests = 2},
       {.name = "AFailingServiceOffersARetry",
        .project = NoChange,
@@ -393,7 +395,7 @@ std::vector<Scenario> Scenarios() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, BootChainTest, testing::ValuesIn(Scenarios()),
-                         [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Scenario>& param_info) { return param_info.param.name; });
 
 }  // namespace
 }  // namespace brem_test

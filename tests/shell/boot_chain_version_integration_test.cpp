@@ -147,14 +147,16 @@ TEST_F(VersionCheckTest, TheInternalVersionsOfTheReplyPickTheWayOn) {
     EXPECT_EQ(framework::GameEntry::GetComponent<framework::ResourceComponent>()->UpdatePrefixUri(),
               Packs() + "/Windows")
         << LogText(boot);
+    // The request reports the version of the installed list, before the reply decides anything.
+    const std::string local_version = row.stored_list ? "7" : "0";
     EXPECT_TRUE(HasLine(boot, LogLevel::Warning,
-                        "CheckVersion:" + Host(host) + "/game/resources/app, name:test, resversion:0"))
+                        "CheckVersion:" + Host(host) + "/game/resources/app, name:test, resversion:" + local_version))
         << LogText(boot);
     const auto* base = framework::GameEntry::GetComponent<framework::BaseComponent>();
     EXPECT_TRUE(HasLine(boot, LogLevel::Info,
                         "Latest game version is ' (" + std::to_string(row.g) + "):" + std::to_string(row.r) +
                             "', local game version is '" + base->GameVersion() + " (" +
-                            std::to_string(base->InternalGameVersion()) + "):0'."))
+                            std::to_string(base->InternalGameVersion()) + "):" + local_version + "'."))
         << LogText(boot);
     switch (row.way) {
       case Way::Unconfigured: {
