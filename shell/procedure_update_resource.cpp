@@ -6,6 +6,7 @@
 
 #include "platform/engine/application.hpp"
 #include "platform/framework/fsm.hpp"
+#include "platform/framework/localization_component.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/framework/resource_component.hpp"
 #include "platform/framework/resource_update_events.hpp"
@@ -38,6 +39,11 @@ void ProcedureUpdateResource::OnEnter(framework::Fsm& /*owner*/) {
   mUpdateSuccessCount = 0;
   mUpdateLengthData.clear();
   if (GameDataComponent* data = Game::GameData.Get()) {
+    // As the entrance it comes before ProcedureLaunch has read the dictionary.
+    const framework::LocalizationComponent* localization = Game::Localization.Get();
+    if (localization != nullptr && localization->Manager().DictionaryCount() == 0) {
+      data->InitDefaultDictionary();
+    }
     mLoadingUI = data->OpenLoadingUI();
   }
   if (LoadingForm* form = mLoadingUI.Get()) {

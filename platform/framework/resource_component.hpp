@@ -76,6 +76,8 @@ class ResourceComponent final : public FrameworkComponent {
   // With all four -1, the stored list is read again instead.
   void UpdateVersionList(int length, int hash_code, int zip_length, int zip_hash_code,
                          VersionListSuccessCallback success, VersionListFailureCallback failure);
+  // Before a list is in use it takes the stored one; throws std::logic_error
+  // when none is stored or it cannot be read.
   void CheckResources(CheckResourcesCallback done);
   // The resources the check found, of GROUP ("" is all).
   void UpdateResources(const std::string& group, UpdateResourcesCallback done);

@@ -628,10 +628,27 @@ void ResourceComponent::RefreshAssetSource() {
 
 void ResourceComponent::CheckResources(CheckResourcesCallback done) {
   Require("CheckResources");
-  if (!latest_) {
-    throw std::logic_error("CheckResources needs a version list: check or update it first");
-  }
   Updates& state = State();
+  if (!latest_) {
+    // An entrance that checks the resources itself starts from the stored list.
+    const fs::path path = ReadWritePath() / kFolder / VersionList::kFileName;
+    std::optional<base::Bytes> stored;
+    try {
+      stored = base::ReadFileIfPresent(path);
+      if (stored) {
+        latest_ = std::make_shared<VersionList>(DecodeVersionList(*stored));
+      }
+    } catch (const std::exception& error) {
+      throw std::logic_error("CheckResources needs a version list: the stored one " + path.string() +
+                             " cannot be read (" + error.what() + "); check or update it first");
+    }
+    if (!stored) {
+      throw std::logic_error("CheckResources needs a version list: none is stored in " +
+                             path.parent_path().string() + "; check or update it first");
+    }
+    state.latest_hash = ResourceHashCode(*stored);
+    state.checked = false;
+  }
   state.installed = ReadInstalled();
   int moved = 0;
   int removed = 0;

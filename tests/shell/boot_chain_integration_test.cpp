@@ -108,6 +108,12 @@ struct ChainRun {
   int frames = 200000;
   // Killed once it installed one pack, instead of running to its end.
   bool killed_after_one_pack = false;
+  // Members merged over the row's project for this run alone.
+  std::function<json(const Peers&)> project = {};
+  // Whole lines of the output, each present.
+  std::vector<std::string> exact_lines = {};
+  // Variables set for bremhost ("NAME=value ...").
+  std::string environment = {};
 };
 
 struct Scenario {
@@ -163,6 +169,9 @@ class BootChainTest : public testing::TestWithParam<Scenario> {
     if (!run.answers.empty()) {
       bremhost += " --answer " + run.answers;
     }
+    if (!run.environment.empty()) {
+      return RunCommand(run.environment + " app/" + bremhost);
+    }
     if (!run.killed_after_one_pack) {
       return RunProgram(bremhost);
     }
@@ -195,19 +204,29 @@ TEST_P(BootChainTest, Runs) {
   }
   json project = UpdatableProject(host);
   project.merge_patch(row.project(p, host));
-  folder.Write("project.json", project.dump(2));
   if (row.prepare) {
     row.prepare(p, folder.Path());
   }
   for (std::size_t i = 0; i < row.runs.size(); ++i) {
     SCOPED_TRACE("run " + std::to_string(i + 1));
     const ChainRun& run = row.runs[i];
+    if (run.project) {
+      json run_project = project;
+      run_project.merge_patch(run.project(p));
+      folder.Write("project.json", run_project.dump(2));
+    } else {
+      folder.Write("project.json", project.dump(2));
+    }
     const Outcome outcome = RunOnce(folder.Path(), run);
     if (!run.killed_after_one_pack) {
       EXPECT_EQ(outcome.status, run.status) << outcome.output;
     }
     for (const std::string& line : run.lines) {
       EXPECT_NE(outcome.output.find(line), std::string::npos) << line << "\n" << outcome.output;
+    }
+    const std::string output = "\n" + outcome.output;
+    for (const std::string& line : run.exact_lines) {
+      EXPECT_NE(output.find("\n" + line + "\n"), std::string::npos) << line << "\n" << outcome.output;
     }
     for (const std::string& line : run.missing) {
       EXPECT_EQ(outcome.output.find(line), std::string::npos) << line << "\n" << outcome.output;
@@ -383,6 +402,52 @@ std::vector<Scenario> Scenarios() {
                            Reached("v1")},
                  .missing = {"X-Forged"}}},
        .requests = 2},
+      {.name = "TheSelfCheckingEntranceUpdatesFromTheStoredList",
+       .project = NoChange,
+       .replies =
+           [](const Peers& p, const std::string&, const std::string&) {
+             return json::array({p.Reply("resources", "v1"), p.Reply("resources", "v2")});
+           },
+       .runs = {{.lines = {Reached("v1")}},
+                // The version check stores v2's list; its packs are declined.
+                {.answers = "2",
+                 .status = 1,
+                 .lines = {"Download over mobile data?"},
+                 .missing = {Reached("v2")},
+                 .project =
+                     [](const Peers&) {
+                       return json{{"application", {{"internetReachability", "ReachableViaCarrierDataNetwork"}}}};
+                     }},
+                // No version check: the stored list names what to fetch.
+                // (An answer makes bremhost show the loading screen.)
+                {.answers = "1",
+                 // {3} is the total; {4} the fraction in two decimals.
+                 .lines = {"loading: 0 %  Packs checked", "  Fetched 0/2: ", " of 3.00 MB, 0.", " done\n",
+                           "Loading the scripts", Reached("v2")},
+                 .missing = {"CheckVersion:", "Start update resources...", "Update resources complete"},
+                 .project =
+                     [](const Peers& p) {
+                       return json{{"procedure", {{"entrance", "ProcedureUpdateResource"}}},
+                                   {"resource", {{"updatePrefixUri", p.UpdateUrl("v2") + "/Windows"}}},
+                                   {"gameData", {{"defaultDictionary", "dictionary.xml"}}}};
+                     },
+                 .exact_lines = {"[info] Check resources complete, '2' resources need to update, zip length is "
+                                 "'3146903', unzip length is '3145969'.",
+                                 "[info] Start update resource group 'Empty' ...",
+                                 "[info] Update other resources complete with no errors."},
+                 .environment = "LC_ALL=en_US.UTF-8"}},
+       .requests = 2,
+       .prepare =
+           [](const Peers&, const fs::path& folder) {
+             // {4} is the fraction: no fifth argument (the speed) follows.
+             std::ofstream(folder / "dictionary.xml")
+                 << "<Dictionaries><Dictionary Language=\"English\">"
+                    "<String Key=\"UpdateResource.CheckRes\" Value=\"Checking the packs\" />"
+                    "<String Key=\"UpdateResource.CheckResDone\" Value=\"Packs checked\" />"
+                    "<String Key=\"UpdateResource.Tips\" Value=\"Fetched {0}/{1}: {2} of {3}, {4:F2} done\" />"
+                    "<String Key=\"Preload.Loading\" Value=\"Loading the scripts\" />"
+                    "</Dictionary></Dictionaries>\n";
+           }},
       {.name = "AReplyThatDoesNotParseOffersARetry",
        .project = NoChange,
        .replies =

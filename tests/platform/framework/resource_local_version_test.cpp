@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <stdexcept>
@@ -80,11 +81,21 @@ TEST_P(ResourceLocalVersionTest, AnswersTheLocalListBeforeOneIsInUse) {
   if (row.mode == ResourceMode::Package) {
     return;
   }
-  // Asking took no list into use...
-  EXPECT_THAT(test_support::MessageOf<std::logic_error>(
-                  [&] { resources_.CheckResources(ResourceComponent::CheckResourcesCallback()); }),
-              HasSubstr("needs a version list"));
-  // ...and the check still reads the stored list alone.
+  // Asking took no list into use: the resource check takes the stored list
+  // alone, the shipped one never...
+  const auto check = [&] {
+    resources_.CheckResources(ResourceComponent::CheckResourcesCallback::Make(
+        [](int, int, int, std::int64_t, std::int64_t) {}));
+  };
+  if (row.stored >= 0) {
+    EXPECT_NO_THROW(check());
+    EXPECT_EQ(resources_.InternalResourceVersion(), row.stored);
+  } else {
+    EXPECT_THAT(test_support::MessageOf<std::logic_error>(check),
+                HasSubstr(row.stored == kNoList ? "needs a version list: none is stored in "
+                                                : "needs a version list: the stored one "));
+  }
+  // ...and the version check still reads the stored list alone.
   const auto decided = row.stored >= 0 ? ResourceComponent::CheckVersionListResult::Updated
                                        : ResourceComponent::CheckVersionListResult::NeedUpdate;
   EXPECT_EQ(resources_.CheckVersionList(row.answer), decided);
@@ -112,6 +123,38 @@ TEST(ResourceLocalVersionFollowsTest, TheAnswerFollowsTheStoredList) {
   EXPECT_EQ(resources.InternalResourceVersion(), 1);
   WriteList(stored, 2, false);
   EXPECT_EQ(resources.InternalResourceVersion(), 2);
+}
+
+// The resource check of a relaunch that skipped the version check compares
+// the installed packs with the stored list.
+TEST(ResourceCheckOfTheStoredListTest, CountsWhatTheStoredListHasAndNothingInstalled) {
+  test_support::FrameworkRoot root;
+  auto& resources = *root.Root().GetComponent<ResourceComponent>();
+  resources.SetResourceMode(ResourceMode::Updatable);
+  VersionList list;
+  list.internal_resource_version = 4;
+  list.resources.push_back({.name = "Media", .length = 300, .compressed_length = 200});
+  list.resources.push_back({.name = "Other", .variant = "elsewhere", .length = 50, .compressed_length = 40});
+  const base::Bytes bytes = framework::EncodeVersionList(list);
+  const fs::path stored = resources.ReadWritePath() / "Resources" / VersionList::kFileName;
+  fs::create_directories(stored.parent_path());
+  base::WriteFileAtomically(stored, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  int count = -1;
+  std::int64_t length = -1;
+  std::int64_t zip_length = -1;
+  resources.CheckResources(ResourceComponent::CheckResourcesCallback::Make(
+      [&](int /*moved*/, int /*removed*/, int update_count, std::int64_t total, std::int64_t zip_total) {
+        count = update_count;
+        length = total;
+        zip_length = zip_total;
+      }));
+  for (int frame = 0; frame < 3 && count < 0; ++frame) {
+    root.World().Step(0.016f);
+  }
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(length, 300);
+  EXPECT_EQ(zip_length, 200);
+  EXPECT_EQ(resources.InternalResourceVersion(), 4);
 }
 
 }  // namespace
