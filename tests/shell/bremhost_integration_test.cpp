@@ -100,6 +100,8 @@ TEST_F(BremhostTest, AnEntranceThatNamesNoProcedureStopsTheStart) {
       // Procedures that take what an earlier one hands on.
       {"ProcedureUpdateVersion", "ProcedureUpdateVersion needs the value \"VersionListLength\""},
       {"ProcedureUpdateResources", "ProcedureUpdateResources needs the values of ProcedureCheckResources"},
+      // Nothing before it runs the main script.
+      {"ProcedureLua", "ProcedureLua needs the main script that ProcedurePreload runs"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.entrance);
