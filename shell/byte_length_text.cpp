@@ -1,5 +1,8 @@
 #include "shell/byte_length_text.hpp"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/framework/text_format.hpp"
 
 namespace Brem {
@@ -25,6 +28,21 @@ float ProgressFraction(std::int64_t current, std::int64_t total) {
     return 1.0f;
   }
   return static_cast<float>(current) / static_cast<float>(total);
+}
+
+std::int32_t TruncatedSpeed(float bytesPerSecond) noexcept {
+  // 2^31 is exact in single precision; the largest int32 is not.
+  constexpr float kBeyondMax = 2147483648.0f;
+  if (std::isnan(bytesPerSecond)) {
+    return 0;
+  }
+  if (bytesPerSecond >= kBeyondMax) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  if (bytesPerSecond <= -kBeyondMax) {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  return static_cast<std::int32_t>(bytesPerSecond);
 }
 
 }  // namespace Brem

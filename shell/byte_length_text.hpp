@@ -17,4 +17,9 @@ std::string ByteLengthText(std::int64_t byteLength, ByteLengthUnits units);
 // quotient would be no number.
 float ProgressFraction(std::int64_t current, std::int64_t total);
 
+// A download speed in bytes per second, truncated to a 32-bit integer: speeds
+// beyond its range give its nearest end, no number gives 0, where the bare
+// cast is undefined.
+std::int32_t TruncatedSpeed(float bytesPerSecond) noexcept;
+
 }  // namespace Brem

@@ -183,7 +183,7 @@ void ProcedureUpdateResources::RefreshProgress() {
   }
   const float progress = Progress(current, mUpdateTotalZipLength);
   const framework::DownloadComponent* download = Game::Download.Get();
-  const auto speed = static_cast<std::int32_t>(download != nullptr ? download->CurrentSpeed() : 0.0f);
+  const std::int32_t speed = TruncatedSpeed(download != nullptr ? download->CurrentSpeed() : 0.0f);
   form->SetProgress(progress,
                     Localized("UpdateResource.Tips", mUpdateSuccessCount, mUpdateCount, GetByteLengthString(current),
                               GetByteLengthString(mUpdateTotalZipLength), progress, GetByteLengthString(speed)),

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "shell/byte_length_text.hpp"
 #include "shell/procedure_update_resource.hpp"
 #include "shell/procedure_update_resources.hpp"
 
@@ -44,6 +45,32 @@ TEST(ByteLengthTextTest, ProgressOfANothingToDownloadIsWholeNotNaN) {
   EXPECT_EQ(Brem::ProcedureUpdateResources::Progress(0, 0), 1.0f);
   EXPECT_EQ(Brem::ProcedureUpdateResources::Progress(5, 0), 1.0f);
   EXPECT_FLOAT_EQ(Brem::ProcedureUpdateResources::Progress(1, 4), 0.25f);
+}
+
+TEST(ByteLengthTextTest, TheDownloadSpeedIsTruncatedWithinThe32BitRange) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const struct {
+    float speed;
+    std::int32_t truncated;
+  } cases[] = {
+      {0.0f, 0},
+      {1536.9f, 1536},
+      {-3.7f, -3},
+      {2147483520.0f, 2147483520},  // the largest float below 2^31
+      {2147483648.0f, kMax},        // 2^31: the bare cast would be undefined
+      {1e20f, kMax},
+      {kInfinity, kMax},
+      {-2147483648.0f, kMin},
+      {-1e20f, kMin},
+      {-kInfinity, kMin},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.speed);
+    EXPECT_EQ(Brem::TruncatedSpeed(row.speed), row.truncated);
+  }
 }
 
 }  // namespace
