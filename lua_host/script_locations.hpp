@@ -17,8 +17,6 @@ struct ScriptLocations {
   // Editor resource mode: the work tree's Product folder, whose Lua folder
   // holds the loose scripts. None in package mode.
   std::optional<std::filesystem::path> work_tree;
-  // Package mode: the script bundle the boot decodes. None in editor mode.
-  std::optional<std::filesystem::path> bundle;
 };
 
 }  // namespace Brem

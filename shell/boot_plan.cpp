@@ -211,13 +211,8 @@ BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& opti
   plan.scripts.package_assets = plan.application.platform == engine::RuntimePlatform::Android;
   if (project.GetBool("base", "editorResourceMode", true)) {
     plan.scripts.work_tree = plan.project_folder / ScriptPaths::ProductPath;
-  } else {
-    const auto bundle = project.GetPath(kScripts, "bundle", "");
-    if (bundle.empty()) {
-      throw std::runtime_error("package mode needs \"scripts\": {\"bundle\": PATH} in the project file");
-    }
-    plan.scripts.bundle = Absolute(bundle);
   }
+  plan.entrance_procedure = project.GetString("procedure", "entrance", plan.entrance_procedure);
   plan.lua_environment = ReadScriptPermissions(project);
   plan.lua_cleanup_interval =
       static_cast<float>(project.GetNumber("lua", "unloadUnusedAssetsInterval", plan.lua_cleanup_interval));

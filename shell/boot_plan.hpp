@@ -25,8 +25,8 @@ namespace Brem {
 
 // The procedure a boot enters first.
 enum class EntranceProcedure {
-  ScriptBoot,  // runs the scripts' start-up sequence, then the main loop
-  None,        // no procedure: the caller drives the Lua component itself (tests)
+  Chain,  // the boot chain, entered at entrance_procedure
+  None,   // no procedure: the caller drives the Lua component itself (tests)
 };
 
 // Everything a boot needs, read once from the project file and the command
@@ -44,8 +44,8 @@ struct BootPlan {
   CryptSettings keys;
   // The folder standing in for the application package's assets.
   std::filesystem::path package_assets;
-  // Where the scripts come from: the work tree in editor mode, the bundle in
-  // package mode.
+  // Where the scripts come from: the work tree in editor mode; otherwise the
+  // bundle the boot chain loads from the resources.
   ScriptLocations scripts;
   // What the project allows its scripts (the `scripts` section).
   scripting::EnvironmentOptions lua_environment;
@@ -77,7 +77,9 @@ struct BootPlan {
   std::vector<framework::SoundGroupSettings> sound_groups;
   // The entity groups and the pooling of their instances (the `entity` section).
   framework::EntitySettings entity;
-  EntranceProcedure entrance = EntranceProcedure::ScriptBoot;
+  EntranceProcedure entrance = EntranceProcedure::Chain;
+  // The registered procedure the chain enters first (procedure.entrance).
+  std::string entrance_procedure = "ProcedureLaunch";
   // The process's quit and suspend signals reach the frame loop (a host; not
   // a test program).
   bool route_signals = true;
@@ -89,7 +91,7 @@ struct BootPlan {
 };
 
 // Reads the plan. Throws std::runtime_error for settings the host cannot run
-// with (a package-mode project without a bundle, bad keys, a member of the
+// with (bad keys, a member of the
 // wrong type or out of its range, naming the member).
 BootPlan PlanBoot(const framework::ProjectFile& project, const HostOptions& options);
 

@@ -1,6 +1,10 @@
 #include "shell/boot_root.hpp"
 
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <vector>
 
 #include "lua_host/effect_component.hpp"
 #include "lua_host/lua_component.hpp"
@@ -18,11 +22,21 @@
 #include "platform/framework/sound_component.hpp"
 #include "platform/framework/web_request_component.hpp"
 #include "sdk/sdk_helper.hpp"
+#include "shell/boot_chain_support.hpp"
+#include "shell/boot_defaults.hpp"
 #include "shell/boot_form_templates.hpp"
 #include "shell/game.hpp"
 #include "shell/game_data_component.hpp"
+#include "shell/procedure_check_resources.hpp"
+#include "shell/procedure_check_version.hpp"
+#include "shell/procedure_init_resources.hpp"
+#include "shell/procedure_launch.hpp"
 #include "shell/procedure_lua.hpp"
-#include "shell/procedure_script_boot.hpp"
+#include "shell/procedure_preload.hpp"
+#include "shell/procedure_splash.hpp"
+#include "shell/procedure_update_resource.hpp"
+#include "shell/procedure_update_resources.hpp"
+#include "shell/procedure_update_version.hpp"
 #include "shell/xml_localization_helper.hpp"
 #include "timer/timer_component.hpp"
 #include "tools/lit_json_helper.hpp"
@@ -41,16 +55,34 @@ T& Manager(const engine::GameObject& root) {
   return *manager;
 }
 
+// The boot chain's procedures, entered at the one the plan names.
 void AddProcedures(framework::ProcedureComponent& procedures, const BootPlan& plan) {
-  switch (plan.entrance) {
-    case EntranceProcedure::ScriptBoot:
-      procedures.AddProcedure<ProcedureScriptBoot>(plan.scripts.bundle);
-      procedures.AddProcedure<ProcedureLua>();
-      procedures.SetEntranceProcedure<ProcedureScriptBoot>();
-      break;
-    case EntranceProcedure::None:
-      break;
+  if (plan.entrance == EntranceProcedure::None) {
+    return;
   }
+  const std::vector<std::shared_ptr<framework::ProcedureBase>> chain{
+      std::make_shared<ProcedureLaunch>(),         std::make_shared<ProcedureSplash>(),
+      std::make_shared<ProcedureInitResources>(),  std::make_shared<ProcedureCheckVersion>(),
+      std::make_shared<ProcedureUpdateVersion>(),  std::make_shared<ProcedureCheckResources>(),
+      std::make_shared<ProcedureUpdateResources>(), std::make_shared<ProcedurePreload>(),
+      std::make_shared<ProcedureUpdateResource>(), std::make_shared<ProcedureLua>()};
+  const framework::ProcedureBase* entrance = nullptr;
+  std::string known;
+  for (const auto& procedure : chain) {
+    if (procedure->TypeName() == plan.entrance_procedure) {
+      entrance = procedure.get();
+    }
+    known += (known.empty() ? "" : ", ") + std::string(procedure->TypeName());
+  }
+  if (entrance == nullptr) {
+    throw std::runtime_error("project member procedure.entrance names no registered procedure: \"" +
+                             plan.entrance_procedure + "\" (registered: " + known + ")");
+  }
+  const std::type_index entrance_type = typeid(*entrance);
+  for (const auto& procedure : chain) {
+    procedures.AddProcedure(procedure);
+  }
+  procedures.SetEntranceProcedure(entrance_type);
 }
 
 }  // namespace
@@ -95,8 +127,11 @@ engine::GameObject& BuildBootRoot(engine::World& world, const BootPlan& plan) {
   lua.m_UnloadUnusedAssetsInterval = plan.lua_cleanup_interval;
   root.AddComponent<TimerComponent>();
   root.AddComponent<EffectComponent>();
-  root.AddComponent<GameDataComponent>(plan.project_folder, plan.build_info_asset, plan.default_dictionary_asset,
-                                       LoadBootFormTemplates(plan.project_folder, plan.boot_forms));
+  auto& game_data = root.AddComponent<GameDataComponent>(plan.project_folder, plan.build_info_asset,
+                                                         plan.default_dictionary_asset,
+                                                         LoadBootFormTemplates(plan.project_folder, plan.boot_forms));
+  game_data.SetHostDefaults(DefaultBuildInfo(plan.application), DefaultDictionaryXml());
+  ClearBootFailure();
   base.SetLocalizationHelper(std::make_shared<XmlLocalizationHelper>());
   root.AddComponent<Game>();
   // After Game: the registry is filled before the SDK initialises.

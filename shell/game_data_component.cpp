@@ -11,6 +11,10 @@
 namespace Brem {
 
 void GameDataComponent::InitGameData() {
+  if (mDataTextAsset.empty() && default_build_info_) {
+    mBuildInfo = std::make_shared<BuildInfo>(*default_build_info_);
+    return;
+  }
   const auto text = ReadTextAsset(project_folder_, mDataTextAsset);
   if (!text || text->empty()) {
     framework::Log::Info("Build info can not be found or empty.");
@@ -25,7 +29,9 @@ void GameDataComponent::InitGameData() {
 }
 
 void GameDataComponent::InitDefaultDictionary() {
-  const auto text = ReadTextAsset(project_folder_, mDefaultDictionaryTextAsset);
+  const auto text = mDefaultDictionaryTextAsset.empty() && !default_dictionary_.empty()
+                        ? std::optional<std::string>(default_dictionary_)
+                        : ReadTextAsset(project_folder_, mDefaultDictionaryTextAsset);
   if (!text || text->empty()) {
     framework::Log::Info("Default dictionary can not be found or empty.");
     return;

@@ -67,6 +67,12 @@ class GameDataComponent final : public framework::FrameworkComponent {
   // A flag kept for scripts.
   bool IsClientMode = false;
 
+  // What InitGameData and InitDefaultDictionary use when the project names no
+  // asset (the host's defaults); none by default.
+  void SetHostDefaults(BuildInfo build_info, std::string dictionary) {
+    default_build_info_ = std::move(build_info);
+    default_dictionary_ = std::move(dictionary);
+  }
   // Reads the build info, replacing what an earlier call read.
   void InitGameData();
   // Hands the default dictionary to Game.Localization's parser. Throws
@@ -111,6 +117,8 @@ class GameDataComponent final : public framework::FrameworkComponent {
   engine::Handle<UIFadeForm> fade_form_;
   engine::Handle<engine::Canvas> _canvas;
   std::filesystem::path project_folder_;
+  std::optional<BuildInfo> default_build_info_;
+  std::string default_dictionary_;
 };
 
 }  // namespace Brem

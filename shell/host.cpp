@@ -15,6 +15,7 @@
 #include "platform/framework/log.hpp"
 #include "platform/framework/procedure_component.hpp"
 #include "platform/framework/project_file.hpp"
+#include "shell/boot_chain_support.hpp"
 #include "shell/boot_plan.hpp"
 #include "shell/boot_root.hpp"
 #include "shell/boot_settings.hpp"
@@ -85,6 +86,10 @@ HostOutcome RunFrames(engine::World& world, const engine::GameObject& root, cons
   if (mirror.Failed() && outcome.status == 0) {
     outcome.status = 1;
     outcome.reason = "a dialog of the boot chain had no answer";
+  }
+  if (!BootFailure().empty() && outcome.status == 0) {
+    outcome.status = 1;
+    outcome.reason = BootFailure();
   }
   if (snapshot_hook) {
     world.RemoveHook(*snapshot_hook);

@@ -16,7 +16,16 @@
 #include "shell/game.hpp"
 #include "shell/game_data_component.hpp"
 #include "shell/procedure_base.hpp"
+#include "shell/procedure_check_resources.hpp"
+#include "shell/procedure_check_version.hpp"
+#include "shell/procedure_init_resources.hpp"
+#include "shell/procedure_launch.hpp"
 #include "shell/procedure_lua.hpp"
+#include "shell/procedure_preload.hpp"
+#include "shell/procedure_splash.hpp"
+#include "shell/procedure_update_resource.hpp"
+#include "shell/procedure_update_resources.hpp"
+#include "shell/procedure_update_version.hpp"
 #include "shell/version_data.hpp"
 #include "timer/lua_exports.hpp"
 #include "timer/timer_component.hpp"
@@ -36,6 +45,66 @@ auto Entry(engine::Handle<T>& entry) {
 template <class T>
 scripting::LuaValue FleetValue(const std::optional<T>& value) {
   return value ? scripting::LuaValue(*value) : scripting::LuaValue();
+}
+
+// The boot chain's procedures: their fields read-only, as the chain owns them.
+void RegisterBootChainExports() {
+  scripting::Class<ProcedureLaunch>("Brem.ProcedureLaunch")
+      .Base<ProcedureBase>()
+      .Static("GetVariantByLanguage", &ProcedureLaunch::GetVariantByLanguage);
+  scripting::Class<ProcedureSplash>("Brem.ProcedureSplash").Base<ProcedureBase>();
+  scripting::Class<ProcedureInitResources>("Brem.ProcedureInitResources")
+      .Base<ProcedureBase>()
+      .Property("mInitResourcesComplete", [](const ProcedureInitResources& self) { return self.mInitResourcesComplete; });
+  scripting::Class<ProcedureCheckVersion>("Brem.ProcedureCheckVersion")
+      .Base<ProcedureBase>()
+      .Static("GetPlatformPath", &ProcedureCheckVersion::GetPlatformPath)
+      .Property("mCheckVersionComplete", [](const ProcedureCheckVersion& self) { return self.mCheckVersionComplete; })
+      .Property("mNeedUpdateVersion", [](const ProcedureCheckVersion& self) { return self.mNeedUpdateVersion; })
+      .Property("mRetry", [](const ProcedureCheckVersion& self) { return self.mRetry; })
+      .Property("mRemoteVersionData", [](const ProcedureCheckVersion& self) { return self.mRemoteVersionData; })
+      .Property("mResourceVersion", [](const ProcedureCheckVersion& self) { return self.mResourceVersion; });
+  scripting::Class<ProcedureUpdateVersion>("Brem.ProcedureUpdateVersion")
+      .Base<ProcedureBase>()
+      .Property("mUpdateVersionComplete", [](const ProcedureUpdateVersion& self) { return self.mUpdateVersionComplete; })
+      .Property("mReCheckVersion", [](const ProcedureUpdateVersion& self) { return self.mReCheckVersion; });
+  scripting::Class<ProcedureCheckResources>("Brem.ProcedureCheckResources")
+      .Base<ProcedureBase>()
+      .Property("mCheckResourcesComplete",
+                [](const ProcedureCheckResources& self) { return self.mCheckResourcesComplete; })
+      .Property("mNeedUpdateResources", [](const ProcedureCheckResources& self) { return self.mNeedUpdateResources; })
+      .Property("mUpdateResourceCount", [](const ProcedureCheckResources& self) { return self.mUpdateResourceCount; })
+      .Property("mUpdateResourceTotalZipLength",
+                [](const ProcedureCheckResources& self) { return self.mUpdateResourceTotalZipLength; });
+  using UpdateLengthData = ProcedureUpdateResources::UpdateLengthData;
+  scripting::Class<UpdateLengthData>("Brem.UpdateLengthData")
+      .Property("Name", [](const UpdateLengthData& self) { return self.Name; })
+      .Property("Length", [](const UpdateLengthData& self) { return self.Length; });
+  scripting::Class<ProcedureUpdateResources>("Brem.ProcedureUpdateResources")
+      .Base<ProcedureBase>()
+      .Static("GetByteLengthString", &ProcedureUpdateResources::GetByteLengthString)
+      .Property("mNeedRetry", [](const ProcedureUpdateResources& self) { return self.mNeedRetry; })
+      .Property("mUpdateResourcesComplete",
+                [](const ProcedureUpdateResources& self) { return self.mUpdateResourcesComplete; })
+      .Property("mUpdateCount", [](const ProcedureUpdateResources& self) { return self.mUpdateCount; })
+      .Property("mUpdateTotalZipLength", [](const ProcedureUpdateResources& self) { return self.mUpdateTotalZipLength; })
+      .Property("mUpdateSuccessCount", [](const ProcedureUpdateResources& self) { return self.mUpdateSuccessCount; })
+      .Property("mUpdateLengthData", [](const ProcedureUpdateResources& self) { return self.mUpdateLengthData; })
+      .Property("mLoadingUI", [](const ProcedureUpdateResources& self) { return self.mLoadingUI; })
+      .Method("StartUpdateResources", &ProcedureUpdateResources::StartUpdateResources);
+  scripting::Class<ProcedurePreload>("Brem.ProcedurePreload").Base<ProcedureBase>();
+  scripting::Class<ProcedureUpdateResource>("Brem.ProcedureUpdateResource")
+      .Base<ProcedureBase>()
+      .Static("GetByteLengthString", &ProcedureUpdateResource::GetByteLengthString)
+      .Property("mNeedRetry", [](const ProcedureUpdateResource& self) { return self.mNeedRetry; })
+      .Property("mUpdateResourcesComplete",
+                [](const ProcedureUpdateResource& self) { return self.mUpdateResourcesComplete; })
+      .Property("mUpdateCount", [](const ProcedureUpdateResource& self) { return self.mUpdateCount; })
+      .Property("mUpdateTotalZipLength", [](const ProcedureUpdateResource& self) { return self.mUpdateTotalZipLength; })
+      .Property("mUpdateSuccessCount", [](const ProcedureUpdateResource& self) { return self.mUpdateSuccessCount; })
+      .Property("mUpdateLengthData", [](const ProcedureUpdateResource& self) { return self.mUpdateLengthData; })
+      .Property("mLoadingUI", [](const ProcedureUpdateResource& self) { return self.mLoadingUI; })
+      .Method("StartUpdateResources", &ProcedureUpdateResource::StartUpdateResources);
 }
 
 void RegisterShellExports() {
@@ -125,6 +194,7 @@ void RegisterShellExports() {
       .Base<ProcedureBase>()
       .Method("ChangeLuaState", &ProcedureLua::ChangeLuaState)
       .Property("isEntered", [](ProcedureLua& self) { return self.isEntered; });
+  RegisterBootChainExports();
 }
 
 }  // namespace

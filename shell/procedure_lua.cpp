@@ -4,6 +4,7 @@
 
 #include "lua_host/lua_component.hpp"
 #include "platform/framework/game_entry.hpp"
+#include "shell/boot_chain_support.hpp"
 
 namespace Brem {
 
@@ -24,6 +25,13 @@ void ProcedureLua::LookUpGlobals() {
 }
 
 void ProcedureLua::OnEnter(framework::Fsm& owner) {
+  const auto* lua = framework::GameEntry::GetComponent<LuaComponent>();
+  if (lua == nullptr || lua->IsInitialize()) {
+    // Only ProcedurePreload leads here (procedure.entrance may not): nothing
+    // else loads and runs the main script.
+    StopStartup("ProcedureLua needs the main script that ProcedurePreload runs");
+    return;
+  }
   if (!luaOnEnter.IsFunction()) {
     LookUpGlobals();
     if (!luaOnEnter.IsFunction()) {

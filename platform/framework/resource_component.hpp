@@ -64,8 +64,10 @@ class ResourceComponent final : public FrameworkComponent {
   // Throws std::runtime_error for a URI that is not https (or allowed http).
   void SetUpdatePrefixUri(std::string uri);
   int UpdateRetryCount() const noexcept { return settings_.update_retry_count; }
-  // Of the version list in use; 0 before one is read.
-  int InternalResourceVersion() const noexcept { return latest_ ? latest_->internal_resource_version : 0; }
+  // Of the version list in use; before one is, of the local list: the stored
+  // one, else the shipped one (package mode: the shipped one). 0 for none or
+  // one that cannot be read.
+  int InternalResourceVersion() const noexcept;
   // Package mode: the packs and list of the read-only folder; may run again.
   void InitResources(InitResourcesCallback done);
   // NeedUpdate when no list is stored, it cannot be read, or its internal
@@ -74,6 +76,8 @@ class ResourceComponent final : public FrameworkComponent {
   // With all four -1, the stored list is read again instead.
   void UpdateVersionList(int length, int hash_code, int zip_length, int zip_hash_code,
                          VersionListSuccessCallback success, VersionListFailureCallback failure);
+  // Before a list is in use it takes the stored one; throws std::logic_error
+  // when none is stored or it cannot be read.
   void CheckResources(CheckResourcesCallback done);
   // The resources the check found, of GROUP ("" is all).
   void UpdateResources(const std::string& group, UpdateResourcesCallback done);

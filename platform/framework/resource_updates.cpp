@@ -293,6 +293,27 @@ void ResourceComponent::InitResources(InitResourcesCallback done) {
   state.due.push_back({state.run, [done] { done(); }});
 }
 
+// A relaunch asks before its check has read a list. The local list is read
+// each time, never taken into use, so the check and updates decide as before.
+int ResourceComponent::InternalResourceVersion() const noexcept {
+  if (latest_) {
+    return latest_->internal_resource_version;
+  }
+  try {
+    if (mode_ != ResourceMode::Package) {
+      if (const auto stored = base::ReadFileIfPresent(ReadWritePath() / kFolder / VersionList::kFileName)) {
+        return DecodeVersionList(*stored).internal_resource_version;
+      }
+    }
+    if (const auto shipped = base::ReadFileIfPresent(ReadOnlyPath() / VersionList::kFileName)) {
+      return DecodeVersionList(InflateResourceWithin(*shipped, kMaxResourceLength)).internal_resource_version;
+    }
+  } catch (const std::exception&) {
+    // The check downloads such a list again; until then there is no version.
+  }
+  return 0;
+}
+
 ResourceComponent::CheckVersionListResult ResourceComponent::CheckVersionList(int latest) {
   Require("CheckVersionList");
   const fs::path path = ReadWritePath() / kFolder / VersionList::kFileName;
@@ -607,10 +628,27 @@ void ResourceComponent::RefreshAssetSource() {
 
 void ResourceComponent::CheckResources(CheckResourcesCallback done) {
   Require("CheckResources");
-  if (!latest_) {
-    throw std::logic_error("CheckResources needs a version list: check or update it first");
-  }
   Updates& state = State();
+  if (!latest_) {
+    // An entrance that checks the resources itself starts from the stored list.
+    const fs::path path = ReadWritePath() / kFolder / VersionList::kFileName;
+    std::optional<base::Bytes> stored;
+    try {
+      stored = base::ReadFileIfPresent(path);
+      if (stored) {
+        latest_ = std::make_shared<VersionList>(DecodeVersionList(*stored));
+      }
+    } catch (const std::exception& error) {
+      throw std::logic_error("CheckResources needs a version list: the stored one " + path.string() +
+                             " cannot be read (" + error.what() + "); check or update it first");
+    }
+    if (!stored) {
+      throw std::logic_error("CheckResources needs a version list: none is stored in " +
+                             path.parent_path().string() + "; check or update it first");
+    }
+    state.latest_hash = ResourceHashCode(*stored);
+    state.checked = false;
+  }
   state.installed = ReadInstalled();
   int moved = 0;
   int removed = 0;

@@ -182,6 +182,10 @@ void SettingStore::Save() const {
     // Text that is not UTF-8 cannot be written as JSON.
     throw SettingError(Format("settings cannot be saved to '{0}': {1}", file_.string(), error.what()));
   }
+  // A first launch saves before anything else made the persistent folder.
+  if (file_.has_parent_path()) {
+    std::filesystem::create_directories(file_.parent_path());
+  }
   base::WriteFileAtomically(file_, text);
 }
 

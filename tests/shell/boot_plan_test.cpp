@@ -42,22 +42,22 @@ TEST(BootPlanTest, EveryPathIsAbsoluteAndResolvedInTheProjectFolder) {
   EXPECT_TRUE(plan.EditorMode());
   EXPECT_EQ(plan.scripts.persistent, game / "Persistent");
   EXPECT_EQ(plan.scripts.work_tree, game / "Product");
-  EXPECT_FALSE(plan.scripts.bundle.has_value());
+  EXPECT_EQ(plan.entrance_procedure, "ProcedureLaunch");
   EXPECT_FALSE(plan.scripts.package_assets);
   EXPECT_EQ(plan.lua_cleanup_interval, 60.0f);
 }
 
-TEST(BootPlanTest, PackageModeTakesTheBundleAndTheCommandLineTheDeviceId) {
+TEST(BootPlanTest, PackageModeTakesTheEntranceAndTheCommandLineTheDeviceId) {
   TempFolder folder;
   Brem::HostOptions options;
   options.device_id = "bot-7";
   const auto plan = PlanOf(folder,
-                           R"({"base": {"editorResourceMode": false}, "scripts": {"bundle": "out/scripts.dat"},
+                           R"({"base": {"editorResourceMode": false}, "procedure": {"entrance": "ProcedureUpdateResource"},
                                "application": {"platform": "Android"}, "device": {"id": "from-file"},
                                "lua": {"unloadUnusedAssetsInterval": -1}, "network": {"maxPacketLength": 4096}})",
                            options);
   EXPECT_FALSE(plan.EditorMode());
-  EXPECT_EQ(plan.scripts.bundle, folder / "game/out/scripts.dat");
+  EXPECT_EQ(plan.entrance_procedure, "ProcedureUpdateResource");
   EXPECT_FALSE(plan.scripts.work_tree.has_value());
   EXPECT_TRUE(plan.scripts.package_assets);
   EXPECT_EQ(plan.application.device_id, "bot-7");
@@ -114,8 +114,8 @@ TEST(BootPlanTest, WssVerificationIsOnUnlessTheProjectTurnsItOff) {
 TEST(BootPlanTest, ProjectsTheHostCannotRunAreRefused) {
   TempFolder folder;
   EXPECT_THAT(test_support::MessageOf<std::runtime_error>(
-                  [&] { PlanOf(folder, R"({"base": {"editorResourceMode": false}})"); }),
-              testing::HasSubstr("package mode needs \"scripts\""));
+                  [&] { PlanOf(folder, R"({"procedure": {"entrance": 5}})"); }),
+              testing::HasSubstr("procedure.entrance"));
   EXPECT_THROW(PlanOf(folder, R"({"crypt": {"globalKey": "short"}})"), std::exception);
   EXPECT_THROW(PlanOf(folder, R"({"lua": {"unloadUnusedAssetsInterval": "often"}})"), std::runtime_error);
   EXPECT_THROW(PlanOf(folder, R"({"application": {"platform": "Amiga"}})"), std::invalid_argument);

@@ -13,8 +13,10 @@ namespace {
 
 using test_support::BootFixture;
 
+// Frames count from the main script's, which is frame 1.
 constexpr const char* kTracingMain = R"(
-local function say(text) print("say " .. text .. "@" .. Engine.Time.frameCount) end
+local first = Engine.Time.frameCount - 1
+local function say(text) print("say " .. text .. "@" .. (Engine.Time.frameCount - first)) end
 local loads = 0
 function ClientLoad(component) loads = loads + 1; say("load" .. loads); return loads >= 3 end
 function ClientInit() say("init") end
@@ -27,16 +29,17 @@ function OnApplicationQuit() say("quit") end
 
 TEST(BootSequenceTest, FramesFromTheMainScriptToTheMainLoop) {
   BootFixture boot(kTracingMain);
-  boot.Step(5);
-  // The machine enters its entrance at the end of frame 1; the start-up
-  // routine resumes after the updates, so the procedure that polls it moves on
-  // one frame after ClientInit.
+  ASSERT_TRUE(boot.StepToMainScript());
+  boot.Step(4);
+  // The start-up routine resumes after the updates, so the procedure that
+  // polls it moves on one frame after ClientInit.
   EXPECT_EQ(boot.Printed(), "load1@1 load2@2 load3@3 init@3 enter@4 update@5");
 }
 
 TEST(BootSequenceTest, QuitRunsLeaveDestroyAndQuitInOrderAtTheFrameEnd) {
   BootFixture boot(kTracingMain);
-  boot.Step(5);
+  ASSERT_TRUE(boot.StepToMainScript());
+  boot.Step(4);
   boot.Eval<bool>("Brem.Game.Quit() return true");
   // The request is carried out at the end of the next frame, which still runs
   // its update.
@@ -50,6 +53,7 @@ TEST(BootSequenceTest, GameRegistryIsFilledBeforeTheEntranceAndReadOnlyForScript
   BootFixture boot("");
   boot.Step();
   EXPECT_EQ(Brem::Game::Lua.Get(), &boot.Lua());
+  ASSERT_TRUE(boot.StepToMainScript());
   EXPECT_NE(Brem::Game::Procedure.Get(), nullptr);
   EXPECT_TRUE(
       boot.Eval<bool>("return Brem.Game.Lua == Brem.Game.Lua and Brem.Game.Lua.IsInitialize == false"));
@@ -75,7 +79,8 @@ TEST(ProcedureLuaTest, WithoutClientEnterUpdatesAreForwardedAndLookupsRepeat) {
     updates = 0
     function ClientUpdate() updates = updates + 1 end
   )");
-  boot.Step(4);  // ProcedureLua entered in frame 2 (no ClientLoad), updated in 3 and 4
+  ASSERT_TRUE(boot.StepToMainScript());
+  boot.Step(3);  // ProcedureLua entered in the next frame (no ClientLoad), updated in the two after
   EXPECT_EQ(boot.Eval<int>("return updates"), 2);
   boot.Eval<bool>(R"(
     entered = 0
@@ -92,7 +97,8 @@ TEST(ProcedureLuaTest, WithClientEnterTheFirstLookupServesLaterEntries) {
     function ClientEnter() log[#log + 1] = "enter1" end
     function ClientLeave(owner, shutdown) log[#log + 1] = "leave1:" .. tostring(shutdown) end
   )");
-  boot.Step(3);
+  ASSERT_TRUE(boot.StepToMainScript());
+  boot.Step(2);
   boot.Eval<bool>(R"(
     function ClientEnter() log[#log + 1] = "enter2" end
     function ClientLeave() log[#log + 1] = "leave2" end

@@ -84,7 +84,8 @@ end
   EXPECT_EQ(outcome.status, 0) << outcome.output;
   const std::string& out = outcome.output;
   for (const char* line :
-       {" %  Loading things  |  v1.2\n", "dialog: First\n  about First\n  [1] Yes [2] No\n",
+       // The host's default dictionary gives the tips.
+       {" %  Loading things  |  Tip: ", "  |  v1.2\n", "dialog: First\n  about First\n  [1] Yes [2] No\n",
         "answer: [2] No\n", "cancelled First", "dialog: Second\n  about Second\n  [1] Yes\n",
         "bremhost: the dialog \"Second\" has no button 3; taking the next answer", "answer: [1] Yes\n",
         "confirmed Second", "dialog: Third\n",

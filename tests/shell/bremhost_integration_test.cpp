@@ -61,19 +61,57 @@ TEST_F(BremhostTest, WritesTheUISnapshotAfterTheLastFrameAndFailsWhenItCannot) {
   EXPECT_NE(refused.output.find("cannot write the snapshot"), std::string::npos) << refused.output;
 }
 
-TEST_F(BremhostTest, RunsAPackageModeProjectFromASealedBundle) {
+TEST_F(BremhostTest, RunsAPackageModeProjectFromASealedBundleInTheShippedPacks) {
   Write("scripts/game_lua/brem_lua/main.lua",
         "local m = require('game_lua/brem_lua/helper')\n"
         "function ClientInit() print('package says ' .. m.word) Brem.Game.Quit() end\n");
   Write("scripts/game_lua/brem_lua/helper.lua", "return { word = 'hello' }\n");
-  Write("game/project.json",
-        R"({"base": {"editorResourceMode": false}, "scripts": {"bundle": "scripts.dat"}})");
+  Write("texts/Text/readme.txt", "not a script");
+  Write("game/project.json", R"({"base": {"editorResourceMode": false}})");
+  fs::create_directories(folder_ / "assets/Lua/game_lua/brem_lua");
   const Outcome pack = RunProgram("brempack bundle " + (folder_ / "scripts").string() + " -o " +
-                                  (folder_ / "game/scripts.dat").string() + " --seal");
+                                  (folder_ / "assets/Lua/game_lua/brem_lua/main.lua").string() + " --seal");
   ASSERT_EQ(pack.status, 0) << pack.output;
+  const auto resources = [this](const std::string& assets) {
+    return "brempack resources " + (folder_ / assets).string() + " -o " +
+           (folder_ / "game/StreamingAssets").string() + " --version 1";
+  };
+  // Packs without the bundle: the user is offered a retry.
+  ASSERT_EQ(RunProgram(resources("texts")).status, 0);
+  const Outcome missing = RunProgram("bremhost " + (folder_ / "game").string() + " --step 0.02 --frames 100");
+  EXPECT_EQ(missing.status, 1) << missing.output;
+  EXPECT_NE(missing.output.find("Lua Asset load failed:"), std::string::npos) << missing.output;
+  EXPECT_NE(missing.output.find("cannot go on without an answer"), std::string::npos) << missing.output;
+
+  const Outcome packed = RunProgram(resources("assets"));
+  ASSERT_EQ(packed.status, 0) << packed.output;
   const Outcome outcome = RunProgram("bremhost " + (folder_ / "game").string() + " --step 0.02 --frames 100");
   EXPECT_EQ(outcome.status, 0) << outcome.output;
-  EXPECT_NE(outcome.output.find("package says hello"), std::string::npos) << outcome.output;
+  for (const char* line : {"Package resource mode detected.", "Init resources complete.", "package says hello"}) {
+    EXPECT_NE(outcome.output.find(line), std::string::npos) << line << "\n" << outcome.output;
+  }
+}
+
+TEST_F(BremhostTest, AnEntranceThatNamesNoProcedureStopsTheStart) {
+  Write("Product/Lua/game_lua/brem_lua/main.lua", "function ClientInit() end\n");
+  const struct {
+    const char* entrance;
+    const char* error;
+  } cases[] = {
+      {"ProcedureNowhere", "procedure.entrance names no registered procedure: \"ProcedureNowhere\""},
+      // Procedures that take what an earlier one hands on.
+      {"ProcedureUpdateVersion", "ProcedureUpdateVersion needs the value \"VersionListLength\""},
+      {"ProcedureUpdateResources", "ProcedureUpdateResources needs the values of ProcedureCheckResources"},
+      // Nothing before it runs the main script.
+      {"ProcedureLua", "ProcedureLua needs the main script that ProcedurePreload runs"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.entrance);
+    Write("project.json", std::string(R"({"procedure": {"entrance": ")") + row.entrance + "\"}}");
+    const Outcome outcome = RunProgram("bremhost " + folder_.string() + " --step 0.02 --frames 5");
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    EXPECT_NE(outcome.output.find(row.error), std::string::npos) << outcome.output;
+  }
 }
 
 TEST_F(BremhostTest, AScriptErrorIsReportedWithChunkLineAndTracebackAndFails) {

@@ -30,7 +30,7 @@ TEST(ProgramExportsTest, TimersAndEventsFromScriptsEndWithTheEnvironment) {
     function ClientUpdate() Brem.LuaCallStatic.FireEvent(1, nil, {}) Brem.Game.Quit() end
     function Later() return 1 end
   )lua");
-  boot.Step();
+  ASSERT_TRUE(boot.StepToMainScript());
   // References native code keeps past the environment's end.
   const scripting::LuaValue later = boot.Env().GetGlobal("Later");
   const auto callback = later.As<engine::Callback<int()>>();

@@ -7,8 +7,10 @@
 
 namespace brem_test {
 
-Outcome RunProgram(const std::string& arguments) {
-  const std::string command = "app/" + arguments + " 2>&1";
+Outcome RunProgram(const std::string& arguments) { return RunCommand("app/" + arguments); }
+
+Outcome RunCommand(const std::string& shell_command) {
+  const std::string command = shell_command + " 2>&1";
   Outcome outcome;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) {

@@ -12,5 +12,7 @@ struct Outcome {
 // Runs a program of this build, "bremhost ..." or "brempack ...", through the
 // shell. Tests run in the build folder; the programs are in app/.
 Outcome RunProgram(const std::string& arguments);
+// Runs COMMAND through the shell as it stands.
+Outcome RunCommand(const std::string& command);
 
 }  // namespace brem_test

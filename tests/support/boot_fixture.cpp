@@ -2,9 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/framework/game_entry.hpp"
+#include "platform/framework/procedure_component.hpp"
 #include "platform/framework/project_file.hpp"
 #include "shell/boot_root.hpp"
 #include "shell/host_options.hpp"
+#include "shell/procedure_lua.hpp"
+#include "shell/procedure_preload.hpp"
 
 namespace test_support {
 
@@ -13,9 +17,6 @@ namespace {
 std::string ProjectText(const BootFixture::Setup& setup) {
   auto project = nlohmann::ordered_json::parse(R"({"format": 1, "name": "test", "device": {"id": "test-device"}})");
   project["base"]["editorResourceMode"] = setup.editor_mode;
-  if (!setup.editor_mode) {
-    project["scripts"]["bundle"] = "scripts.dat";
-  }
   project.merge_patch(nlohmann::ordered_json::parse(setup.project));
   return project.dump(2);
 }
@@ -59,6 +60,21 @@ bool BootFixture::Step(int frames, float delta) const {
     running = world_->Step(delta);
   }
   return running;
+}
+
+bool BootFixture::StepToMainScript() const {
+  const auto* procedures = framework::GameEntry::GetComponent<framework::ProcedureComponent>();
+  for (int frame = 0; frame < 100; ++frame) {
+    if (!Step()) {
+      return false;
+    }
+    const auto* current = procedures != nullptr ? procedures->CurrentProcedure() : nullptr;
+    if (dynamic_cast<const Brem::ProcedurePreload*>(current) != nullptr ||
+        dynamic_cast<const Brem::ProcedureLua*>(current) != nullptr) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string BootFixture::Printed() const {

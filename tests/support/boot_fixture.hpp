@@ -24,9 +24,9 @@ class BootFixture {
   struct Setup {
     // The main script "game_lua/brem_lua/main" of the work tree; none writes no file.
     std::optional<std::string> main;
-    // False: package mode, scripts from the bundle "scripts.dat".
+    // False: package mode, scripts from the bundle in the shipped packs.
     bool editor_mode = true;
-    Brem::EntranceProcedure entrance = Brem::EntranceProcedure::ScriptBoot;
+    Brem::EntranceProcedure entrance = Brem::EntranceProcedure::Chain;
     // JSON members merged over the fixture's project file ("application",
     // "android", ...).
     std::string project = "{}";
@@ -57,6 +57,9 @@ class BootFixture {
   scripting::LuaEnvironment& Env() const { return *lua_->Env(); }
   // Steps frames of DELTA seconds; false once the world has quit.
   bool Step(int frames = 1, float delta = 0.016f) const;
+  // Steps through the boot chain up to the frame that runs the main script
+  // (ProcedurePreload's entry); false when no such frame came.
+  bool StepToMainScript() const;
   // Runs Lua source and returns its first result read as T.
   template <class T>
   T Eval(std::string_view code) const {

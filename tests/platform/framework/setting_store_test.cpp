@@ -85,6 +85,17 @@ TEST_F(SettingStoreTest, ValuesSurviveSaveAndLoad) {
   EXPECT_TRUE(SetAside(folder.Path()).empty());
 }
 
+// A first launch saves before anything made the persistent folder.
+TEST_F(SettingStoreTest, SaveMakesTheFoldersOfItsFile) {
+  const auto nested = folder.Path() / "Persistent/inner/settings.json";
+  SettingStore store(nested);
+  store.SetInt("Count", 1);
+  store.Save();
+  SettingStore reloaded(nested);
+  reloaded.Load();
+  EXPECT_EQ(reloaded.GetInt("Count"), 1);
+}
+
 TEST_F(SettingStoreTest, TypedReads) {
   SettingStore store(file);
   EXPECT_EQ(store.GetFloat("Brem.Setting.SoundVolume", 1.0f), 1.0f) << "fallback for a missing key";

@@ -82,6 +82,10 @@ class Handler(BaseHTTPRequestHandler):
         return self.rfile.read(length) if length else b""
 
     def do_POST(self):
+        # /tree answers a POST (the version check's form) like a GET; the
+        # body is read first so the kept-alive connection stays in step.
+        if self.path.startswith("/tree/"):
+            self.body()
         self.do_GET()
 
     def do_GET(self):
