@@ -18,6 +18,7 @@
 #include "shell/boot_plan.hpp"
 #include "shell/boot_root.hpp"
 #include "shell/boot_settings.hpp"
+#include "shell/host_audio.hpp"
 #include "shell/procedure_lua.hpp"
 #include "shell/terminal_mirror.hpp"
 
@@ -129,6 +130,14 @@ HostOutcome Run(const HostOptions& options, const std::filesystem::path& default
 
   engine::World world(engine::WorldOptions{options.step ? engine::ClockMode::Fed : engine::ClockMode::Real});
   const engine::GameObject& root = BuildBootRoot(world, plan);
+  if (options.audio) {
+    try {
+      PlaySoundsAloud();
+    } catch (const std::exception& error) {
+      framework::Log::Error(std::string("bremhost: --audio: ") + error.what());
+      return HostOutcome{2, std::string("--audio: ") + error.what(), 0};
+    }
+  }
   return RunFrames(world, root, options);
 }
 

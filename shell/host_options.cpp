@@ -46,6 +46,7 @@ const char* HostOptions::Usage() {
          "                     BREM_FLEET_ID, else \"brem\")\n"
          "  --persistent DIR   the persistent folder (an instance's is DIR/instance-K)\n"
          "  --summary FILE     write a JSON summary of the run to FILE when it stops\n"
+         "  --audio            play the sounds on the audio device (SDL2_mixer)\n"
          "  --help             show this text\n";
 }
 
@@ -61,6 +62,8 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
     };
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--audio") {
+      options.audio = true;
     } else if (arg == "--frames") {
       options.frames = PositiveInteger(arg, value());
     } else if (arg == "--seconds") {

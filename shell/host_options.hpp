@@ -31,6 +31,7 @@ struct HostOptions {
   std::optional<std::string> fleet_id;
   std::optional<std::filesystem::path> persistent;
   std::optional<std::filesystem::path> summary;
+  bool audio = false;  // play the sound manager's clips on the audio device
   bool help = false;
 
   // Throws std::invalid_argument with a message fit for the terminal.
