@@ -14,7 +14,7 @@ void PlaySoundsAloud() {
   if (sound == nullptr) {
     throw std::runtime_error("there is no sound manager to play");
   }
-  sound->SetOutput(std::make_shared<window::AudioOutput>(window::ResourceManagerAssets()));
+  sound->SetOutput(std::make_shared<window::AudioOutput>());
 }
 
 }  // namespace Brem

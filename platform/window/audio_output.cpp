@@ -12,9 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/framework/game_entry.hpp"
 #include "platform/framework/log.hpp"
-#include "platform/framework/resource_component.hpp"
 
 namespace window {
 
@@ -56,7 +54,7 @@ struct AudioOutput::State {
     Chunk tail;
   };
 
-  explicit State(ReadAsset reader) : read(std::move(reader)) {
+  explicit State(AssetReader reader) : read(std::move(reader)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       throw std::runtime_error("cannot start SDL's audio: " + SdlError());
     }
@@ -187,12 +185,12 @@ struct AudioOutput::State {
     }
   }
 
-  ReadAsset read;
+  AssetReader read;
   std::map<const engine::AudioClip*, Decoded> decoded;
   std::vector<Voice> voices;
 };
 
-AudioOutput::AudioOutput(ReadAsset read) : state_(std::make_unique<State>(std::move(read))) {}
+AudioOutput::AudioOutput(AssetReader read) : state_(std::make_unique<State>(std::move(read))) {}
 
 AudioOutput::~AudioOutput() = default;
 
@@ -219,16 +217,6 @@ void AudioOutput::Hear(std::span<const framework::HeardSound> sounds) {
     state.Start(*sound);
   }
   state.ForgetGoneClips();
-}
-
-AudioOutput::ReadAsset ResourceManagerAssets() {
-  return [](std::string_view asset_name) -> framework::AssetBytes {
-    const auto* resources = framework::GameEntry::GetComponent<framework::ResourceComponent>();
-    if (resources == nullptr || !resources->GetAssetSource()) {
-      return {framework::LoadResourceStatus::NotReady, "the resources are not ready", {}};
-    }
-    return resources->GetAssetSource()->Read(asset_name);
-  };
 }
 
 }  // namespace window

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <span>
-#include <string_view>
 
-#include "platform/framework/asset_source.hpp"
 #include "platform/framework/sound_output.hpp"
+#include "platform/window/asset_reader.hpp"
 
 namespace window {
 
@@ -20,11 +18,9 @@ namespace window {
 // Main thread only, as the sound manager is; SDL mixes on its audio thread.
 class AudioOutput final : public framework::SoundOutput {
  public:
-  using ReadAsset = std::function<framework::AssetBytes(std::string_view asset_name)>;
-
   // The device plays 48 kHz 16-bit stereo. Throws std::runtime_error with
   // SDL's message when the audio device cannot be opened.
-  explicit AudioOutput(ReadAsset read);
+  explicit AudioOutput(AssetReader read = ResourceManagerReader());
   ~AudioOutput() override;
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
@@ -38,8 +34,5 @@ class AudioOutput final : public framework::SoundOutput {
   struct State;
   std::unique_ptr<State> state_;
 };
-
-// Reads clips through the resource manager's current asset source.
-AudioOutput::ReadAsset ResourceManagerAssets();
 
 }  // namespace window
