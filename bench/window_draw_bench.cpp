@@ -5,6 +5,8 @@
 // this program starts on a free display and stops; when Xvfb cannot start, on
 // SDL's offscreen video driver (the line says which). Prints both, the
 // drawing alone and the ratio; the goal is under 4 ms a frame for drawing.
+// It also prints the frame drawn off-screen into memory by the same renderer,
+// which tells the painting apart from showing the picture.
 //
 //   window_draw_bench [FRAMES]   (default 300)
 
@@ -32,6 +34,7 @@
 #include "platform/exports/engine_and_framework.hpp"
 #include "platform/framework/framework_root.hpp"
 #include "platform/window/desktop_window.hpp"
+#include "platform/window/ui_picture.hpp"
 
 namespace {
 
@@ -172,6 +175,14 @@ int main(int argc, char** argv) {
     engine::SceneTemplate::Load("screen", Screen(), Tile()).Instantiate(world);
     const auto step = [&world] { world.Step(0.016f); };
     const double headless = Best(frames, step);
+    // The same drawing into memory: what the window adds on top is showing it.
+    window::UIPicture picture(1920, 1080, ReadTile);
+    const auto pictured_frame = [&] {
+      world.Step(0.016f);
+      picture.Draw(world);
+    };
+    pictured_frame();
+    const double pictured = Best(frames, pictured_frame);
 
     const Xvfb xvfb;
     const bool on_xvfb = !xvfb.Display().empty();
@@ -201,6 +212,8 @@ int main(int argc, char** argv) {
       std::printf("  drawing alone:                   %8.3f ms (goal under %.0f ms: %s)\n", drawing,
                   kGoalMilliseconds, drawing < kGoalMilliseconds ? "met" : "missed");
       std::printf("  ratio drawn / headless:          %8.1f\n", drawn / headless);
+      std::printf("  frame drawn off-screen:          %8.3f ms (the same renderer into memory, not shown)\n",
+                  pictured);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "window_draw_bench: %s\n", error.what());
       status = 1;

@@ -47,11 +47,14 @@ struct AudioOutput::State {
   // One mixer channel, at the index of the channel.
   struct Voice {
     int serial_id = 0;  // 0: free
-    bool loop = false;
     std::shared_ptr<Mix_Chunk> whole;
-    // The clip from a start time on, pointing into WHOLE: played once, then
-    // WHOLE loops if the sound does.
-    Chunk tail;
+    // A loop heard from a start time plays the clip turned around that time
+    // (from it to the end, then the beginning up to it), which repeats
+    // without a seam; ROTATED holds those samples.
+    std::vector<Uint8> rotated;
+    // What plays instead of WHOLE when there is a start time: the rest of the
+    // clip, pointing into WHOLE, or the rotated loop.
+    Chunk from_start;
   };
 
   explicit State(AssetReader reader) : read(std::move(reader)) {
@@ -83,17 +86,18 @@ struct AudioOutput::State {
   State(const State&) = delete;
   State& operator=(const State&) = delete;
 
-  // The tail points into the whole clip, so it goes first, and only once the
-  // channel has stopped reading either.
+  // The chunk from the start time points into samples the voice holds, so it
+  // goes first, and only once the channel has stopped reading.
   void Release(int channel) {
     Voice& voice = voices[static_cast<std::size_t>(channel)];
     if (voice.serial_id == 0) {
       return;
     }
     Mix_HaltChannel(channel);
-    voice.tail.reset();
+    voice.from_start.reset();
+    voice.rotated = {};
     voice.whole.reset();
-    voice = Voice{};
+    voice.serial_id = 0;
   }
 
   std::shared_ptr<Mix_Chunk> ChunkOf(const framework::HeardSound& sound) {
@@ -157,7 +161,6 @@ struct AudioOutput::State {
     }
     Voice& voice = voices[static_cast<std::size_t>(channel)];
     voice.serial_id = sound.serial_id;
-    voice.loop = sound.loop;
     voice.whole = std::move(chunk);
     const double seconds = std::isfinite(sound.time) ? std::max(0.0, static_cast<double>(sound.time)) : 0.0;
     const double frames = std::floor(seconds * kFrequency);
@@ -167,23 +170,21 @@ struct AudioOutput::State {
     int played = 0;
     if (offset == 0) {
       played = Mix_PlayChannel(channel, voice.whole.get(), sound.loop ? -1 : 0);
+    } else if (sound.loop) {
+      const Uint8* samples = voice.whole->abuf;
+      voice.rotated.assign(samples + offset, samples + length);
+      voice.rotated.insert(voice.rotated.end(), samples, samples + offset);
+      voice.from_start.reset(Mix_QuickLoad_RAW(voice.rotated.data(), length));
+      played = voice.from_start ? Mix_PlayChannel(channel, voice.from_start.get(), -1) : -1;
     } else if (offset < length) {
-      voice.tail.reset(Mix_QuickLoad_RAW(voice.whole->abuf + offset, length - offset));
-      played = voice.tail ? Mix_PlayChannel(channel, voice.tail.get(), 0) : -1;
+      voice.from_start.reset(Mix_QuickLoad_RAW(voice.whole->abuf + offset, length - offset));
+      played = voice.from_start ? Mix_PlayChannel(channel, voice.from_start.get(), 0) : -1;
     }
     if (played < 0) {
       framework::Log::Warning("audio: cannot play the clip \"{0}\": {1}", std::string(sound.asset_name), SdlError());
     }
   }
 
-  void Follow(int channel, const framework::HeardSound& sound) {
-    Voice& voice = voices[static_cast<std::size_t>(channel)];
-    Mix_Volume(channel, MixerVolume(sound.volume));
-    if (voice.tail && voice.loop && Mix_Playing(channel) == 0) {
-      voice.tail.reset();
-      Mix_PlayChannel(channel, voice.whole.get(), -1);
-    }
-  }
 
   AssetReader read;
   std::map<const engine::AudioClip*, Decoded> decoded;
@@ -209,7 +210,7 @@ void AudioOutput::Hear(std::span<const framework::HeardSound> sounds) {
     if (found == heard.end()) {
       state.Release(static_cast<int>(channel));
     } else {
-      state.Follow(static_cast<int>(channel), *found->second);
+      Mix_Volume(static_cast<int>(channel), MixerVolume(found->second->volume));
       heard.erase(found);
     }
   }
