@@ -207,8 +207,8 @@ int main(int argc, char** argv) {
       std::printf("window_draw_bench: %d elements (%d images, %d texts), %d frames, best of %d rounds\n", kElements,
                   kElements / 2, kElements / 2, frames, kRounds);
       std::printf("  headless frame:                  %8.3f ms\n", headless);
-      std::printf("  frame drawn in a window (%s): %8.3f ms\n",
-                  on_xvfb ? ("Xvfb " + xvfb.Display()).c_str() : "SDL offscreen driver", drawn);
+      std::printf("  frame drawn in a window:         %8.3f ms (%s)\n", drawn,
+                  on_xvfb ? ("on Xvfb " + xvfb.Display()).c_str() : "on SDL's offscreen video driver");
       std::printf("  drawing alone:                   %8.3f ms (goal under %.0f ms: %s)\n", drawing,
                   kGoalMilliseconds, drawing < kGoalMilliseconds ? "met" : "missed");
       std::printf("  ratio drawn / headless:          %8.1f\n", drawn / headless);

@@ -1,5 +1,7 @@
 // bremhost --audio under SDL's disk audio driver, which writes what the device
 // plays to a file in real time: 48 kHz, 16-bit stereo, as the output opens it.
+// A WAV and an OGG clip are heard at their time, at the group's volume, and
+// not once the group is muted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "platform/base/files.hpp"
 #include "tests/shell/programs_support.hpp"
+#include "tests/support/child_process.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace brem_test {
@@ -20,6 +23,9 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr int kAmplitude = 12000;
+// tests/platform/framework/tone.ogg: 0.3 s of a 440 Hz tone at 0.4 of full
+// scale, 44.1 kHz mono.
+constexpr int kOggAmplitude = 13107;
 
 // A 440 Hz tone, mono, 16-bit, of SECONDS.
 std::string ToneWav(double seconds) {
@@ -88,20 +94,41 @@ class AudioDriver {
   AudioDriver& operator=(const AudioDriver&) = delete;
 };
 
+// The tone starts at its frame, plays at AMPLITUDE and then at half of it,
+// and is silent once muted.
+void ExpectHeard(const std::vector<int>& samples, int amplitude, const std::string& output) {
+  const auto onset = std::find_if(samples.begin(), samples.end(), [](int s) { return std::abs(s) > 100; });
+  ASSERT_NE(onset, samples.end()) << "nothing was heard\n" << output;
+  const double start = static_cast<double>(onset - samples.begin()) / kRate;
+  // The device opens before the first frame, so the tone cannot come sooner
+  // than its frame; the start-up of the scripts may delay it a little.
+  EXPECT_GE(start, 0.48);
+  EXPECT_LE(start, 1.2);
+  // Each phase is checked 0.1 s away from its frames, for the frames' and
+  // the device buffers' jitter.
+  EXPECT_NEAR(Peak(samples, start + 0.1, start + 0.3), amplitude, amplitude * 0.03);
+  EXPECT_NEAR(Peak(samples, start + 0.5, start + 0.7), amplitude / 2, amplitude * 0.03)
+      << "the group's volume scales the clip";
+  ASSERT_GE(samples.size(), static_cast<std::size_t>((start + 1.3) * kRate)) << "the run ended early";
+  EXPECT_EQ(Peak(samples, start + 0.9, 1e9), 0) << "muted, the looping clip is silent to the end";
+}
+
 class BremhostAudioTest : public testing::Test {
  protected:
   // At 50 frames a second: the looping tone starts at frame 25 (0.5 s), its
   // group's volume halves 0.4 s later, the group is muted 0.4 s after that,
   // and the scripts quit 0.6 s later still.
-  Outcome Run(const std::string& options, const char* driver = "disk") {
+  Outcome Run(const std::string& options, const char* driver = "disk", const std::string& clip = "tone.wav") {
     temp_.Write("Assets/BundleResources/Sounds/tone.wav", ToneWav(0.25));
+    temp_.Write("Assets/BundleResources/Sounds/tone.ogg",
+                base::ReadFileText(test_support::SourceFolder() / "tests/platform/framework/tone.ogg"));
     temp_.Write("project.json", "{}");
     temp_.Write("Product/Lua/game_lua/brem_lua/main.lua", R"(
 local frames = 0
 function ClientUpdate()
   frames = frames + 1
   if frames == 25 then
-    Brem.SoundExtension.PlaySfx("tone.wav", 0, true, 1, nil, nil)
+    Brem.SoundExtension.PlaySfx(")" + clip + R"(", 0, true, 1, nil, nil)
   elseif frames == 45 then
     Brem.SoundExtension.SetVolume("Sound", 0.5)
   elseif frames == 65 then
@@ -121,23 +148,18 @@ end
 };
 
 TEST_F(BremhostAudioTest, AClipPlaysAtItsTimeWithTheGroupsVolumeAndFallsSilentWhenMuted) {
-  const Outcome outcome = Run("--audio");
-  ASSERT_EQ(outcome.status, 0) << outcome.output;
-  const std::vector<int> samples = LeftSamples(output_);
-  const auto onset = std::find_if(samples.begin(), samples.end(), [](int s) { return std::abs(s) > 100; });
-  ASSERT_NE(onset, samples.end()) << "nothing was heard\n" << outcome.output;
-  const double start = static_cast<double>(onset - samples.begin()) / kRate;
-  // The device opens before the first frame, so the tone cannot come sooner
-  // than its frame; the start-up of the scripts may delay it a little.
-  EXPECT_GE(start, 0.48);
-  EXPECT_LE(start, 1.2);
-  // Each phase is checked 0.1 s away from its frames, for the frames' and
-  // the device buffers' jitter.
-  EXPECT_NEAR(Peak(samples, start + 0.1, start + 0.3), kAmplitude, kAmplitude * 0.03);
-  EXPECT_NEAR(Peak(samples, start + 0.5, start + 0.7), kAmplitude / 2, kAmplitude * 0.03)
-      << "the group's volume scales the clip";
-  ASSERT_GE(samples.size(), static_cast<std::size_t>((start + 1.3) * kRate)) << "the run ended early";
-  EXPECT_EQ(Peak(samples, start + 0.9, 1e9), 0) << "muted, the looping clip is silent to the end";
+  struct Case {
+    std::string clip;
+    int amplitude;
+  };
+  for (const Case& c : {Case{"tone.wav", kAmplitude}, Case{"tone.ogg", kOggAmplitude}}) {
+    SCOPED_TRACE(c.clip);
+    std::filesystem::remove(output_);
+    std::filesystem::remove_all(temp_ / "persistent");  // the mute is stored there
+    const Outcome outcome = Run("--audio", "disk", c.clip);
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    ExpectHeard(LeftSamples(output_), c.amplitude, outcome.output);
+  }
 }
 
 TEST_F(BremhostAudioTest, WithoutTheOptionNothingReachesTheAudioDevice) {

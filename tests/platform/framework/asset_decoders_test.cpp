@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/files.hpp"
 #include "platform/framework/asset_decoders.hpp"
 #include "tests/platform/framework/asset_files_support.hpp"
+#include "tests/support/child_process.hpp"
 
 namespace framework_test {
 namespace {
@@ -46,6 +48,13 @@ TEST(AssetDecoders, HeadersGiveSizesAndLengths) {
   EXPECT_EQ(ogg.frequency, 44100);
   EXPECT_EQ(ogg.channels, 2);
   EXPECT_EQ(ogg.samples, 88200);
+  // tone.ogg: 0.3 s of 44.1 kHz mono from libvorbis, whose last page ends
+  // past the audio and carries the true length as its granule position.
+  const ClipFormat tone =
+      ReadOggVorbisFormat(base::ReadFileBytes(test_support::SourceFolder() / "tests/platform/framework/tone.ogg"));
+  EXPECT_EQ(tone.frequency, 44100);
+  EXPECT_EQ(tone.channels, 1);
+  EXPECT_EQ(tone.samples, 13230);
 }
 
 TEST(AssetDecoders, BadHeadersSayWhatIsWrong) {
