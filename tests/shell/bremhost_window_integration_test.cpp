@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -145,7 +146,7 @@ std::string PixelOf(const std::string& png, int x, int y) {
 void WriteProject(const test_support::TempFolder& folder) {
   folder.Write("Product/Lua/game_lua/brem_lua/main.lua", kMain);
   folder.Write("project.json", std::string(R"({"name": ")") + kTitle +
-                                   R"(", "application": {"screenWidth": 400, "screenHeight": 300}})");
+                                   R"(", "application": {"screenWidth": 400, "screenHeight": 300, "persistentDataPath": "Persistent"}})");
 }
 
 class BremhostWindowTest : public testing::Test {
@@ -207,6 +208,35 @@ TEST_F(BremhostWindowTest, AScreenshotAfterAFrameHoldsWhatWasDrawn) {
   for (const Probe& probe : probes) {
     EXPECT_EQ(PixelOf(shot, probe.x, probe.y), probe.rgb) << probe.what;
   }
+}
+
+// Keys in the window: F12 writes a screenshot into the persistent folder and
+// logs its path; a button's number and Enter answer a dialog as on the
+// terminal (standard input here is no terminal).
+TEST_F(BremhostWindowTest, F12WritesAScreenshotAndKeysAnswerTheDialog) {
+  temp_.Write("Product/Lua/game_lua/brem_lua/main.lua", R"(
+function ClientInit()
+  local p = Brem.DialogParams()
+  p.Mode = 2
+  p.Title = "Ready?"
+  p.ConfirmText = "Yes"
+  p.CancelText = "No"
+  p.OnClickConfirm = function() print("confirmed") end
+  p.OnClickCancel = function() print("cancelled") end
+  Brem.Game.GameData:OpenDialog(p)
+end
+)");
+  const Outcome outcome = RunWithSteps("< /dev/null", "key F12 sleep 0.3 key 2 key Return sleep 0.3 close");
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_TRUE(InOrder(outcome.output, {"dialog: Ready?", "answer: [2] No", "cancelled"})) << outcome.output;
+  const std::string logged = "bremhost: screenshot written to ";
+  const auto at = outcome.output.find(logged);
+  ASSERT_NE(at, std::string::npos) << outcome.output;
+  const std::filesystem::path shot =
+      outcome.output.substr(at + logged.size(), outcome.output.find('\n', at) - at - logged.size());
+  EXPECT_EQ(shot.parent_path(), std::filesystem::canonical(temp_.Path()) / "Persistent");
+  EXPECT_EQ(shot.extension(), ".png");
+  EXPECT_EQ(PixelOf(shot.string(), 10, 10), "36 38 51\n") << "the dialog's panel";
 }
 
 TEST(BremhostWindowWithoutDisplayTest, FailsAtOnceWithItsMessageAndStatus2) {

@@ -3,7 +3,7 @@
 
   x_display.py TITLE STEP...   waits for the window named TITLE, then runs the steps:
       move X Y (window pixels), press B, release B (1 left, 3 right), sleep S,
-      focus, unfocus, minimise, restore, close
+      key NAME (an X key name: 1, Return, F12), focus, unfocus, minimise, restore, close
   x_display.py pixel FILE.png X Y   prints the pixel's "R G B" of an 8-bit RGB or RGBA PNG
 
 Input goes through the XTEST extension (libXtst), so the program under test sees real
@@ -54,6 +54,11 @@ def libraries():
     xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                           ctypes.c_ulong]
     xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    x11.XStringToKeysym.restype = ctypes.c_ulong
+    x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     return x11, xtst
 
 
@@ -94,6 +99,13 @@ def drive(title, steps):
             xtst.XTestFakeMotionEvent(display, -1, rx.value, ry.value, 0)
         elif step in ("press", "release"):
             xtst.XTestFakeButtonEvent(display, int(steps[i + 1]), 1 if step == "press" else 0, 0)
+            i += 1
+        elif step == "key":
+            code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(steps[i + 1].encode()))
+            if code == 0:
+                sys.exit("x_display: no key %r" % steps[i + 1])
+            xtst.XTestFakeKeyEvent(display, code, 1, 0)
+            xtst.XTestFakeKeyEvent(display, code, 0, 0)
             i += 1
         elif step == "sleep":
             x11.XSync(display, 0)
