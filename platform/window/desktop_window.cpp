@@ -76,7 +76,7 @@ struct DesktopWindow::State {
       return found->second;
     }
     int free = 0;
-    for (bool taken = true; taken; ) {
+    for (bool taken = true; taken;) {
       taken = false;
       for (const auto& [sdl_id, finger] : fingers) {
         if (finger == free) {
@@ -89,13 +89,15 @@ struct DesktopWindow::State {
   }
 };
 
-DesktopWindow::DesktopWindow(const WindowOptions& options, AssetReader read) : state_(std::make_unique<State>()) {
+DesktopWindow::DesktopWindow(const WindowOptions& options, AssetReader read)
+    : state_(std::make_unique<State>()) {
   if (options.width <= 0 || options.height <= 0 || !std::isfinite(options.scale) || options.scale <= 0.0) {
     throw WindowError("a window needs a positive size and scale");
   }
   if (options.width * options.scale > kLargestSide || options.height * options.scale > kLargestSide) {
-    throw WindowError("a window of " + std::to_string(options.width) + " x " + std::to_string(options.height) +
-                      " scaled by " + std::to_string(options.scale) + " is larger than any display");
+    throw WindowError("a window of " + std::to_string(options.width) + " x " +
+                      std::to_string(options.height) + " scaled by " + std::to_string(options.scale) +
+                      " is larger than any display");
   }
   state_->width = options.width;
   state_->height = options.height;

@@ -24,7 +24,8 @@ constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaV
 constexpr int kLargestFontSize = 512;
 
 std::uint8_t Channel(float value) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f) * 255.0f));
+  return static_cast<std::uint8_t>(
+      std::lround(std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f) * 255.0f));
 }
 
 SDL_Color ColorOf(const engine::Graphic& graphic) {
@@ -76,7 +77,8 @@ TtfSession::~TtfSession() {
   TTF_Quit();
 }
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, AssetReader read) : renderer_(renderer), read_(std::move(read)) {}
+SdlPainter::SdlPainter(SDL_Renderer* renderer, AssetReader read)
+    : renderer_(renderer), read_(std::move(read)) {}
 
 // The glyphs go before the fonts they were rendered from.
 SdlPainter::~SdlPainter() {
@@ -122,9 +124,10 @@ void SdlPainter::DrawImage(const engine::Image& image, const engine::UIDrawItem&
   // Sprite rectangles count from the texture's bottom-left corner.
   const engine::Rect rect = sprite->GetRect();
   const int texture_height = sprite->Texture()->Height();
-  const SDL_Rect source{static_cast<int>(std::lround(rect.x)),
-                        static_cast<int>(std::lround(static_cast<float>(texture_height) - rect.y - rect.height)),
-                        static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
+  const SDL_Rect source{
+      static_cast<int>(std::lround(rect.x)),
+      static_cast<int>(std::lround(static_cast<float>(texture_height) - rect.y - rect.height)),
+      static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
   SDL_RenderCopyF(renderer_, texture, &source, &box);
@@ -182,8 +185,8 @@ SDL_Texture* SdlPainter::TextureOf(const std::shared_ptr<engine::Texture2D>& tex
              read.status == framework::LoadResourceStatus::Success) {
     surface = SurfaceOfBytes(read.bytes);
     if (!surface) {
-      framework::Log::Warning("window: the texture \"" + texture->GetName() + "\" cannot be decoded: " +
-                              IMG_GetError());
+      framework::Log::Warning("window: the texture \"" + texture->GetName() +
+                              "\" cannot be decoded: " + IMG_GetError());
     }
   }
   CachedTexture& cached = textures_[texture.get()];
@@ -204,7 +207,8 @@ TTF_Font* SdlPainter::FontOf(const std::shared_ptr<engine::Font>& font, int size
     cached->owner = font;
     cached->bytes.clear();
     if (font) {
-      if (framework::AssetBytes read = read_(font->GetName()); read.status == framework::LoadResourceStatus::Success) {
+      if (framework::AssetBytes read = read_(font->GetName());
+          read.status == framework::LoadResourceStatus::Success) {
         cached->bytes = std::move(read.bytes);
       }
     }
@@ -231,14 +235,16 @@ SDL_Texture* SdlPainter::GlyphOf(TTF_Font* font, int size, char32_t code) {
   if (const auto found = glyphs_.find(key); found != glyphs_.end()) {
     return found->second.get();
   }
-  SurfacePtr surface(TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(code), SDL_Color{255, 255, 255, 255}));
+  SurfacePtr surface(
+      TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(code), SDL_Color{255, 255, 255, 255}));
   return (glyphs_[key] = Upload(surface.get())).get();
 }
 
 void SdlPainter::ForgetExpired() {
   std::erase_if(textures_, [](const auto& entry) { return entry.second.owner.expired(); });
   const auto fonts_before = fonts_.size();
-  std::erase_if(fonts_, [](const auto& entry) { return entry.first != nullptr && entry.second.owner.expired(); });
+  std::erase_if(fonts_,
+                [](const auto& entry) { return entry.first != nullptr && entry.second.owner.expired(); });
   if (fonts_.size() != fonts_before) {
     glyphs_.clear();  // keyed by fonts that may be gone
   }
@@ -251,8 +257,8 @@ SurfacePtr SdlPainter::ReadBack() const {
     throw WindowError(std::string("cannot read the picture back: ") + SDL_GetError());
   }
   SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
-  if (!picture ||
-      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, picture->pixels, picture->pitch) != 0) {
+  if (!picture || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, picture->pixels,
+                                       picture->pitch) != 0) {
     throw WindowError(std::string("cannot read the picture back: ") + SDL_GetError());
   }
   return picture;

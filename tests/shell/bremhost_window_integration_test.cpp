@@ -145,8 +145,10 @@ std::string PixelOf(const std::string& png, int x, int y) {
 
 void WriteProject(const test_support::TempFolder& folder) {
   folder.Write("Product/Lua/game_lua/brem_lua/main.lua", kMain);
-  folder.Write("project.json", std::string(R"({"name": ")") + kTitle +
-                                   R"(", "application": {"screenWidth": 400, "screenHeight": 300, "persistentDataPath": "Persistent"}})");
+  folder.Write(
+      "project.json",
+      std::string(R"({"name": ")") + kTitle +
+          R"(", "application": {"screenWidth": 400, "screenHeight": 300, "persistentDataPath": "Persistent"}})");
 }
 
 class BremhostWindowTest : public testing::Test {
@@ -173,9 +175,10 @@ TEST_F(BremhostWindowTest, ClicksAndDragsReachTheUIWithThePinnedPointerIdsAndClo
       "move 432 300 sleep 0.3 press 1 sleep 0.3 move 500 300 sleep 0.2 move 600 300 sleep 0.2 move 688 300 "
       "sleep 0.3 release 1 sleep 0.3 close");
   EXPECT_EQ(outcome.status, 0) << outcome.output;
-  EXPECT_TRUE(InOrder(outcome.output, {"pointer -1 is over the UI", "the button's method ran",
-                                       "the right button is down", "the stick was pressed at 0.1",
-                                       "the stick was dragged to 0.9", "bremhost: the window was closed; quitting"}))
+  EXPECT_TRUE(
+      InOrder(outcome.output, {"pointer -1 is over the UI", "the button's method ran",
+                               "the right button is down", "the stick was pressed at 0.1",
+                               "the stick was dragged to 0.9", "bremhost: the window was closed; quitting"}))
       << outcome.output;
   EXPECT_EQ(outcome.output.find("pointer 0 is over the UI"), std::string::npos) << outcome.output;
 }
@@ -193,7 +196,8 @@ TEST_F(BremhostWindowTest, AScreenshotAfterAFrameHoldsWhatWasDrawn) {
   const Outcome outcome = RunProgram("bremhost " + temp_.Path().string() +
                                      " --window --step 0.02 --frames 5 --screenshot-after 3 " + shot);
   ASSERT_EQ(outcome.status, 0) << outcome.output;
-  EXPECT_NE(outcome.output.find("bremhost: screenshot written to " + shot), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("bremhost: screenshot written to " + shot), std::string::npos)
+      << outcome.output;
   struct Probe {
     const char* what;
     int x;
