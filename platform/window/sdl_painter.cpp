@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/application.hpp"
 #include "platform/engine/graphic.hpp"
@@ -22,6 +23,17 @@ namespace {
 constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // SDL_ttf refuses sizes of 0; larger sizes than this only cost memory.
 constexpr int kLargestFontSize = 512;
+// A font size tweened over many values, or texts of many characters, would
+// grow the caches without end: past these they start again.
+constexpr std::size_t kMostGlyphs = 8192;
+constexpr std::size_t kMostSizesOfAFont = 64;
+
+// SDL reads memory of int sizes.
+SDL_RWops* StreamOf(const std::vector<std::uint8_t>& bytes) {
+  return bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())
+             ? nullptr
+             : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 std::uint8_t Channel(float value) {
   return static_cast<std::uint8_t>(
@@ -61,7 +73,7 @@ SurfacePtr SurfaceOfPixels(const engine::Texture2D& texture) {
 }
 
 SurfacePtr SurfaceOfBytes(const std::vector<std::uint8_t>& bytes) {
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_RWops* stream = StreamOf(bytes);
   return stream == nullptr ? nullptr : SurfacePtr(IMG_Load_RW(stream, 1));
 }
 
@@ -216,9 +228,13 @@ TTF_Font* SdlPainter::FontOf(const std::shared_ptr<engine::Font>& font, int size
   if (const auto sized = cached->sizes.find(size); sized != cached->sizes.end()) {
     return sized->second.get();
   }
+  if (cached->sizes.size() >= kMostSizesOfAFont) {
+    glyphs_.clear();  // keyed by the fonts about to close
+    cached->sizes.clear();
+  }
   FontPtr opened;
   if (!cached->bytes.empty()) {
-    SDL_RWops* stream = SDL_RWFromConstMem(cached->bytes.data(), static_cast<int>(cached->bytes.size()));
+    SDL_RWops* stream = StreamOf(cached->bytes);
     opened.reset(stream == nullptr ? nullptr : TTF_OpenFontRW(stream, 1, size));
   }
   if (!opened) {
@@ -234,6 +250,9 @@ SDL_Texture* SdlPainter::GlyphOf(TTF_Font* font, int size, char32_t code) {
   const auto key = std::make_tuple(static_cast<const TTF_Font*>(font), size, code);
   if (const auto found = glyphs_.find(key); found != glyphs_.end()) {
     return found->second.get();
+  }
+  if (glyphs_.size() >= kMostGlyphs) {
+    glyphs_.clear();
   }
   SurfacePtr surface(
       TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(code), SDL_Color{255, 255, 255, 255}));

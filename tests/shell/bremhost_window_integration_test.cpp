@@ -24,7 +24,7 @@ constexpr const char* kTitle = "Window test";
 // A 400 x 300 screen: a button centred at (100, 150) from the top-left
 // corner, a slider over 200..360 x 135..165, and on a second canvas above
 // them a red square centred at (340, 60). The scripts print what reaches
-// them.
+// them; the event system is the one the window adds.
 constexpr const char* kMain = R"(
 local function Box(name, parent, x, y, w, h)
   local object = Engine.GameObject(name)
@@ -37,7 +37,6 @@ end
 
 local stick = nil
 function ClientInit()
-  Engine.GameObject("Events"):AddComponent(Engine.EventSystem)
   local canvas = Box("Canvas", nil, 0, 0, 0, 0)
   canvas:AddComponent(Engine.Canvas)
   canvas:AddComponent(Engine.GraphicRaycaster)
