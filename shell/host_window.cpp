@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/application.hpp"
+#include "platform/engine/event_system.hpp"
 #include "platform/framework/game_entry.hpp"
 #include "platform/framework/log.hpp"
 #include "platform/window/window_error.hpp"
@@ -41,7 +42,13 @@ HostWindow::HostWindow(engine::World& world, const HostOptions& options, Termina
       screenshot_after_(options.screenshot_after),
       window_(OptionsOf(options)),
       frame_start_hook_(world.AddHook(engine::FramePhase::FrameStart, [this] { FrameStart(); })),
-      render_hook_(world.AddHook(engine::FramePhase::Render, [this] { Render(); })) {}
+      render_hook_(world.AddHook(engine::FramePhase::Render, [this] { Render(); })) {
+  // Clicks reach the UI through an event system; a scene made for headless
+  // runs may have none.
+  if (engine::EventSystem::Current() == nullptr) {
+    world.CreateGameObject("EventSystem").AddComponent<engine::EventSystem>();
+  }
+}
 
 HostWindow::~HostWindow() {
   world_.RemoveHook(frame_start_hook_);

@@ -16,7 +16,8 @@ namespace Brem {
 // project's name as its title. At each frame start it reads the window's
 // events (pointer input, focus, minimise, keys for the dialogs; closing is a
 // quit); after the render it draws the UI, writing a screenshot on F12 into
-// the persistent folder or after the frame --screenshot-after names.
+// the persistent folder or after the frame --screenshot-after names. A scene
+// without an event system gets one, so that clicks reach the UI.
 // Needs a live window::VideoSession; throws window::WindowError.
 class HostWindow {
  public:

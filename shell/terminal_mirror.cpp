@@ -257,7 +257,10 @@ void TerminalMirror::Answer(DialogButton button) {
 }
 
 void TerminalMirror::TypeKeys(std::string_view keys) {
-  window_keys_ += keys;
+  // Keys typed in play are no answers to a dialog that opens later.
+  if (waiting_) {
+    window_keys_ += keys;
+  }
 }
 
 std::optional<DialogButton> TerminalMirror::ReadKeyboard() {
@@ -286,7 +289,7 @@ std::optional<DialogButton> TerminalMirror::ReadKeyboard() {
     if (::read(STDIN_FILENO, &c, 1) != 1) {
       // The end of input: only the window, if any, is left to answer.
       terminal_keys_ = false;
-      keyboard_ = waiting_ = !window_keys_.empty() || keyboard_window_;
+      keyboard_ = waiting_ = keyboard_window_;
       input_ended_ = true;
       return std::nullopt;
     }

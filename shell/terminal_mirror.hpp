@@ -16,8 +16,9 @@ namespace Brem {
 // bremhost's view of the boot forms on standard output: the loading screen
 // (bar, description, tip, version) and the native dialog (title, message,
 // buttons). Dialogs are answered by --answer in order, else from the
-// keyboard when standard input is a terminal or a desktop window is open; without an answer the dialog
-// stays open (said once), and a dialog of the boot chain ends the run.
+// keyboard when standard input is a terminal or a desktop window is open;
+// without an answer the dialog stays open (said once), and a dialog of the
+// boot chain ends the run.
 // Installed on the world's end of frame for the life of the object.
 class TerminalMirror {
  public:
@@ -26,7 +27,8 @@ class TerminalMirror {
   TerminalMirror(const TerminalMirror&) = delete;
   TerminalMirror& operator=(const TerminalMirror&) = delete;
 
-  // Keys typed in the desktop window; they answer as the terminal's do.
+  // Keys typed in the desktop window; while a dialog waits for the keyboard
+  // they answer as the terminal's do.
   void TypeKeys(std::string_view keys);
 
   // A dialog of the boot chain had no answer.

@@ -91,7 +91,8 @@ std::vector<UIDrawItem> CollectUIDrawList(const World& world) {
   return items;
 }
 
-Vector2 ScreenPointTopLeft(const Graphic& graphic, const Canvas& canvas, Vector3 local_point, float screen_height) {
+Vector2 ScreenPointTopLeft(const Graphic& graphic, const Canvas& canvas, Vector3 local_point,
+                           float screen_height) {
   const Vector3 world_point = graphic.GetGameObject().GetTransform().TransformPoint(local_point);
   const Vector2 point = RectTransformUtility::WorldToScreenPoint(canvas.EventCamera(), world_point);
   return {point.x, screen_height - point.y};

@@ -28,6 +28,7 @@ std::vector<UIDrawItem> CollectUIDrawList(const World& world);
 
 // A point of the graphic's local space on the screen, in top-left
 // coordinates of a screen screen_height pixels high.
-Vector2 ScreenPointTopLeft(const Graphic& graphic, const Canvas& canvas, Vector3 local_point, float screen_height);
+Vector2 ScreenPointTopLeft(const Graphic& graphic, const Canvas& canvas, Vector3 local_point,
+                           float screen_height);
 
 }  // namespace engine

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
 #include <string>
 
 #include "platform/engine/input.hpp"
+#include "platform/window/finger_ids.hpp"
 #include "platform/window/sdl_painter.hpp"
 #include "platform/window/window_error.hpp"
 
@@ -64,38 +64,24 @@ struct DesktopWindow::State {
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
   std::unique_ptr<detail::SdlPainter> painter;
   bool minimised = false;
-  std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to the engine's, from 0
-  std::set<int> buttons_to_release;     // released in the pump that pressed them
+  FingerIds fingers;
+  std::set<int> buttons_to_release;  // released in the pump that pressed them
   std::set<int> fingers_to_end;
 
   engine::Vector2 ScreenPoint(float x, float y) const {
     return {x, static_cast<float>(height) - y};  // the engine's screen origin is bottom left
   }
-  int FingerOf(SDL_FingerID id) {
-    if (const auto found = fingers.find(id); found != fingers.end()) {
-      return found->second;
-    }
-    int free = 0;
-    for (bool taken = true; taken; ) {
-      taken = false;
-      for (const auto& [sdl_id, finger] : fingers) {
-        if (finger == free) {
-          ++free;
-          taken = true;
-        }
-      }
-    }
-    return fingers[id] = free;
-  }
 };
 
-DesktopWindow::DesktopWindow(const WindowOptions& options, AssetReader read) : state_(std::make_unique<State>()) {
+DesktopWindow::DesktopWindow(const WindowOptions& options, AssetReader read)
+    : state_(std::make_unique<State>()) {
   if (options.width <= 0 || options.height <= 0 || !std::isfinite(options.scale) || options.scale <= 0.0) {
     throw WindowError("a window needs a positive size and scale");
   }
   if (options.width * options.scale > kLargestSide || options.height * options.scale > kLargestSide) {
-    throw WindowError("a window of " + std::to_string(options.width) + " x " + std::to_string(options.height) +
-                      " scaled by " + std::to_string(options.scale) + " is larger than any display");
+    throw WindowError("a window of " + std::to_string(options.width) + " x " +
+                      std::to_string(options.height) + " scaled by " + std::to_string(options.scale) +
+                      " is larger than any display");
   }
   state_->width = options.width;
   state_->height = options.height;
@@ -166,7 +152,8 @@ WindowRequests DesktopWindow::PumpEvents(engine::World& world) {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        const int finger = state.FingerOf(event.tfinger.fingerId);
+        const int finger = event.type == SDL_FINGERUP ? state.fingers.Lift(event.tfinger.fingerId)
+                                                      : state.fingers.Of(event.tfinger.fingerId);
         const engine::Vector2 point = state.ScreenPoint(event.tfinger.x * static_cast<float>(state.width),
                                                         event.tfinger.y * static_cast<float>(state.height));
         if (event.type != SDL_FINGERUP) {
@@ -177,7 +164,6 @@ WindowRequests DesktopWindow::PumpEvents(engine::World& world) {
           break;
         }
         engine::Input::SetTouch(finger, point);
-        state.fingers.erase(event.tfinger.fingerId);
         if (touched.contains(finger)) {
           state.fingers_to_end.insert(finger);
         } else {

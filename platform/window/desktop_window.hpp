@@ -52,7 +52,8 @@ class DesktopWindow {
   WindowRequests PumpEvents(engine::World& world);
   // Draws the world's UI and shows it; with a screenshot path the picture
   // is also written there as PNG (throws WindowError when it cannot be).
-  void Draw(const engine::World& world, const std::optional<std::filesystem::path>& screenshot = std::nullopt);
+  void Draw(const engine::World& world,
+            const std::optional<std::filesystem::path>& screenshot = std::nullopt);
   // The display's refresh rate in frames a second, or 0 when unknown.
   double RefreshRate() const;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/application.hpp"
 #include "platform/engine/graphic.hpp"
@@ -22,9 +23,21 @@ namespace {
 constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // SDL_ttf refuses sizes of 0; larger sizes than this only cost memory.
 constexpr int kLargestFontSize = 512;
+// A font size tweened over many values, or texts of many characters, would
+// grow the caches without end: past these they start again.
+constexpr std::size_t kMostGlyphs = 8192;
+constexpr std::size_t kMostSizesOfAFont = 64;
+
+// SDL reads memory of int sizes.
+SDL_RWops* StreamOf(const std::vector<std::uint8_t>& bytes) {
+  return bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())
+             ? nullptr
+             : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 std::uint8_t Channel(float value) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f) * 255.0f));
+  return static_cast<std::uint8_t>(
+      std::lround(std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f) * 255.0f));
 }
 
 SDL_Color ColorOf(const engine::Graphic& graphic) {
@@ -60,7 +73,7 @@ SurfacePtr SurfaceOfPixels(const engine::Texture2D& texture) {
 }
 
 SurfacePtr SurfaceOfBytes(const std::vector<std::uint8_t>& bytes) {
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_RWops* stream = StreamOf(bytes);
   return stream == nullptr ? nullptr : SurfacePtr(IMG_Load_RW(stream, 1));
 }
 
@@ -76,7 +89,8 @@ TtfSession::~TtfSession() {
   TTF_Quit();
 }
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, AssetReader read) : renderer_(renderer), read_(std::move(read)) {}
+SdlPainter::SdlPainter(SDL_Renderer* renderer, AssetReader read)
+    : renderer_(renderer), read_(std::move(read)) {}
 
 // The glyphs go before the fonts they were rendered from.
 SdlPainter::~SdlPainter() {
@@ -122,9 +136,10 @@ void SdlPainter::DrawImage(const engine::Image& image, const engine::UIDrawItem&
   // Sprite rectangles count from the texture's bottom-left corner.
   const engine::Rect rect = sprite->GetRect();
   const int texture_height = sprite->Texture()->Height();
-  const SDL_Rect source{static_cast<int>(std::lround(rect.x)),
-                        static_cast<int>(std::lround(static_cast<float>(texture_height) - rect.y - rect.height)),
-                        static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
+  const SDL_Rect source{
+      static_cast<int>(std::lround(rect.x)),
+      static_cast<int>(std::lround(static_cast<float>(texture_height) - rect.y - rect.height)),
+      static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
   SDL_RenderCopyF(renderer_, texture, &source, &box);
@@ -182,8 +197,8 @@ SDL_Texture* SdlPainter::TextureOf(const std::shared_ptr<engine::Texture2D>& tex
              read.status == framework::LoadResourceStatus::Success) {
     surface = SurfaceOfBytes(read.bytes);
     if (!surface) {
-      framework::Log::Warning("window: the texture \"" + texture->GetName() + "\" cannot be decoded: " +
-                              IMG_GetError());
+      framework::Log::Warning("window: the texture \"" + texture->GetName() +
+                              "\" cannot be decoded: " + IMG_GetError());
     }
   }
   CachedTexture& cached = textures_[texture.get()];
@@ -204,7 +219,8 @@ TTF_Font* SdlPainter::FontOf(const std::shared_ptr<engine::Font>& font, int size
     cached->owner = font;
     cached->bytes.clear();
     if (font) {
-      if (framework::AssetBytes read = read_(font->GetName()); read.status == framework::LoadResourceStatus::Success) {
+      if (framework::AssetBytes read = read_(font->GetName());
+          read.status == framework::LoadResourceStatus::Success) {
         cached->bytes = std::move(read.bytes);
       }
     }
@@ -212,9 +228,13 @@ TTF_Font* SdlPainter::FontOf(const std::shared_ptr<engine::Font>& font, int size
   if (const auto sized = cached->sizes.find(size); sized != cached->sizes.end()) {
     return sized->second.get();
   }
+  if (cached->sizes.size() >= kMostSizesOfAFont) {
+    glyphs_.clear();  // keyed by the fonts about to close
+    cached->sizes.clear();
+  }
   FontPtr opened;
   if (!cached->bytes.empty()) {
-    SDL_RWops* stream = SDL_RWFromConstMem(cached->bytes.data(), static_cast<int>(cached->bytes.size()));
+    SDL_RWops* stream = StreamOf(cached->bytes);
     opened.reset(stream == nullptr ? nullptr : TTF_OpenFontRW(stream, 1, size));
   }
   if (!opened) {
@@ -231,14 +251,19 @@ SDL_Texture* SdlPainter::GlyphOf(TTF_Font* font, int size, char32_t code) {
   if (const auto found = glyphs_.find(key); found != glyphs_.end()) {
     return found->second.get();
   }
-  SurfacePtr surface(TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(code), SDL_Color{255, 255, 255, 255}));
+  if (glyphs_.size() >= kMostGlyphs) {
+    glyphs_.clear();
+  }
+  SurfacePtr surface(
+      TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(code), SDL_Color{255, 255, 255, 255}));
   return (glyphs_[key] = Upload(surface.get())).get();
 }
 
 void SdlPainter::ForgetExpired() {
   std::erase_if(textures_, [](const auto& entry) { return entry.second.owner.expired(); });
   const auto fonts_before = fonts_.size();
-  std::erase_if(fonts_, [](const auto& entry) { return entry.first != nullptr && entry.second.owner.expired(); });
+  std::erase_if(fonts_,
+                [](const auto& entry) { return entry.first != nullptr && entry.second.owner.expired(); });
   if (fonts_.size() != fonts_before) {
     glyphs_.clear();  // keyed by fonts that may be gone
   }
@@ -251,8 +276,8 @@ SurfacePtr SdlPainter::ReadBack() const {
     throw WindowError(std::string("cannot read the picture back: ") + SDL_GetError());
   }
   SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
-  if (!picture ||
-      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, picture->pixels, picture->pitch) != 0) {
+  if (!picture || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, picture->pixels,
+                                       picture->pitch) != 0) {
     throw WindowError(std::string("cannot read the picture back: ") + SDL_GetError());
   }
   return picture;

@@ -74,7 +74,8 @@ class SdlPainter {
   };
 
   void DrawImage(const engine::Image& image, const engine::UIDrawItem& item, SDL_Color color);
-  void DrawText(const engine::Text& text, const engine::UIDrawItem& item, SDL_Color color, float screen_height);
+  void DrawText(const engine::Text& text, const engine::UIDrawItem& item, SDL_Color color,
+                float screen_height);
   void FillRect(const SDL_FRect& box, SDL_Color color);
   SDL_Texture* TextureOf(const std::shared_ptr<engine::Texture2D>& texture);
   TTF_Font* FontOf(const std::shared_ptr<engine::Font>& font, int size);

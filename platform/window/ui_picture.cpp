@@ -49,7 +49,8 @@ engine::Color32 UIPicture::PixelAt(int x, int y) const {
     throw std::out_of_range("no pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") in a " +
                             std::to_string(surface.w) + " x " + std::to_string(surface.h) + " picture");
   }
-  const auto* pixel = static_cast<const std::uint8_t*>(surface.pixels) + static_cast<std::ptrdiff_t>(y) * surface.pitch + 4 * x;
+  const auto* pixel = static_cast<const std::uint8_t*>(surface.pixels) +
+                      static_cast<std::ptrdiff_t>(y) * surface.pitch + 4 * x;
   return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
 

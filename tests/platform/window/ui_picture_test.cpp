@@ -25,7 +25,8 @@ framework::AssetBytes ReadFixture(std::string_view name) {
   if (name != "quadrants.png") {
     return {framework::LoadResourceStatus::NotExist, "no such asset", {}};
   }
-  return {framework::LoadResourceStatus::Success, {},
+  return {framework::LoadResourceStatus::Success,
+          {},
           base::ReadFileBytes(test_support::SourceFolder() / "tests/platform/window/quadrants.png")};
 }
 
@@ -146,9 +147,12 @@ TEST(UIPictureTest, ATextureWhoseBytesAreNoImageIsDrawnAsItsColour) {
       "children": [{"name": "Broken", "components": [
         {"type": "Engine.RectTransform", "properties": {"sizeDelta": [100, 100]}},
         {"type": "Engine.Image", "properties": {"sprite": {"asset": "whole"}, "color": [1, 0, 1, 1]}}]}]}
-  })", Sprites()).Instantiate(root.World());
+  })",
+                      Sprites())
+      .Instantiate(root.World());
   window::UIPicture picture(1920, 1080, [](std::string_view) {
-    return framework::AssetBytes{framework::LoadResourceStatus::Success, {}, {'n', 'o', 't', ' ', 'p', 'n', 'g'}};
+    return framework::AssetBytes{
+        framework::LoadResourceStatus::Success, {}, {'n', 'o', 't', ' ', 'p', 'n', 'g'}};
   });
   picture.Draw(root.World());
   EXPECT_EQ(picture.PixelAt(960, 540), Color32(255, 0, 255, 255));
