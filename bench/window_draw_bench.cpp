@@ -204,8 +204,8 @@ int main(int argc, char** argv) {
       drawn_frame();  // textures and glyphs are made once
       const double drawn = Best(frames, drawn_frame);
       const double drawing = std::max(0.0, drawn - headless);
-      std::printf("window_draw_bench: %d elements (%d images, %d texts), %d frames, best of %d rounds\n", kElements,
-                  kElements / 2, kElements / 2, frames, kRounds);
+      std::printf("window_draw_bench: %d elements (%d images, %d texts), %d frames, best of %d rounds\n",
+                  kElements, kElements / 2, kElements / 2, frames, kRounds);
       std::printf("  headless frame:                  %8.3f ms\n", headless);
       std::printf("  frame drawn in a window:         %8.3f ms (%s)\n", drawn,
                   on_xvfb ? ("on Xvfb " + xvfb.Display()).c_str() : "on SDL's offscreen video driver");

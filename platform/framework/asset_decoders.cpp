@@ -268,7 +268,8 @@ ClipFormat ReadOggVorbisFormat(base::ByteSpan bytes) {
       }
       const int channels = bytes[body + 11];
       const std::uint32_t rate = LittleEndian32(bytes, body + 12);
-      if (channels == 0 || rate == 0 || rate > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+      if (channels == 0 || rate == 0 ||
+          rate > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
         throw AssetFormatError("OGG: no channels or no sample rate");
       }
       format = ClipFormat{static_cast<int>(rate), channels, 0};

@@ -421,8 +421,8 @@ void SoundComponent::TellOutput() {
   for (const auto& group : groups_) {
     for (const SoundAgent& agent : group->Agents()) {
       if (agent.IsPlaying()) {
-        heard_.push_back(HeardSound{agent.SerialId(), agent.SoundAssetName(), agent.clip_, agent.Time(), agent.Params().loop,
-                                    group->HeardVolume(agent)});
+        heard_.push_back(HeardSound{agent.SerialId(), agent.SoundAssetName(), agent.clip_, agent.Time(),
+                                    agent.Params().loop, group->HeardVolume(agent)});
       }
     }
   }

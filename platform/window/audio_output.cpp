@@ -120,7 +120,8 @@ struct AudioOutput::State {
       framework::Log::Warning("audio: the clip \"{0}\" is too large to play", name);
       return nullptr;
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(read_bytes.bytes.data(), static_cast<int>(read_bytes.bytes.size()));
+    SDL_RWops* stream =
+        SDL_RWFromConstMem(read_bytes.bytes.data(), static_cast<int>(read_bytes.bytes.size()));
     Mix_Chunk* chunk = stream == nullptr ? nullptr : Mix_LoadWAV_RW(stream, 1);
     if (chunk == nullptr) {
       framework::Log::Warning("audio: cannot decode the clip \"{0}\": {1}", name, SdlError());
@@ -181,10 +182,10 @@ struct AudioOutput::State {
       played = voice.from_start ? Mix_PlayChannel(channel, voice.from_start.get(), 0) : -1;
     }
     if (played < 0) {
-      framework::Log::Warning("audio: cannot play the clip \"{0}\": {1}", std::string(sound.asset_name), SdlError());
+      framework::Log::Warning("audio: cannot play the clip \"{0}\": {1}", std::string(sound.asset_name),
+                              SdlError());
     }
   }
-
 
   AssetReader read;
   std::map<const engine::AudioClip*, Decoded> decoded;

@@ -32,7 +32,8 @@ std::string ToneWav(double seconds) {
   const auto samples = static_cast<std::uint32_t>(seconds * kRate);
   std::string data;
   for (std::uint32_t i = 0; i < samples; ++i) {
-    const auto value = static_cast<std::int16_t>(kAmplitude * std::sin(2 * std::numbers::pi * 440 * i / kRate));
+    const auto value =
+        static_cast<std::int16_t>(kAmplitude * std::sin(2 * std::numbers::pi * 440 * i / kRate));
     data.push_back(static_cast<char>(value & 0xFF));
     data.push_back(static_cast<char>((value >> 8) & 0xFF));
   }
@@ -67,15 +68,46 @@ std::vector<int> LeftSamples(const std::filesystem::path& file) {
   return left;
 }
 
-// The loudest sample from FROM to TO seconds (clipped to the samples).
-int Peak(const std::vector<int>& samples, double from, double to) {
-  const auto first = std::min(samples.size(), static_cast<std::size_t>(std::max(0.0, from) * kRate));
-  const auto last = std::min(samples.size(), static_cast<std::size_t>(std::max(0.0, to) * kRate));
-  int peak = 0;
-  for (std::size_t i = first; i < last; ++i) {
-    peak = std::max(peak, std::abs(samples[i]));
+// What the file holds, 10 ms at a time: silent, the clip at half or at full
+// AMPLITUDE (within 5 %), or something else; runs of the same level are one
+// phase. Phases shorter than 20 ms are the edges between two and are left out.
+enum class Level { Silent, Half, Full, Other };
+struct Phase {
+  Level level;
+  double start;  // seconds into the file
+  double seconds;
+};
+std::vector<Phase> Phases(const std::vector<int>& samples, int amplitude) {
+  constexpr std::size_t kWindow = kRate / 100;
+  const auto near = [](int peak, double expected) { return std::abs(peak - expected) <= expected * 0.05; };
+  std::vector<Phase> phases;
+  for (std::size_t at = 0; at < samples.size(); at += kWindow) {
+    int peak = 0;
+    for (std::size_t i = at; i < std::min(samples.size(), at + kWindow); ++i) {
+      peak = std::max(peak, std::abs(samples[i]));
+    }
+    const Level level = peak == 0                     ? Level::Silent
+                        : near(peak, amplitude / 2.0) ? Level::Half
+                        : near(peak, amplitude)       ? Level::Full
+                                                      : Level::Other;
+    const double start = static_cast<double>(at) / kRate;
+    if (!phases.empty() && phases.back().level == level) {
+      phases.back().seconds += 0.01;
+    } else {
+      phases.push_back({level, start, 0.01});
+    }
   }
-  return peak;
+  std::erase_if(phases, [](const Phase& phase) { return phase.seconds < 0.02; });
+  // Edges removed, the neighbours of one may be the same level again.
+  std::vector<Phase> merged;
+  for (const Phase& phase : phases) {
+    if (!merged.empty() && merged.back().level == phase.level) {
+      merged.back().seconds = phase.start + phase.seconds - merged.back().start;
+    } else {
+      merged.push_back(phase);
+    }
+  }
+  return merged;
 }
 
 // SDL's audio driver (and the disk driver's file) for the programs this test
@@ -94,46 +126,57 @@ class AudioDriver {
   AudioDriver& operator=(const AudioDriver&) = delete;
 };
 
-// The tone starts at its frame, plays at AMPLITUDE and then at half of it,
-// and is silent once muted.
+// Silence, the tone at full AMPLITUDE, at half of it, then silence to the
+// end; each at its time, give or take the frames' and the device's jitter.
 void ExpectHeard(const std::vector<int>& samples, int amplitude, const std::string& output) {
-  const auto onset = std::find_if(samples.begin(), samples.end(), [](int s) { return std::abs(s) > 100; });
-  ASSERT_NE(onset, samples.end()) << "nothing was heard\n" << output;
-  const double start = static_cast<double>(onset - samples.begin()) / kRate;
-  // The device opens before the first frame, so the tone cannot come sooner
-  // than its frame; the start-up of the scripts may delay it a little.
-  EXPECT_GE(start, 0.48);
-  EXPECT_LE(start, 1.2);
-  // Each phase is checked 0.1 s away from its frames, for the frames' and
-  // the device buffers' jitter.
-  EXPECT_NEAR(Peak(samples, start + 0.1, start + 0.3), amplitude, amplitude * 0.03);
-  EXPECT_NEAR(Peak(samples, start + 0.5, start + 0.7), amplitude / 2, amplitude * 0.03)
-      << "the group's volume scales the clip";
-  ASSERT_GE(samples.size(), static_cast<std::size_t>((start + 1.3) * kRate)) << "the run ended early";
-  EXPECT_EQ(Peak(samples, start + 0.9, 1e9), 0) << "muted, the looping clip is silent to the end";
+  const std::vector<Phase> phases = Phases(samples, amplitude);
+  std::string seen;
+  for (const Phase& phase : phases) {
+    seen += std::to_string(static_cast<int>(phase.level)) + " from " + std::to_string(phase.start) +
+            " s for " + std::to_string(phase.seconds) + " s\n";
+  }
+  ASSERT_EQ(phases.size(), 4u) << seen << output;
+  EXPECT_EQ(phases[0].level, Level::Silent) << seen;
+  EXPECT_EQ(phases[1].level, Level::Full) << seen;
+  EXPECT_EQ(phases[2].level, Level::Half) << "the group's volume scales the clip\n" << seen;
+  EXPECT_EQ(phases[3].level, Level::Silent) << "muted, the looping clip is silent to the end\n" << seen;
+  // The tone starts 0.5 s after the world's clock does; the device opens a
+  // little later, while the host boots, and its buffers delay it a little.
+  EXPECT_GE(phases[1].start, 0.2) << seen;
+  EXPECT_LE(phases[1].start, 1.0) << seen;
+  for (const std::size_t i : {1u, 2u}) {
+    EXPECT_NEAR(phases[i].seconds, 0.4, 0.15) << seen;
+  }
+  EXPECT_GE(phases[3].seconds, 0.3) << "the run ended early\n" << seen;
 }
 
 class BremhostAudioTest : public testing::Test {
  protected:
-  // At 50 frames a second: the looping tone starts at frame 25 (0.5 s), its
-  // group's volume halves 0.4 s later, the group is muted 0.4 s after that,
-  // and the scripts quit 0.6 s later still.
+  // By the real clock from the start: the looping tone starts at 0.5 s, its
+  // group's volume halves at 0.9 s, the group is muted at 1.3 s, and the
+  // scripts quit at 2.1 s.
   Outcome Run(const std::string& options, const char* driver = "disk", const std::string& clip = "tone.wav") {
     temp_.Write("Assets/BundleResources/Sounds/tone.wav", ToneWav(0.25));
     temp_.Write("Assets/BundleResources/Sounds/tone.ogg",
                 base::ReadFileText(test_support::SourceFolder() / "tests/platform/framework/tone.ogg"));
     temp_.Write("project.json", "{}");
     temp_.Write("Product/Lua/game_lua/brem_lua/main.lua", R"(
-local frames = 0
+-- The group itself, not Brem.SoundExtension's setters, which also save the
+-- settings to disk and so could hold a frame up.
+local group = Framework.GameEntry.GetComponent(Framework.SoundComponent):GetSoundGroup("Sound")
+local step = 0
 function ClientUpdate()
-  frames = frames + 1
-  if frames == 25 then
+  local now = Engine.Time.realtimeSinceStartup
+  if step == 0 and now >= 0.5 then
     Brem.SoundExtension.PlaySfx(")" + clip + R"(", 0, true, 1, nil, nil)
-  elseif frames == 45 then
-    Brem.SoundExtension.SetVolume("Sound", 0.5)
-  elseif frames == 65 then
-    Brem.SoundExtension.Mute("Sound", true)
-  elseif frames == 95 then
+    step = 1
+  elseif step == 1 and now >= 0.9 then
+    group.Volume = 0.5
+    step = 2
+  elseif step == 2 and now >= 1.3 then
+    group.Mute = true
+    step = 3
+  elseif step == 3 and now >= 2.1 then
     Brem.Game.Quit()
   end
 end
@@ -155,7 +198,6 @@ TEST_F(BremhostAudioTest, AClipPlaysAtItsTimeWithTheGroupsVolumeAndFallsSilentWh
   for (const Case& c : {Case{"tone.wav", kAmplitude}, Case{"tone.ogg", kOggAmplitude}}) {
     SCOPED_TRACE(c.clip);
     std::filesystem::remove(output_);
-    std::filesystem::remove_all(temp_ / "persistent");  // the mute is stored there
     const Outcome outcome = Run("--audio", "disk", c.clip);
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     ExpectHeard(LeftSamples(output_), c.amplitude, outcome.output);
