@@ -130,7 +130,8 @@ struct AudioOutput::State {
     return {chunk, FreeChunk{}};
   }
 
-  // Clip objects that are gone and that no channel plays any more.
+  // Drops the samples of clip objects that are gone; a channel still playing
+  // them holds its own reference.
   void ForgetGoneClips() {
     std::erase_if(decoded, [](const auto& entry) { return entry.second.clip.expired(); });
   }
