@@ -99,18 +99,22 @@ class ScopedVariable {
 };
 
 // Xvfb on a display number it picks itself, named by DISPLAY while it runs.
+// Windows draw with SDL's software renderer there: pictures are exact, and
+// no GL driver runs inside the sanitizers' builds.
 class VirtualDisplay {
  public:
   VirtualDisplay()
       : server_({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
                 "Xvfb"),
         display_("DISPLAY", ":" + server_.FirstLine()),
-        wayland_("WAYLAND_DISPLAY", std::nullopt) {}
+        wayland_("WAYLAND_DISPLAY", std::nullopt),
+        renderer_("SDL_RENDER_DRIVER", "software") {}
 
  private:
   test_support::ChildProcess server_;
   ScopedVariable display_;
   ScopedVariable wayland_;
+  ScopedVariable renderer_;
 };
 
 bool InOrder(const std::string& text, const std::vector<std::string>& parts) {
