@@ -274,6 +274,24 @@ function ClientLeave(owner, shutdown) print("leave " .. tostring(shutdown)) end
   EXPECT_TRUE(InOrder(outcome.output, {"stuck", "leave true"})) << outcome.output;
 }
 
+TEST_F(BremhostWindowTest, AMissingScreenshotFailsTheRun) {
+  struct Case {
+    const char* options;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--frames 2 --screenshot-after 5 shot.png", "bremhost: --screenshot-after: the run ended before frame 5"},
+      {"--frames 5 --screenshot-after 3 /nonexistent/shot.png",
+       "bremhost: --screenshot-after: cannot write /nonexistent/shot.png"},
+  };
+  for (const Case& one : cases) {
+    const Outcome outcome =
+        RunProgram("bremhost " + temp_.Path().string() + " --window --step 0.02 " + one.options);
+    EXPECT_EQ(outcome.status, 1) << one.options << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find(one.message), std::string::npos) << one.options << "\n" << outcome.output;
+  }
+}
+
 TEST(BremhostWindowWithoutDisplayTest, FailsAtOnceWithItsMessageAndStatus2) {
   const test_support::TempFolder temp;
   WriteProject(temp);
