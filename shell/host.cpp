@@ -94,6 +94,11 @@ HostOutcome RunFrames(engine::World& world, const engine::GameObject& root, cons
     outcome.status = 1;
     outcome.reason = "a dialog of the boot chain had no answer";
   }
+  if (const auto problem = window ? window->ScreenshotProblem() : std::nullopt; problem && outcome.status == 0) {
+    framework::Log::Error("bremhost: --screenshot-after: " + *problem);
+    outcome.status = 1;
+    outcome.reason = "the screenshot is missing";
+  }
   if (snapshot_hook) {
     world.RemoveHook(*snapshot_hook);
   }

@@ -60,6 +60,14 @@ double HostWindow::FramesPerSecond() const {
   return rate > 0.0 ? rate : kFallbackFps;
 }
 
+std::optional<std::string> HostWindow::ScreenshotProblem() const {
+  if (screenshot_problem_ || !screenshot_after_ || screenshot_taken_) {
+    return screenshot_problem_;
+  }
+  return "the run ended before frame " + std::to_string(screenshot_after_->first) + "; no screenshot in " +
+         screenshot_after_->second.string();
+}
+
 void HostWindow::FrameStart() {
   const window::WindowRequests requests = window_.PumpEvents(world_);
   if (!requests.keys.empty()) {
@@ -76,7 +84,8 @@ void HostWindow::FrameStart() {
 void HostWindow::Render() {
   const int frame = world_.GetTime().frame_count;
   std::optional<std::filesystem::path> screenshot;
-  if (screenshot_after_ && screenshot_after_->first == frame) {
+  const bool asked_after = screenshot_after_ && screenshot_after_->first == frame;
+  if (asked_after) {
     screenshot = screenshot_after_->second;
   } else if (screenshot_asked_) {
     screenshot = ScreenshotPath(frame);
@@ -89,8 +98,13 @@ void HostWindow::Render() {
     if (screenshot) {
       framework::Log::Info("bremhost: screenshot written to " + screenshot->string());
     }
+    screenshot_taken_ = screenshot_taken_ || asked_after;
   } catch (const window::WindowError& error) {
-    framework::Log::Error(std::string("bremhost: ") + error.what());
+    if (asked_after) {
+      screenshot_problem_ = error.what();  // the run's end reports it
+    } else {
+      framework::Log::Error(std::string("bremhost: ") + error.what());
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/engine/world.hpp"
 #include "platform/window/desktop_window.hpp"
@@ -28,6 +29,9 @@ class HostWindow {
 
   // The display's refresh rate, or 60 when it is unknown.
   double FramesPerSecond() const;
+  // Why the screenshot --screenshot-after asked for is missing (it could not
+  // be written, or the run ended before its frame), or none.
+  std::optional<std::string> ScreenshotProblem() const;
 
  private:
   void FrameStart();
@@ -38,6 +42,8 @@ class HostWindow {
   std::optional<std::pair<std::int64_t, std::filesystem::path>> screenshot_after_;
   window::DesktopWindow window_;
   bool screenshot_asked_ = false;
+  std::optional<std::string> screenshot_problem_;
+  bool screenshot_taken_ = false;
   bool closed_ = false;
   engine::HookId frame_start_hook_;
   engine::HookId render_hook_;

@@ -40,6 +40,9 @@ int EngineButton(Uint8 button) {
 }  // namespace
 
 VideoSession::VideoSession() {
+  // The host routes SIGINT and SIGTERM itself (a quit request, a second one
+  // ends the process); SDL's own handlers would turn them into window events.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw WindowError(std::string("no display to open a window on (") + SDL_GetError() + ")");
   }

@@ -20,6 +20,7 @@ namespace brem_test {
 namespace {
 
 constexpr const char* kTitle = "Window test";
+constexpr const char* kReady = "the UI is up";
 
 // A 400 x 300 screen: a button centred at (100, 150) from the top-left
 // corner, a slider over 200..360 x 135..165, and on a second canvas above
@@ -49,6 +50,7 @@ function ClientInit()
   local top = Box("Top", nil, 0, 0, 0, 0)
   top:AddComponent(Engine.Canvas).sortingOrder = 5
   Box("Red", top, 140, 90, 40, 40):AddComponent(Engine.Image).color = Engine.Color(1, 0, 0, 1)
+  print("the UI is up")
 end
 
 local seen = {}
@@ -97,18 +99,22 @@ class ScopedVariable {
 };
 
 // Xvfb on a display number it picks itself, named by DISPLAY while it runs.
+// Windows draw with SDL's software renderer there: pictures are exact, and
+// no GL driver runs inside the sanitizers' builds.
 class VirtualDisplay {
  public:
   VirtualDisplay()
       : server_({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
                 "Xvfb"),
         display_("DISPLAY", ":" + server_.FirstLine()),
-        wayland_("WAYLAND_DISPLAY", std::nullopt) {}
+        wayland_("WAYLAND_DISPLAY", std::nullopt),
+        renderer_("SDL_RENDER_DRIVER", "software") {}
 
  private:
   test_support::ChildProcess server_;
   ScopedVariable display_;
   ScopedVariable wayland_;
+  ScopedVariable renderer_;
 };
 
 bool InOrder(const std::string& text, const std::vector<std::string>& parts) {
@@ -154,11 +160,20 @@ class BremhostWindowTest : public testing::Test {
  protected:
   BremhostWindowTest() { WriteProject(temp_); }
 
-  // Runs bremhost in a window while the X driver plays STEPS on it; the
-  // outcome is bremhost's.
+  // Runs bremhost in a window; once its output shows READY, runs THEN (a
+  // shell command, $pid is bremhost's). The outcome is bremhost's.
+  Outcome RunUntil(const std::string& options, const std::string& ready, const std::string& then) {
+    const std::string log = (temp_.Path() / "bremhost.log").string();
+    return RunProgram("bremhost " + temp_.Path().string() + " --window --seconds 60 " + options + " > " +
+                      log + " 2>&1 & pid=$!; for i in $(seq 600); do grep -q '" + ready + "' " + log +
+                      " && break; sleep 0.1; done; " + then + "; wait $pid; status=$?; cat " + log +
+                      "; exit $status");
+  }
+
+  // Runs bremhost in a window while the X driver plays STEPS on it, once
+  // the scripts have made their UI.
   Outcome RunWithSteps(const std::string& options, const std::string& steps) {
-    return RunProgram("bremhost " + temp_.Path().string() + " --window --seconds 30 " + options + " 2>&1 & " +
-                      "/usr/bin/python3 " + Driver() + " '" + kTitle + "' " + steps + " >&2; wait $!");
+    return RunUntil(options, kReady, "/usr/bin/python3 " + Driver() + " '" + kTitle + "' " + steps + " >&2");
   }
 
   const test_support::TempFolder temp_;
@@ -227,9 +242,10 @@ function ClientInit()
   p.OnClickConfirm = function() print("confirmed") end
   p.OnClickCancel = function() print("cancelled") end
   Brem.Game.GameData:OpenDialog(p)
+  print("the UI is up")
 end
 )");
-  const Outcome outcome = RunWithSteps("< /dev/null", "key F12 sleep 0.3 key 2 key Return sleep 0.3 close");
+  const Outcome outcome = RunWithSteps("", "key F12 sleep 0.3 key 2 key Return sleep 0.3 close");
   EXPECT_EQ(outcome.status, 0) << outcome.output;
   EXPECT_TRUE(InOrder(outcome.output, {"dialog: Ready?", "answer: [2] No", "cancelled"})) << outcome.output;
   const std::string logged = "bremhost: screenshot written to ";
@@ -240,6 +256,40 @@ end
   EXPECT_EQ(shot.parent_path(), std::filesystem::canonical(temp_.Path()) / "Persistent");
   EXPECT_EQ(shot.extension(), ".png");
   EXPECT_EQ(PixelOf(shot.string(), 10, 10), "36 38 51\n") << "the dialog's panel";
+}
+
+// The window leaves the host's signals alone: SIGTERM still stops a script
+// stuck in a loop, and the run ends cleanly.
+TEST_F(BremhostWindowTest, ATerminationSignalStillStopsAStuckScript) {
+  temp_.Write("Product/Lua/game_lua/brem_lua/main.lua", R"(
+local frames = 0
+function ClientUpdate()
+  frames = frames + 1
+  if frames == 30 then print("stuck") while true do end end
+end
+function ClientLeave(owner, shutdown) print("leave " .. tostring(shutdown)) end
+)");
+  const Outcome outcome = RunUntil("", "stuck", "kill -TERM $pid");
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_TRUE(InOrder(outcome.output, {"stuck", "leave true"})) << outcome.output;
+}
+
+TEST_F(BremhostWindowTest, AMissingScreenshotFailsTheRun) {
+  struct Case {
+    const char* options;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--frames 2 --screenshot-after 5 shot.png", "bremhost: --screenshot-after: the run ended before frame 5"},
+      {"--frames 5 --screenshot-after 3 /nonexistent/shot.png",
+       "bremhost: --screenshot-after: cannot write /nonexistent/shot.png"},
+  };
+  for (const Case& one : cases) {
+    const Outcome outcome =
+        RunProgram("bremhost " + temp_.Path().string() + " --window --step 0.02 " + one.options);
+    EXPECT_EQ(outcome.status, 1) << one.options << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find(one.message), std::string::npos) << one.options << "\n" << outcome.output;
+  }
 }
 
 TEST(BremhostWindowWithoutDisplayTest, FailsAtOnceWithItsMessageAndStatus2) {
