@@ -122,9 +122,14 @@ struct AudioOutput::State {
     }
     SDL_RWops* stream =
         SDL_RWFromConstMem(read_bytes.bytes.data(), static_cast<int>(read_bytes.bytes.size()));
-    Mix_Chunk* chunk = stream == nullptr ? nullptr : Mix_LoadWAV_RW(stream, 1);
+    // Closed here: SDL_mixer leaves it open when it does not know the format.
+    Mix_Chunk* chunk = stream == nullptr ? nullptr : Mix_LoadWAV_RW(stream, 0);
+    const std::string error = chunk == nullptr ? SdlError() : std::string();
+    if (stream != nullptr) {
+      SDL_RWclose(stream);
+    }
     if (chunk == nullptr) {
-      framework::Log::Warning("audio: cannot decode the clip \"{0}\": {1}", name, SdlError());
+      framework::Log::Warning("audio: cannot decode the clip \"{0}\": {1}", name, error);
       return nullptr;
     }
     return {chunk, FreeChunk{}};
