@@ -387,6 +387,11 @@ TEST_F(SoundManager, AnOutputHearsTheTimedModelEveryFrame) {
   ASSERT_NE(next->Last(other), nullptr);
   EXPECT_NEAR(next->Last(other)->time, 0.2f, 1e-3f);
   EXPECT_EQ(next->Last(other)->volume, 1.0f);
+
+  // A manager that goes stops what its output plays.
+  framework_.World().DestroyImmediate(*sound_);
+  ASSERT_FALSE(next->frames.empty());
+  EXPECT_TRUE(next->frames.back().empty());
 }
 
 TEST(SoundSerialIds, ARestartedFrameworkNeverReusesAnId) {
