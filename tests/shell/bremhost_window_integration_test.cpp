@@ -228,6 +228,31 @@ TEST_F(BremhostWindowTest, AScreenshotAfterAFrameHoldsWhatWasDrawn) {
   }
 }
 
+// The boot chain's fade cover lies over every form: opaque it hides them,
+// half-way it lets them show through.
+TEST_F(BremhostWindowTest, AScreenshotShowsTheFadeCoverOverTheUI) {
+  struct Case {
+    const char* cover;
+    const char* button;  // the button's centre
+    const char* empty;   // where no form draws
+  };
+  const Case cases[] = {
+      {"Engine.Color(0, 1, 0, 1)", "0 255 0\n", "0 255 0\n"},
+      {"Engine.Color(1, 1, 1, 0.5)", "128 128 255\n", "128 128 128\n"},
+  };
+  for (const Case& one : cases) {
+    temp_.Write("Product/Lua/game_lua/brem_lua/main.lua",
+                std::string(kMain) + "\nlocal PlainInit = ClientInit\nfunction ClientInit()\n  PlainInit()\n" +
+                    "  Brem.Game.GameData:FadeIn(0.02, " + one.cover + ")\nend\n");
+    const std::string shot = (temp_.Path() / "cover.png").string();
+    const Outcome outcome = RunProgram("bremhost " + temp_.Path().string() +
+                                       " --window --step 0.02 --frames 6 --screenshot-after 5 " + shot);
+    ASSERT_EQ(outcome.status, 0) << one.cover << "\n" << outcome.output;
+    EXPECT_EQ(PixelOf(shot, 100, 150), one.button) << one.cover;
+    EXPECT_EQ(PixelOf(shot, 20, 20), one.empty) << one.cover;
+  }
+}
+
 // Keys in the window: F12 writes a screenshot into the persistent folder and
 // logs its path; a button's number and Enter answer a dialog as on the
 // terminal (standard input here is no terminal).
