@@ -72,6 +72,18 @@ SurfacePtr SurfaceOfPixels(const engine::Texture2D& texture) {
   return surface;
 }
 
+// The cells share one advance; a glyph keeps its own proportions, as tall as
+// its cell and centred in it (never wider), so narrow letters stay narrow.
+SDL_FRect GlyphBox(SDL_Texture* glyph, const SDL_FRect& cell) {
+  int width = 0;
+  int height = 0;
+  if (SDL_QueryTexture(glyph, nullptr, nullptr, &width, &height) != 0 || width <= 0 || height <= 0) {
+    return cell;
+  }
+  const float drawn = std::min(cell.w, cell.h * static_cast<float>(width) / static_cast<float>(height));
+  return {cell.x + (cell.w - drawn) / 2.0f, cell.y, drawn, cell.h};
+}
+
 SurfacePtr SurfaceOfBytes(const std::vector<std::uint8_t>& bytes) {
   SDL_RWops* stream = StreamOf(bytes);
   return stream == nullptr ? nullptr : SurfacePtr(IMG_Load_RW(stream, 1));
@@ -166,8 +178,9 @@ void SdlPainter::DrawText(const engine::Text& text, const engine::UIDrawItem& it
         text, *item.canvas, {cell.rect.XMin(), cell.rect.YMax(), 0.0f}, screen_height);
     const engine::Vector2 bottom_right = engine::ScreenPointTopLeft(
         text, *item.canvas, {cell.rect.XMax(), cell.rect.YMin(), 0.0f}, screen_height);
-    const SDL_FRect box{std::min(top_left.x, bottom_right.x), std::min(top_left.y, bottom_right.y),
-                        std::abs(bottom_right.x - top_left.x), std::abs(bottom_right.y - top_left.y)};
+    const SDL_FRect cell_box{std::min(top_left.x, bottom_right.x), std::min(top_left.y, bottom_right.y),
+                             std::abs(bottom_right.x - top_left.x), std::abs(bottom_right.y - top_left.y)};
+    const SDL_FRect box = GlyphBox(glyph, cell_box);
     SDL_SetTextureColorMod(glyph, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(glyph, color.a);
     SDL_RenderCopyF(renderer_, glyph, nullptr, &box);

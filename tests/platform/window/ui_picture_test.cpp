@@ -158,5 +158,36 @@ TEST(UIPictureTest, ATextureWhoseBytesAreNoImageIsDrawnAsItsColour) {
   EXPECT_EQ(picture.PixelAt(960, 540), Color32(255, 0, 255, 255));
 }
 
+// Every cell has the same advance: a narrow letter keeps its own width in
+// its cell instead of being stretched across it.
+TEST(UIPictureTest, ANarrowGlyphKeepsItsProportionsInItsCell) {
+  Screen root;
+  // One "l" of size 100: its cell is 50 x 100 at 910..960 x 490..590.
+  SceneTemplate::Load("narrow", R"({
+    "version": 1,
+    "root": {"name": "Canvas", "components": [{"type": "Engine.RectTransform"}, {"type": "Engine.Canvas"}],
+      "children": [{"name": "Letter", "components": [
+        {"type": "Engine.RectTransform", "properties": {"sizeDelta": [100, 100]}},
+        {"type": "Engine.Text", "properties": {"text": "l", "fontSize": 100, "color": [1, 1, 1, 1]}}]}]}
+  })",
+                      Sprites())
+      .Instantiate(root.World());
+  window::UIPicture picture(1920, 1080, ReadFixture);
+  picture.Draw(root.World());
+  int first = -1;
+  int last = -1;
+  for (int x = 910; x < 960; ++x) {
+    if (picture.PixelAt(x, 540).r > 64) {
+      first = first < 0 ? x : first;
+      last = x;
+    }
+  }
+  ASSERT_GE(first, 0) << "no ink across the letter's middle";
+  // The stem is under a tenth of the size wide; stretched over the cell it
+  // would be nearly twice that.
+  EXPECT_LE(last - first + 1, 12) << "lit from " << first << " to " << last;
+  EXPECT_NEAR((first + last) / 2.0, 935.0, 4.0) << "the letter sits in the middle of its cell";
+}
+
 }  // namespace
 }  // namespace window_test
