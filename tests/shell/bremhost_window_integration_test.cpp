@@ -242,7 +242,8 @@ TEST_F(BremhostWindowTest, AScreenshotShowsTheFadeCoverOverTheUI) {
   };
   for (const Case& one : cases) {
     temp_.Write("Product/Lua/game_lua/brem_lua/main.lua",
-                std::string(kMain) + "\nlocal PlainInit = ClientInit\nfunction ClientInit()\n  PlainInit()\n" +
+                std::string(kMain) +
+                    "\nlocal PlainInit = ClientInit\nfunction ClientInit()\n  PlainInit()\n" +
                     "  Brem.Game.GameData:FadeIn(0.02, " + one.cover + ")\nend\n");
     const std::string shot = (temp_.Path() / "cover.png").string();
     const Outcome outcome = RunProgram("bremhost " + temp_.Path().string() +
@@ -305,7 +306,8 @@ TEST_F(BremhostWindowTest, AMissingScreenshotFailsTheRun) {
     const char* message;
   };
   const Case cases[] = {
-      {"--frames 2 --screenshot-after 5 shot.png", "bremhost: --screenshot-after: the run ended before frame 5"},
+      {"--frames 2 --screenshot-after 5 shot.png",
+       "bremhost: --screenshot-after: the run ended before frame 5"},
       {"--frames 5 --screenshot-after 3 /nonexistent/shot.png",
        "bremhost: --screenshot-after: cannot write /nonexistent/shot.png"},
   };
