@@ -199,8 +199,9 @@ TexturePtr SdlPainter::Upload(SDL_Surface* surface) const {
 }
 
 SDL_Texture* SdlPainter::TextureOf(const std::shared_ptr<engine::Texture2D>& texture) {
-  if (const auto found = textures_.find(texture.get());
-      found != textures_.end() && found->second.owner.lock() == texture) {
+  if (const auto found = textures_.find(texture.get()); found != textures_.end() &&
+                                                        found->second.owner.lock() == texture &&
+                                                        found->second.revision == texture->PixelsRevision()) {
     return found->second.texture.get();
   }
   SurfacePtr surface;
@@ -216,6 +217,7 @@ SDL_Texture* SdlPainter::TextureOf(const std::shared_ptr<engine::Texture2D>& tex
   }
   CachedTexture& cached = textures_[texture.get()];
   cached.owner = texture;
+  cached.revision = texture->PixelsRevision();
   cached.texture = Upload(surface.get());
   return cached.texture.get();
 }

@@ -48,7 +48,8 @@ class TtfSession {
 };
 
 // Draws the UI draw list with an SDL renderer it does not own. Textures and
-// glyphs are made once and kept while their engine objects live.
+// glyphs are made once and kept while their engine objects live (a texture
+// is made again when its pixels are set).
 class SdlPainter {
  public:
   SdlPainter(SDL_Renderer* renderer, AssetReader read);
@@ -65,7 +66,8 @@ class SdlPainter {
  private:
   struct CachedTexture {
     std::weak_ptr<const engine::Texture2D> owner;
-    TexturePtr texture;  // null: it could not be made, draw the colour
+    std::uint64_t revision = 0;  // of the owner's pixels when it was made
+    TexturePtr texture;          // null: it could not be made, draw the colour
   };
   struct CachedFont {
     std::weak_ptr<const engine::Font> owner;  // expired for the default font

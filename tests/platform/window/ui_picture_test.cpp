@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/files.hpp"
+#include "platform/engine/canvas.hpp"
+#include "platform/engine/image.hpp"
+#include "platform/engine/rect_transform.hpp"
 #include "platform/engine/scene_template.hpp"
 #include "platform/engine/texture.hpp"
 #include "platform/exports/engine_and_framework.hpp"
@@ -156,6 +159,24 @@ TEST(UIPictureTest, ATextureWhoseBytesAreNoImageIsDrawnAsItsColour) {
   });
   picture.Draw(root.World());
   EXPECT_EQ(picture.PixelAt(960, 540), Color32(255, 0, 255, 255));
+}
+
+TEST(UIPictureTest, ATextureIsDrawnWithThePixelsSetSinceTheLastPicture) {
+  Screen root;
+  auto texture = std::make_shared<Texture2D>("painted", 1, 1);
+  texture->SetPixels({Color32(255, 0, 0, 255)});
+  GameObject& canvas = root.World().CreateGameObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  GameObject& painted = root.World().CreateGameObject("Painted", &canvas.GetTransform());
+  painted.AddComponent<RectTransform>().SetSizeDelta({100, 100});
+  painted.AddComponent<Image>().SetSprite(Sprite::Create("painted", texture));
+  window::UIPicture picture(1920, 1080, ReadFixture);
+  picture.Draw(root.World());
+  ASSERT_EQ(picture.PixelAt(960, 540), Color32(255, 0, 0, 255));
+  texture->SetPixels({Color32(0, 0, 255, 255)});
+  picture.Draw(root.World());
+  EXPECT_EQ(picture.PixelAt(960, 540), Color32(0, 0, 255, 255));
 }
 
 // Every cell has the same advance: a narrow letter keeps its own width in
