@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "platform/engine/input.hpp"
+#include "platform/window/button_queue.hpp"
 #include "platform/window/finger_ids.hpp"
 #include "platform/window/sdl_painter.hpp"
 #include "platform/window/window_error.hpp"
@@ -68,7 +70,7 @@ struct DesktopWindow::State {
   std::unique_ptr<detail::SdlPainter> painter;
   bool minimised = false;
   FingerIds fingers;
-  std::set<int> buttons_to_release;  // released in the pump that pressed them
+  ButtonQueue buttons;
   std::set<int> fingers_to_end;
 
   engine::Vector2 ScreenPoint(float x, float y) const {
@@ -110,15 +112,11 @@ DesktopWindow::~DesktopWindow() {
 
 WindowRequests DesktopWindow::PumpEvents(engine::World& world) {
   State& state = *state_;
-  for (int button : state.buttons_to_release) {
-    engine::Input::SetMouseButton(button, false);
-  }
-  state.buttons_to_release.clear();
   for (int finger : state.fingers_to_end) {
     engine::Input::EndTouch(finger);
   }
   state.fingers_to_end.clear();
-  std::set<int> pressed;
+  std::optional<engine::Vector2> pointer;  // where the mouse is now, if it was seen
   std::set<int> touched;
   WindowRequests requests;
   SDL_Event event;
@@ -129,8 +127,7 @@ WindowRequests DesktopWindow::PumpEvents(engine::World& world) {
         break;
       case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID) {
-          engine::Input::SetMousePosition(
-              state.ScreenPoint(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+          pointer = state.ScreenPoint(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -139,17 +136,8 @@ WindowRequests DesktopWindow::PumpEvents(engine::World& world) {
         if (event.button.which == SDL_TOUCH_MOUSEID || button < 0) {
           break;
         }
-        engine::Input::SetMousePosition(
-            state.ScreenPoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
-        if (event.type == SDL_MOUSEBUTTONDOWN) {
-          engine::Input::SetMouseButton(button, true);
-          pressed.insert(button);
-          state.buttons_to_release.erase(button);
-        } else if (pressed.contains(button)) {
-          state.buttons_to_release.insert(button);
-        } else {
-          engine::Input::SetMouseButton(button, false);
-        }
+        pointer = state.ScreenPoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        state.buttons.Push(button, event.type == SDL_MOUSEBUTTONDOWN, *pointer);
         break;
       }
       case SDL_FINGERDOWN:
@@ -216,6 +204,15 @@ WindowRequests DesktopWindow::PumpEvents(engine::World& world) {
       default:
         break;
     }
+  }
+  // Each transition is seen where it happened; the pointer stays at its
+  // latest place once no transition waits for a later frame.
+  for (const ButtonQueue::Transition& transition : state.buttons.TakeFrame()) {
+    engine::Input::SetMousePosition(transition.point);
+    engine::Input::SetMouseButton(transition.button, transition.down);
+  }
+  if (pointer && !state.buttons.Waiting()) {
+    engine::Input::SetMousePosition(*pointer);
   }
   return requests;
 }

@@ -38,9 +38,9 @@ class VideoSession {
 // A desktop window showing the UI at the application's screen size (times
 // the scale). Pointer input goes into engine::Input the way a device gives
 // it: mouse buttons 0..2 (the event system's pointers -1..-3) and touches
-// by finger from 0 in the order they land; a press and a release within
-// one pump reach the scripts in two frames. Focus and minimise reach the
-// world's components.
+// by finger from 0 in the order they land. A button's presses and releases
+// reach the scripts one a frame, in order, however many fall in one pump.
+// Focus and minimise reach the world's components.
 class DesktopWindow {
  public:
   // Needs a live VideoSession; throws WindowError.
