@@ -164,8 +164,8 @@ class BremhostWindowTest : public testing::Test {
   // shell command, $pid is bremhost's). The outcome is bremhost's.
   Outcome RunUntil(const std::string& options, const std::string& ready, const std::string& then) {
     const std::string log = (temp_.Path() / "bremhost.log").string();
-    return RunProgram("bremhost " + temp_.Path().string() + " --window --seconds 60 " + options + " > " +
-                      log + " 2>&1 & pid=$!; for i in $(seq 600); do grep -q '" + ready + "' " + log +
+    return RunProgram("bremhost " + project_.string() + " --window --seconds 60 " + options + " > " + log +
+                      " 2>&1 & pid=$!; for i in $(seq 600); do grep -q '" + ready + "' " + log +
                       " && break; sleep 0.1; done; " + then + "; wait $pid; status=$?; cat " + log +
                       "; exit $status");
   }
@@ -177,6 +177,7 @@ class BremhostWindowTest : public testing::Test {
   }
 
   const test_support::TempFolder temp_;
+  std::filesystem::path project_ = temp_.Path();  // the project bremhost runs
   const VirtualDisplay display_;
 };
 
@@ -195,6 +196,45 @@ TEST_F(BremhostWindowTest, ClicksAndDragsReachTheUIWithThePinnedPointerIdsAndClo
                                "the stick was dragged to 0.9", "bremhost: the window was closed; quitting"}))
       << outcome.output;
   EXPECT_EQ(outcome.output.find("pointer 0 is over the UI"), std::string::npos) << outcome.output;
+}
+
+// The demo in a window waits for the user instead of closing its form and
+// quitting by itself: its buttons' methods run where they are drawn.
+TEST_F(BremhostWindowTest, TheDemoWaitsForItsButtonsAndClosingTheWindowQuits) {
+  project_ = temp_.Path() / "demo";
+  std::filesystem::copy(test_support::SourceFolder() / "examples/demo", project_,
+                        std::filesystem::copy_options::recursive);
+  // A 1920 x 1080 screen at half the scale: the welcome form's Close and Quit
+  // buttons are centred 130 pixels left and right of the centre, 120 below it.
+  const std::string click_close = "move 415 330 sleep 0.3 press 1 sleep 0.2 release 1 sleep 1 ";
+  const std::string click_quit = "move 545 330 sleep 0.3 press 1 sleep 0.2 release 1 sleep 1 ";
+  struct Case {
+    std::string steps;
+    std::vector<std::string> lines;
+    const char* absent;
+  };
+  const Case cases[] = {
+      {click_close + "close",
+       {"[demo] welcome form faded in; click Close", "[demo] Close clicked",
+        "[demo] sound 2 plays in UISound", "[demo] welcome form closed (shutdown: false)",
+        "bremhost: the window was closed; quitting", "[demo] application quits"},
+       "asking to quit"},
+      {click_quit,
+       {"[demo] welcome form faded in; click Close", "[demo] Quit clicked", "asking to quit",
+        "[demo] welcome form closed (shutdown: true)", "[demo] application quits"},
+       "the window was closed"},
+  };
+  for (const Case& one : cases) {
+    // The driver waits two seconds first: headless the demo would be gone.
+    const Outcome outcome =
+        RunUntil("--window-scale 0.5", "welcome form faded in",
+                 "sleep 2; /usr/bin/python3 " + Driver() + " 'Brem demo' " + one.steps + " >&2");
+    EXPECT_EQ(outcome.status, 0) << one.steps << "\n" << outcome.output;
+    EXPECT_TRUE(InOrder(outcome.output, one.lines)) << one.steps << "\n" << outcome.output;
+    for (const char* absent : {"it clicks and closes", one.absent}) {
+      EXPECT_EQ(outcome.output.find(absent), std::string::npos) << one.steps << "\n" << outcome.output;
+    }
+  }
 }
 
 TEST_F(BremhostWindowTest, FocusAndMinimiseReachTheScripts) {
