@@ -198,6 +198,114 @@ TEST_F(BremhostWindowTest, ClicksAndDragsReachTheUIWithThePinnedPointerIdsAndClo
   EXPECT_EQ(outcome.output.find("pointer 0 is over the UI"), std::string::npos) << outcome.output;
 }
 
+// Clicks faster than the frames (five a second here): every press and
+// release reaches the UI in order, so each click calls the method.
+TEST_F(BremhostWindowTest, EveryPressAndReleaseWithinOneFrameReachesTheUI) {
+  struct Case {
+    const char* what;
+    const char* steps;  // after moving over the button
+  };
+  const Case cases[] = {
+      {"a double click given at once", "press 1 release 1 press 1 release 1"},
+      {"a held button released and pressed again at once",
+       "press 1 sleep 0.6 release 1 press 1 sleep 0.6 release 1"},
+  };
+  for (const Case& one : cases) {
+    const Outcome outcome =
+        RunWithSteps("--fps 5", std::string("move 100 150 sleep 0.5 ") + one.steps + " sleep 1.5 close");
+    EXPECT_EQ(outcome.status, 0) << one.what << "\n" << outcome.output;
+    std::size_t clicks = 0;
+    for (std::size_t at = outcome.output.find("the button's method ran"); at != std::string::npos;
+         at = outcome.output.find("the button's method ran", at + 1)) {
+      ++clicks;
+    }
+    EXPECT_EQ(clicks, 2u) << one.what << "\n" << outcome.output;
+  }
+}
+
+// A form with a thumb stick (fixed: only its knob takes a press) in the
+// middle of a 400 x 300 screen: its pad 160 pixels wide, its knob 40, a
+// reach of 50 pixels.
+constexpr const char* kStickForm = R"({"version": 1, "root": {
+  "name": "StickForm", "layer": 5,
+  "components": [{"type": "Engine.RectTransform"}, {"type": "Engine.Canvas"}, {"type": "Engine.GraphicRaycaster"},
+                 {"type": "Brem.LuaUIFormLogic"}],
+  "children": [{"name": "Pad", "layer": 5, "components": [
+      {"type": "Engine.RectTransform", "properties": {"sizeDelta": [160, 160]}},
+      {"type": "Engine.Image", "properties": {"color": [0.5, 0.5, 0.5, 1]}},
+      {"type": "Brem.Joystick",
+       "properties": {"backGround": {"ref": "Pad"}, "handle": {"ref": "Pad/Knob"}, "dynamic": false, "maxRadius": 50}}],
+    "children": [{"name": "Knob", "layer": 5, "components": [
+      {"type": "Engine.RectTransform", "properties": {"sizeDelta": [40, 40]}},
+      {"type": "Engine.Image", "properties": {"color": [1, 0, 0, 1]}}]}]}]}})";
+
+// Prints what the stick reports and where its knob was when it was let go.
+constexpr const char* kStickMain = R"lua(
+UIClass = UIClass or {}
+local StickForm = {}
+local stick, knob, last
+local seen = {}
+local function Once(what)
+  if not seen[what] then
+    seen[what] = true
+    print(what)
+  end
+end
+function StickForm:CInit()
+  stick = self.Controller:GetComponent(Brem.Joystick, "Pad")
+  knob = self.Controller:GetComponent(Engine.RectTransform, "Pad/Knob")
+  stick.OnPointerDown = function() print("the stick was pressed") end
+  stick.OnValueChanged = function(angle, distance)
+    Once(string.format("the stick points at %.0f degrees, %.1f of its reach", angle, distance))
+  end
+  stick.OnPointerUp = function()
+    print(string.format("the stick was let go with its knob at (%.0f, %.0f)", last.x, last.y))
+  end
+end
+function StickForm:CPreOpen() self.Controller:FadeIn(true) end
+function StickForm:OnOpenFadeDone() print("the UI is up") end
+UIClass.StickForm = StickForm
+
+function ClientInit() Brem.UIExtension.Open("Assets/BundleResources/UI/StickForm.prefab", "Default") end
+function ClientUpdate()
+  if knob then last = knob.localPosition end
+  local events = Engine.EventSystem.current
+  if stick and stick.IsDraging and events:IsPointerOverGameObject(-1) then Once("pointer -1 holds the stick") end
+end
+)lua";
+
+// The stick takes the left button (pointer -1) and ignores the right one
+// (-2); a drag past its reach moves the knob to the edge, pointing right.
+TEST_F(BremhostWindowTest, ALeftButtonDragMovesTheJoystickAndTheRightButtonDoesNot) {
+  temp_.Write("Assets/BundleResources/UI/StickForm.prefab", kStickForm);
+  temp_.Write("Product/Lua/game_lua/brem_lua/main.lua", kStickMain);
+  temp_.Write("project.json",
+              std::string(R"({"name": ")") + kTitle + R"(", "base": {"editorResourceMode": true},
+      "ui": {"groups": [{"name": "Default", "depth": 1}]},
+      "application": {"screenWidth": 400, "screenHeight": 300, "persistentDataPath": "Persistent"}})");
+  const std::string drag =
+      "move 200 150 sleep 0.3 press B sleep 0.2 move 230 150 sleep 0.2 move 260 150 "
+      "sleep 0.2 move 280 150 sleep 0.4 release B sleep 0.3 ";
+  const auto with = [&drag](const char* button) {
+    std::string steps = drag;
+    for (std::size_t at = steps.find(" B "); at != std::string::npos; at = steps.find(" B ", at)) {
+      steps.replace(at + 1, 1, button);
+    }
+    return steps;
+  };
+  const Outcome outcome = RunWithSteps("", with("3") + with("1") + "close");
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_TRUE(InOrder(outcome.output, {"the stick was pressed", "pointer -1 holds the stick",
+                                       "the stick points at 90 degrees, 1.0 of its reach",
+                                       "the stick was let go with its knob at (50, 0)",
+                                       "bremhost: the window was closed; quitting"}))
+      << outcome.output;
+  const std::size_t first = outcome.output.find("the stick was pressed");
+  EXPECT_EQ(outcome.output.find("the stick was pressed", first + 1), std::string::npos)
+      << "the right button pressed it too\n"
+      << outcome.output;
+}
+
 // The demo in a window waits for the user instead of closing its form and
 // quitting by itself: its buttons' methods run where they are drawn.
 TEST_F(BremhostWindowTest, TheDemoWaitsForItsButtonsAndClosingTheWindowQuits) {
