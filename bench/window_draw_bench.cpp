@@ -6,7 +6,8 @@
 // SDL's offscreen video driver (the line says which). Prints both, the
 // drawing alone and the ratio; the goal is under 4 ms a frame for drawing.
 // It also prints the frame drawn off-screen into memory by the same renderer,
-// which tells the painting apart from showing the picture.
+// which tells the painting apart from showing the picture, and the window
+// shown without SDL's OpenGL framebuffer.
 //
 //   window_draw_bench [FRAMES]   (default 300)
 
@@ -193,7 +194,8 @@ int main(int argc, char** argv) {
       ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
     ::setenv("SDL_RENDER_DRIVER", "software", 1);
-    try {
+    // One video session each: SDL decides how it shows pictures once a session.
+    const auto in_a_window = [&] {
       const window::VideoSession video;
       window::DesktopWindow shown({"window_draw_bench", 1920, 1080, 1.0}, ReadTile);
       const auto drawn_frame = [&] {
@@ -202,7 +204,14 @@ int main(int argc, char** argv) {
         shown.Draw(world);
       };
       drawn_frame();  // textures and glyphs are made once
-      const double drawn = Best(frames, drawn_frame);
+      return Best(frames, drawn_frame);
+    };
+    try {
+      const double drawn = in_a_window();
+      // SDL shows a software renderer's picture through an OpenGL texture
+      // unless told not to; under Xvfb that OpenGL is itself software.
+      ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+      const double plainly_drawn = in_a_window();
       const double drawing = std::max(0.0, drawn - headless);
       std::printf("window_draw_bench: %d elements (%d images, %d texts), %d frames, best of %d rounds\n",
                   kElements, kElements / 2, kElements / 2, frames, kRounds);
@@ -212,6 +221,8 @@ int main(int argc, char** argv) {
       std::printf("  drawing alone:                   %8.3f ms (goal under %.0f ms: %s)\n", drawing,
                   kGoalMilliseconds, drawing < kGoalMilliseconds ? "met" : "missed");
       std::printf("  ratio drawn / headless:          %8.1f\n", drawn / headless);
+      std::printf("  frame drawn in a window shown without OpenGL: %8.3f ms (drawing alone %.3f ms)\n",
+                  plainly_drawn, std::max(0.0, plainly_drawn - headless));
       std::printf("  frame drawn off-screen:          %8.3f ms (the same renderer into memory, not shown)\n",
                   pictured);
     } catch (const std::exception& error) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/input.hpp"
 #include "platform/window/button_queue.hpp"
@@ -96,6 +97,13 @@ DesktopWindow::DesktopWindow(const WindowOptions& options, AssetReader read)
                                         std::max(width, 1), std::max(height, 1), SDL_WINDOW_SHOWN));
   if (!state_->window) {
     throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
+  }
+  // A software renderer's picture goes to the window as it is: through an OpenGL
+  // texture (SDL's default) it costs more than the drawing wherever that OpenGL
+  // is software too, as under Xvfb. The environment still has the last word.
+  if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+      driver != nullptr && std::string_view(driver) == "software") {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   state_->renderer.reset(SDL_CreateRenderer(state_->window.get(), -1, 0));
   if (!state_->renderer) {

@@ -27,6 +27,8 @@ constexpr int kLargestFontSize = 512;
 // grow the caches without end: past these they start again.
 constexpr std::size_t kMostGlyphs = 8192;
 constexpr std::size_t kMostSizesOfAFont = 64;
+// Scaled copies of sprites, in pixels of all of them (64 MB).
+constexpr std::size_t kMostScaledPixels = std::size_t{16} << 20;
 
 // SDL reads memory of int sizes.
 SDL_RWops* StreamOf(const std::vector<std::uint8_t>& bytes) {
@@ -89,6 +91,21 @@ SurfacePtr SurfaceOfBytes(const std::vector<std::uint8_t>& bytes) {
   return stream == nullptr ? nullptr : SurfacePtr(IMG_Load_RW(stream, 1));
 }
 
+// The surface in the texture's own format and without alpha blending, to
+// scale from; null where the texture's pixels are not 32-bit with alpha.
+SurfacePtr PixelsOf(SDL_Texture* texture, SDL_Surface* surface) {
+  Uint32 format = 0;
+  if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || SDL_BITSPERPIXEL(format) != 32 ||
+      !SDL_ISPIXELFORMAT_ALPHA(format)) {
+    return nullptr;
+  }
+  SurfacePtr pixels(SDL_ConvertSurfaceFormat(surface, format, 0));
+  if (pixels) {
+    SDL_SetSurfaceBlendMode(pixels.get(), SDL_BLENDMODE_NONE);
+  }
+  return pixels;
+}
+
 }  // namespace
 
 TtfSession::TtfSession() {
@@ -139,9 +156,9 @@ void SdlPainter::FillRect(const SDL_FRect& box, SDL_Color color) {
 
 void SdlPainter::DrawImage(const engine::Image& image, const engine::UIDrawItem& item, SDL_Color color) {
   const auto& sprite = image.ActiveSprite();
-  SDL_Texture* texture = sprite && sprite->Texture() ? TextureOf(sprite->Texture()) : nullptr;
+  CachedTexture* cached = sprite && sprite->Texture() ? TextureOf(sprite->Texture()) : nullptr;
   const SDL_FRect box = ToSdl(item.box);
-  if (texture == nullptr) {
+  if (cached == nullptr || !cached->texture) {
     FillRect(box, color);
     return;
   }
@@ -152,9 +169,105 @@ void SdlPainter::DrawImage(const engine::Image& image, const engine::UIDrawItem&
       static_cast<int>(std::lround(rect.x)),
       static_cast<int>(std::lround(static_cast<float>(texture_height) - rect.y - rect.height)),
       static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
+  if (DrawScaledCopy(*cached, source, box, color)) {
+    return;
+  }
+  SDL_Texture* texture = cached->texture.get();
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
   SDL_RenderCopyF(renderer_, texture, &source, &box);
+}
+
+// Draws what SDL_RenderCopyF would with a copy scaled beforehand, where the
+// pixels come out the same; false where they might not, or nothing is gained.
+bool SdlPainter::DrawScaledCopy(CachedTexture& cached, const SDL_Rect& source, const SDL_FRect& box,
+                                SDL_Color color) {
+  float scale_x = 0.0f;
+  float scale_y = 0.0f;
+  SDL_RenderGetScale(renderer_, &scale_x, &scale_y);
+  if (cached.pixels == nullptr || scale_x != 1.0f || scale_y != 1.0f || !std::isfinite(box.x) ||
+      !std::isfinite(box.y) || !std::isfinite(box.w) || !std::isfinite(box.h)) {
+    return false;
+  }
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  const SDL_FRect view{0.0f, 0.0f, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
+  const SDL_Rect whole{0, 0, cached.pixels->w, cached.pixels->h};
+  SDL_Rect clipped{};
+  if (!SDL_HasIntersectionF(&box, &view) || !SDL_IntersectRect(&source, &whole, &clipped)) {
+    return false;
+  }
+  // The software renderer truncates the place it copies to.
+  constexpr float kLargest = 1 << 24;
+  if (std::max({std::abs(box.x), std::abs(box.y), box.w, box.h}) > kLargest) {
+    return false;
+  }
+  const SDL_Rect place{static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.w),
+                       static_cast<int>(box.h)};
+  if (place.w <= 0 || place.h <= 0 || (place.w == clipped.w && place.h == clipped.h)) {
+    return false;
+  }
+  const ScaledCopy* copy = ScaledCopyOf(cached, clipped, place.w, place.h);
+  if (copy == nullptr) {
+    return false;
+  }
+  // Inside the target SDL blends scaled copies with its exact arithmetic and
+  // plain ones with a faster rounding, unless a tint or fade is applied; at
+  // its edges it scales first itself.
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const bool inside = viewport.x + place.x >= 0 && viewport.y + place.y >= 0 &&
+                      viewport.x + place.x + place.w <= width && viewport.y + place.y + place.h <= height;
+  const bool untinted = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+  if (inside && untinted && copy->partly_transparent) {
+    return false;
+  }
+  SDL_SetTextureColorMod(copy->texture.get(), color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(copy->texture.get(), color.a);
+  SDL_RenderCopy(renderer_, copy->texture.get(), nullptr, &place);
+  return true;
+}
+
+const SdlPainter::ScaledCopy* SdlPainter::ScaledCopyOf(CachedTexture& cached, const SDL_Rect& source,
+                                                       int width, int height) {
+  const ScaledKey key{source.x, source.y, source.w, source.h, width, height};
+  if (const auto found = cached.scaled.find(key); found != cached.scaled.end()) {
+    return found->second.texture ? &found->second : nullptr;
+  }
+  const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (pixels > kMostScaledPixels) {
+    return nullptr;
+  }
+  if (scaled_pixels_ + pixels > kMostScaledPixels) {
+    for (auto& entry : textures_) {
+      entry.second.scaled.clear();
+    }
+    scaled_pixels_ = 0;
+  }
+  ScaledCopy& copy = cached.scaled[key];  // kept when it fails too, not to retry each frame
+  scaled_pixels_ += pixels;
+  SDL_Surface* from = cached.pixels.get();
+  SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, from->format->format));
+  SDL_Rect all{0, 0, width, height};
+  if (!scaled || SDL_BlitScaled(from, &source, scaled.get(), &all) != 0) {
+    return nullptr;
+  }
+  const Uint32 alpha_mask = scaled->format->Amask;
+  const int alpha_shift = scaled->format->Ashift;
+  for (int y = 0; y < height && !copy.partly_transparent; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(scaled->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * scaled->pitch);
+    for (int x = 0; x < width; ++x) {
+      const Uint32 alpha = (row[x] & alpha_mask) >> alpha_shift;
+      if (alpha != 0 && alpha != 255) {
+        copy.partly_transparent = true;
+        break;
+      }
+    }
+  }
+  copy.texture = Upload(scaled.get());
+  return copy.texture ? &copy : nullptr;
 }
 
 void SdlPainter::DrawText(const engine::Text& text, const engine::UIDrawItem& item, SDL_Color color,
@@ -198,11 +311,11 @@ TexturePtr SdlPainter::Upload(SDL_Surface* surface) const {
   return texture;
 }
 
-SDL_Texture* SdlPainter::TextureOf(const std::shared_ptr<engine::Texture2D>& texture) {
+SdlPainter::CachedTexture* SdlPainter::TextureOf(const std::shared_ptr<engine::Texture2D>& texture) {
   if (const auto found = textures_.find(texture.get()); found != textures_.end() &&
                                                         found->second.owner.lock() == texture &&
                                                         found->second.revision == texture->PixelsRevision()) {
-    return found->second.texture.get();
+    return &found->second;
   }
   SurfacePtr surface;
   if (texture->HasPixels()) {
@@ -216,10 +329,19 @@ SDL_Texture* SdlPainter::TextureOf(const std::shared_ptr<engine::Texture2D>& tex
     }
   }
   CachedTexture& cached = textures_[texture.get()];
+  DropScaledCopies(cached);
   cached.owner = texture;
   cached.revision = texture->PixelsRevision();
   cached.texture = Upload(surface.get());
-  return cached.texture.get();
+  cached.pixels = cached.texture ? PixelsOf(cached.texture.get(), surface.get()) : nullptr;
+  return &cached;
+}
+
+void SdlPainter::DropScaledCopies(CachedTexture& cached) {
+  for (const auto& [key, copy] : cached.scaled) {
+    scaled_pixels_ -= static_cast<std::size_t>(std::get<4>(key)) * static_cast<std::size_t>(std::get<5>(key));
+  }
+  cached.scaled.clear();
 }
 
 TTF_Font* SdlPainter::FontOf(const std::shared_ptr<engine::Font>& font, int size) {
@@ -275,7 +397,14 @@ SDL_Texture* SdlPainter::GlyphOf(TTF_Font* font, int size, char32_t code) {
 }
 
 void SdlPainter::ForgetExpired() {
-  std::erase_if(textures_, [](const auto& entry) { return entry.second.owner.expired(); });
+  for (auto entry = textures_.begin(); entry != textures_.end();) {
+    if (entry->second.owner.expired()) {
+      DropScaledCopies(entry->second);
+      entry = textures_.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
   const auto fonts_before = fonts_.size();
   std::erase_if(fonts_,
                 [](const auto& entry) { return entry.first != nullptr && entry.second.owner.expired(); });

@@ -64,10 +64,20 @@ class SdlPainter {
   SurfacePtr ReadBack() const;
 
  private:
+  // A sprite's pixels scaled once to the size it is drawn at: the software
+  // renderer's scaled blended copies cost far more than plain ones.
+  struct ScaledCopy {
+    TexturePtr texture;
+    bool partly_transparent = false;  // some pixels are neither clear nor opaque
+  };
+  // The source rectangle's x, y, width, height and the drawn width, height.
+  using ScaledKey = std::tuple<int, int, int, int, int, int>;
   struct CachedTexture {
     std::weak_ptr<const engine::Texture2D> owner;
     std::uint64_t revision = 0;  // of the owner's pixels when it was made
     TexturePtr texture;          // null: it could not be made, draw the colour
+    SurfacePtr pixels;           // the texture's pixels in its own format, for scaled copies
+    std::map<ScaledKey, ScaledCopy> scaled;
   };
   struct CachedFont {
     std::weak_ptr<const engine::Font> owner;  // expired for the default font
@@ -79,7 +89,10 @@ class SdlPainter {
   void DrawText(const engine::Text& text, const engine::UIDrawItem& item, SDL_Color color,
                 float screen_height);
   void FillRect(const SDL_FRect& box, SDL_Color color);
-  SDL_Texture* TextureOf(const std::shared_ptr<engine::Texture2D>& texture);
+  bool DrawScaledCopy(CachedTexture& cached, const SDL_Rect& source, const SDL_FRect& box, SDL_Color color);
+  const ScaledCopy* ScaledCopyOf(CachedTexture& cached, const SDL_Rect& source, int width, int height);
+  CachedTexture* TextureOf(const std::shared_ptr<engine::Texture2D>& texture);
+  void DropScaledCopies(CachedTexture& cached);
   TTF_Font* FontOf(const std::shared_ptr<engine::Font>& font, int size);
   SDL_Texture* GlyphOf(TTF_Font* font, int size, char32_t code);
   TexturePtr Upload(SDL_Surface* surface) const;
@@ -89,6 +102,7 @@ class SdlPainter {
   AssetReader read_;
   TtfSession ttf_;
   std::map<const engine::Texture2D*, CachedTexture> textures_;
+  std::size_t scaled_pixels_ = 0;                    // in all scaled copies
   std::map<const engine::Font*, CachedFont> fonts_;  // null key: the default font
   std::map<std::tuple<const TTF_Font*, int, char32_t>, TexturePtr> glyphs_;
 };
