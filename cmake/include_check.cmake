@@ -1,9 +1,12 @@
-# Keeps Lua's C API and the binding's internals behind platform/scripting:
+# Keeps Lua's C API and the binding's internals behind platform/scripting, and SDL
+# behind platform/window:
 #
 #   - outside platform/scripting, only the folders in BREM_LUA_C_API_USERS
 #     include Lua's C headers (or the binding's wrapper of them);
 #   - nothing outside platform/scripting includes a platform/scripting/detail/
 #     header;
+#   - SDL's headers are included by platform/window's sources (and its
+#     internal sdl_painter.hpp) only;
 #   - no header of platform/scripting other than the wrapper and the
 #     sources-only detail/state.hpp reaches Lua's C headers, even through
 #     other headers, so that the public headers never pull them in.
@@ -64,6 +67,13 @@ foreach(file IN LISTS files)
         list(APPEND problems "${file} includes Lua's C API (${included})")
       endif()
     endif()
+    # SDL stays inside platform/window's sources and its one internal header.
+    if(name MATCHES "^SDL.*\\.h$" OR included STREQUAL "platform/window/sdl_painter.hpp")
+      if(NOT file MATCHES "^platform/window/" OR
+         (file MATCHES "\\.hpp$" AND NOT file STREQUAL "platform/window/sdl_painter.hpp"))
+        list(APPEND problems "${file} includes SDL (${included}); only platform/window's sources may")
+      endif()
+    endif()
     if(included MATCHES "^platform/scripting/detail/" AND NOT inside_binding)
       list(APPEND problems "${file} includes the binding's internal ${included}")
     endif()
@@ -117,4 +127,4 @@ if(problems)
   message(FATAL_ERROR "include check failed:\n  ${text}")
 endif()
 list(LENGTH files count)
-message(STATUS "include check: ${count} files, Lua's C API and the binding's internals stay behind platform/scripting")
+message(STATUS "include check: ${count} files, Lua's C API and the binding's internals stay behind platform/scripting, SDL behind platform/window")

@@ -1,4 +1,4 @@
-// Assets come from downloaded packs: any bytes read as a PNG or WAV header, a
+// Assets come from downloaded packs: any bytes read as a PNG, WAV or OGG header, a
 // clip or an atlas description give their facts or an AssetFormatError, never
 // a crash.
 #include <cstddef>
@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   framework::SniffAssetKind(bytes);
   Refusable([&] { framework::ReadPngSize(bytes); });
   Refusable([&] { framework::ReadWavFormat(bytes); });
+  Refusable([&] { framework::ReadOggVorbisFormat(bytes); });
   Refusable([&] { framework::ReadClipDescription(text); });
   Refusable([&] {
     for (const framework::AtlasSpriteEntry& sprite : framework::ReadAtlasDescription(text).sprites) {

@@ -97,6 +97,7 @@ engine::ApplicationConfig ReadApplication(const framework::ProjectFile& project,
       OneOf(project, "internetReachability", engine::kNetworkReachabilityNames,
             std::string(engine::NetworkReachabilityName(config.reachability))));
   ReadScreen(project, config);
+  config.batch_mode = !options.window;
   config.persistent_data_path = Absolute(project.GetPath(kApp, "persistentDataPath", "Persistent"));
   // A fleet's clients never share a writable folder.
   if (options.persistent) {

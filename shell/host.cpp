@@ -16,9 +16,12 @@
 #include "platform/framework/procedure_component.hpp"
 #include "platform/framework/project_file.hpp"
 #include "shell/boot_chain_support.hpp"
+#include "platform/window/window_error.hpp"
 #include "shell/boot_plan.hpp"
 #include "shell/boot_root.hpp"
 #include "shell/boot_settings.hpp"
+#include "shell/host_audio.hpp"
+#include "shell/host_window.hpp"
 #include "shell/procedure_lua.hpp"
 #include "shell/terminal_mirror.hpp"
 
@@ -31,12 +34,13 @@ struct IoServiceGuard {
   ~IoServiceGuard() { framework::IoService::Instance().Shutdown(); }
 };
 
-engine::RunOptions RunLimits(const HostOptions& options) {
+// A window paces frames by its display unless --fps says otherwise.
+engine::RunOptions RunLimits(const HostOptions& options, const std::optional<HostWindow>& window) {
   engine::RunOptions run;
   run.frames = options.frames;
   run.seconds = options.seconds;
   run.step = options.step;
-  run.fps = options.step ? 0.0 : options.fps.value_or(60.0);
+  run.fps = options.step ? 0.0 : options.fps.value_or(window ? window->FramesPerSecond() : 60.0);
   return run;
 }
 
@@ -82,7 +86,11 @@ HostOutcome RunFrames(engine::World& world, const engine::GameObject& root, cons
                                   [&world, &snapshot] { snapshot = engine::UISnapshotSvg(world); });
   }
   TerminalMirror mirror(world, options);
-  outcome.frames = world.Run(RunLimits(options));
+  std::optional<HostWindow> window;
+  if (options.window) {
+    window.emplace(world, options, mirror);
+  }
+  outcome.frames = world.Run(RunLimits(options, window));
   if (mirror.Failed() && outcome.status == 0) {
     outcome.status = 1;
     outcome.reason = "a dialog of the boot chain had no answer";
@@ -90,6 +98,11 @@ HostOutcome RunFrames(engine::World& world, const engine::GameObject& root, cons
   if (!BootFailure().empty() && outcome.status == 0) {
     outcome.status = 1;
     outcome.reason = BootFailure();
+  }
+  if (const auto problem = window ? window->ScreenshotProblem() : std::nullopt; problem && outcome.status == 0) {
+    framework::Log::Error("bremhost: --screenshot-after: " + *problem);
+    outcome.status = 1;
+    outcome.reason = "the screenshot is missing";
   }
   if (snapshot_hook) {
     world.RemoveHook(*snapshot_hook);
@@ -134,6 +147,14 @@ HostOutcome Run(const HostOptions& options, const std::filesystem::path& default
 
   engine::World world(engine::WorldOptions{options.step ? engine::ClockMode::Fed : engine::ClockMode::Real});
   const engine::GameObject& root = BuildBootRoot(world, plan);
+  if (options.audio) {
+    try {
+      PlaySoundsAloud();
+    } catch (const std::exception& error) {
+      framework::Log::Error(std::string("bremhost: --audio: ") + error.what());
+      return HostOutcome{2, std::string("--audio: ") + error.what(), 0};
+    }
+  }
   return RunFrames(world, root, options);
 }
 
@@ -141,6 +162,16 @@ HostOutcome Run(const HostOptions& options, const std::filesystem::path& default
 
 HostOutcome RunHostForOutcome(const HostOptions& options, const std::filesystem::path& default_project) {
   IoServiceGuard io_guard;
+  // Without a display --window fails before anything else is done.
+  std::optional<window::VideoSession> video;
+  if (options.window) {
+    try {
+      video.emplace();
+    } catch (const window::WindowError& error) {
+      framework::Log::Error(std::string("bremhost: --window: ") + error.what());
+      return HostOutcome{2, error.what(), 0};
+    }
+  }
   try {
     return Run(options, default_project);
   } catch (const std::exception& error) {

@@ -19,8 +19,8 @@ namespace Brem {
 // Returns the process exit status: 0 after a clean stop, 1 when the project
 // cannot be loaded or the scripts fail to start (a main script that is
 // missing, does not compile or raises, a bundle that cannot be read, a
-// "ClientEnter" that raises). A second quit signal ends the process at once
-// with 128 + the signal's number.
+// "ClientEnter" that raises), 2 at once when --window finds no display. A
+// second quit signal ends the process at once with 128 + the signal's number.
 int RunHost(const HostOptions& options, const std::filesystem::path& default_project);
 
 // How a run ended, for its summary: the exit status, why in a few words, and

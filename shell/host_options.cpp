@@ -46,6 +46,11 @@ const char* HostOptions::Usage() {
          "                     BREM_FLEET_ID, else \"brem\")\n"
          "  --persistent DIR   the persistent folder (an instance's is DIR/instance-K)\n"
          "  --summary FILE     write a JSON summary of the run to FILE when it stops\n"
+         "  --window           show the UI in a desktop window (needs a display)\n"
+         "  --window-scale F   scale the window by F (default 1)\n"
+         "  --screenshot-after N FILE.png\n"
+         "                     with --window: write the window's picture after frame N\n"
+         "  --audio            play the sounds on the audio device (SDL2_mixer)\n"
          "  --help             show this text\n";
 }
 
@@ -61,6 +66,8 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
     };
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--audio") {
+      options.audio = true;
     } else if (arg == "--frames") {
       options.frames = PositiveInteger(arg, value());
     } else if (arg == "--seconds") {
@@ -101,6 +108,17 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
       } else {
         options.summary = text;
       }
+    } else if (arg == "--window") {
+      options.window = true;
+    } else if (arg == "--window-scale") {
+      options.window_scale = PositiveNumber(arg, value());
+    } else if (arg == "--screenshot-after") {
+      const std::int64_t frame = PositiveInteger(arg, value());
+      const std::string& file = value();
+      if (file.empty()) {
+        throw std::invalid_argument("--screenshot-after needs a file name");
+      }
+      options.screenshot_after.emplace(frame, file);
     } else if (arg.starts_with("-")) {
       throw std::invalid_argument("unknown option " + arg);
     } else if (options.project) {
@@ -109,6 +127,9 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
     } else {
       options.project = arg;
     }
+  }
+  if (options.screenshot_after && !options.window) {
+    throw std::invalid_argument("--screenshot-after needs --window");
   }
   if (options.fps && options.step) {
     throw std::invalid_argument("--fps and --step exclude each other");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/dialog_answers.hpp"
@@ -31,6 +32,12 @@ struct HostOptions {
   std::optional<std::string> fleet_id;
   std::optional<std::filesystem::path> persistent;
   std::optional<std::filesystem::path> summary;
+  // The desktop window (--window), its scale, and a screenshot written
+  // after frame N.
+  bool window = false;
+  double window_scale = 1.0;
+  std::optional<std::pair<std::int64_t, std::filesystem::path>> screenshot_after;
+  bool audio = false;  // play the sound manager's clips on the audio device
   bool help = false;
 
   // Throws std::invalid_argument with a message fit for the terminal.

@@ -93,7 +93,9 @@ TerminalMirror::TerminalMirror(engine::World& world, const HostOptions& options)
     : world_(world),
       hook_(world.AddHook(engine::FramePhase::EndOfFrame, [this] { Frame(); })),
       terminal_out_(::isatty(STDOUT_FILENO) == 1),
-      keyboard_(!options.answers && ::isatty(STDIN_FILENO) == 1),
+      terminal_keys_(!options.answers && ::isatty(STDIN_FILENO) == 1),
+      keyboard_window_(!options.answers && options.window),
+      keyboard_(terminal_keys_ || keyboard_window_),
       given_answers_(options.answers.has_value()) {
   if (options.answers) {
     answers_.assign(options.answers->begin(), options.answers->end());
@@ -254,27 +256,46 @@ void TerminalMirror::Answer(DialogButton button) {
   }
 }
 
+void TerminalMirror::TypeKeys(std::string_view keys) {
+  // Keys typed in play are no answers to a dialog that opens later.
+  if (waiting_) {
+    window_keys_ += keys;
+  }
+}
+
 std::optional<DialogButton> TerminalMirror::ReadKeyboard() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  while (::poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) {
-    char c = 0;
-    if (::read(STDIN_FILENO, &c, 1) != 1) {
-      keyboard_ = waiting_ = false;  // the end of input: nobody left to answer
-      input_ended_ = true;
-      return std::nullopt;
-    }
+  std::optional<DialogButton> answer;
+  auto typed = [this, &answer](char c) {
     if (c != '\n') {
       typed_ += c;
-      continue;
+      return;
     }
     const auto button = ParseDialogButton(typed_);
     typed_.clear();
     if (button) {
-      return button;
+      answer = button;
+    } else {
+      std::cout << "answer with a button's number: " << std::flush;
     }
-    std::cout << "answer with a button's number: " << std::flush;
+  };
+  std::size_t used = 0;
+  while (!answer && used < window_keys_.size()) {
+    typed(window_keys_[used++]);
   }
-  return std::nullopt;
+  window_keys_.erase(0, used);
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  while (!answer && terminal_keys_ && ::poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) {
+    char c = 0;
+    if (::read(STDIN_FILENO, &c, 1) != 1) {
+      // The end of input: only the window, if any, is left to answer.
+      terminal_keys_ = false;
+      keyboard_ = waiting_ = keyboard_window_;
+      input_ended_ = true;
+      return std::nullopt;
+    }
+    typed(c);
+  }
+  return answer;
 }
 
 }  // namespace Brem

@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/world.hpp"
 #include "shell/dialog_answers.hpp"
@@ -15,8 +16,9 @@ namespace Brem {
 // bremhost's view of the boot forms on standard output: the loading screen
 // (bar, description, tip, version) and the native dialog (title, message,
 // buttons). Dialogs are answered by --answer in order, else from the
-// keyboard when standard input is a terminal; without an answer the dialog
-// stays open (said once), and a dialog of the boot chain ends the run.
+// keyboard when standard input is a terminal or a desktop window is open;
+// without an answer the dialog stays open (said once), and a dialog of the
+// boot chain ends the run.
 // Installed on the world's end of frame for the life of the object.
 class TerminalMirror {
  public:
@@ -24,6 +26,10 @@ class TerminalMirror {
   ~TerminalMirror();
   TerminalMirror(const TerminalMirror&) = delete;
   TerminalMirror& operator=(const TerminalMirror&) = delete;
+
+  // Keys typed in the desktop window; while a dialog waits for the keyboard
+  // they answer as the terminal's do.
+  void TypeKeys(std::string_view keys);
 
   // A dialog of the boot chain had no answer.
   bool Failed() const noexcept { return failed_; }
@@ -42,7 +48,10 @@ class TerminalMirror {
   engine::World& world_;
   engine::HookId hook_;
   bool terminal_out_;
+  bool terminal_keys_;   // standard input is a terminal that may answer
+  bool keyboard_window_;  // a desktop window may answer
   bool keyboard_;
+  std::string window_keys_;
   bool input_ended_ = false;  // the terminal's input reached its end
   bool given_answers_;
   std::deque<DialogButton> answers_;

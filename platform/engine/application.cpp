@@ -153,6 +153,7 @@ std::shared_ptr<const ApplicationFacts> Resolve(const ApplicationConfig& config)
   facts->screen_dpi = config.screen_dpi;
   facts->refresh_rate = config.refresh_rate;
   facts->orientation = config.orientation;
+  facts->batch_mode = config.batch_mode;
   return facts;
 }
 

@@ -76,6 +76,8 @@ struct ApplicationConfig {
   float screen_dpi = 96.0f;
   int refresh_rate = 60;
   std::string orientation = "LandscapeLeft";
+  // True without a window to show anything in (bremhost without --window).
+  bool batch_mode = true;
 };
 
 // The resolved facts; an immutable snapshot any thread may read.
@@ -106,6 +108,7 @@ struct ApplicationFacts {
   float screen_dpi = 0.0f;
   int refresh_rate = 0;
   std::string orientation;
+  bool batch_mode = true;
 
   int Reachability() const noexcept { return static_cast<int>(reachability); }
 };

@@ -20,6 +20,7 @@ void Texture2D::SetPixels(std::vector<Color32> pixels) {
                                 std::to_string(height_) + " pixels");
   }
   pixels_ = std::move(pixels);
+  ++pixels_revision_;
 }
 
 Color32 Texture2D::GetPixel(int x, int y) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ class Texture2D : public Object {
   // Throws std::invalid_argument unless there are width * height pixels (or
   // none, which drops them).
   void SetPixels(std::vector<Color32> pixels);
+  // Counts the calls of SetPixels, so that a copy made elsewhere (a window's
+  // texture) knows when it is out of date.
+  std::uint64_t PixelsRevision() const noexcept { return pixels_revision_; }
   // Throws std::out_of_range outside the image or without pixels.
   Color32 GetPixel(int x, int y) const;
 
@@ -40,6 +44,7 @@ class Texture2D : public Object {
   int height_;
   FilterMode filter_mode_ = FilterMode::Bilinear;
   std::vector<Color32> pixels_;
+  std::uint64_t pixels_revision_ = 0;
 };
 
 // A part of a texture: a rectangle in pixels and a pivot in pixels from the

@@ -123,7 +123,8 @@ class World {
   ClockMode Clock() const noexcept { return options_.clock; }
 
   // Work a host adds to every frame: FrameStart hooks run first in the frame
-  // (the main-thread drain), EndOfFrame hooks after the end-of-frame routines.
+  // (the main-thread drain), Render hooks once the cameras have drawn (a
+  // window's picture), EndOfFrame hooks after the end-of-frame routines.
   // Hooks run in the order added; a hook added while hooks run starts with the
   // next frame. An exception escaping a hook is reported.
   HookId AddHook(FramePhase phase, std::function<void()> hook);

@@ -64,6 +64,7 @@ bool World::Step(float delta_seconds) {
   DeliverUpdates(true);
   phase_ = FramePhase::Render;
   RenderFrame();
+  RunHooks(FramePhase::Render);
   phase_ = FramePhase::EndOfFrame;
   // A quit signal that came during the frame is a request carried out at its
   // end, before the scripts get another update.
@@ -118,8 +119,8 @@ void World::DeliverUpdates(bool late) {
 }
 
 HookId World::AddHook(FramePhase phase, std::function<void()> hook) {
-  if (phase != FramePhase::FrameStart && phase != FramePhase::EndOfFrame) {
-    throw std::invalid_argument("hooks run at the frame start or at the end of the frame");
+  if (phase != FramePhase::FrameStart && phase != FramePhase::Render && phase != FramePhase::EndOfFrame) {
+    throw std::invalid_argument("hooks run at the frame start, after the render or at the end of the frame");
   }
   HookId id = next_hook_id_++;
   hooks_.push_back({id, phase, std::move(hook)});
@@ -144,7 +145,10 @@ void World::RunHooks(FramePhase phase) {
       continue;
     }
     std::function<void()> work = found->work;
-    detail::RunGuarded(phase == FramePhase::FrameStart ? "Frame-start hook" : "End-of-frame hook", work);
+    const char* what = phase == FramePhase::FrameStart ? "Frame-start hook"
+                       : phase == FramePhase::Render   ? "Render hook"
+                                                       : "End-of-frame hook";
+    detail::RunGuarded(what, work);
   }
 }
 

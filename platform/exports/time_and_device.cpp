@@ -57,6 +57,7 @@ void RegisterApplication() {
   scripting::StaticClass("Engine.Application")
       .StaticProperty("platform", [] { return Application::Facts()->platform; })
       .StaticProperty("isEditor", [] { return IsEditor(Application::Facts()->platform); })
+      .StaticProperty("isBatchMode", [] { return Application::Facts()->batch_mode; })
       .StaticProperty("isMobilePlatform",
                       [] {
                         RuntimePlatform platform = Application::Facts()->platform;

@@ -139,6 +139,9 @@ AssetKind SniffAssetKind(base::ByteSpan bytes) {
   if (StartsWith(bytes, "RIFF") && StartsWith(bytes, "WAVE", 8)) {
     return AssetKind::Wav;
   }
+  if (StartsWith(bytes, "OggS")) {
+    return AssetKind::Ogg;
+  }
   const std::optional<json> document = ParseObject(AsText(bytes));
   if (!document) {
     return AssetKind::Unknown;
@@ -228,6 +231,66 @@ ClipFormat ReadWavFormat(base::ByteSpan bytes) {
     }
   }
   throw AssetFormatError(format ? "WAV: no data chunk" : "WAV: no fmt chunk");
+}
+
+ClipFormat ReadOggVorbisFormat(base::ByteSpan bytes) {
+  // A page: "OggS", version 0, flags, granule position (64 bits), stream
+  // serial, sequence number, CRC, segment count, segment sizes, then data.
+  constexpr std::size_t kPageHeader = 27;
+  std::optional<ClipFormat> format;
+  std::uint32_t stream = 0;
+  std::int64_t last_granule = -1;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < kPageHeader || !StartsWith(bytes, "OggS", at) || bytes[at + 4] != 0) {
+      throw AssetFormatError("OGG: no Ogg page at byte " + std::to_string(at));
+    }
+    const std::size_t segments = bytes[at + 26];
+    if (bytes.size() - at - kPageHeader < segments) {
+      throw AssetFormatError("OGG: a page's segment table runs past the end of the file");
+    }
+    std::size_t body_size = 0;
+    for (std::size_t i = 0; i < segments; ++i) {
+      body_size += bytes[at + kPageHeader + i];
+    }
+    const std::size_t body = at + kPageHeader + segments;
+    if (bytes.size() - body < body_size) {
+      throw AssetFormatError("OGG: a page runs past the end of the file");
+    }
+    const std::uint64_t granule =
+        std::uint64_t{LittleEndian32(bytes, at + 6)} | (std::uint64_t{LittleEndian32(bytes, at + 10)} << 32);
+    const std::uint32_t serial = LittleEndian32(bytes, at + 14);
+    if (!format) {
+      // The identification header: type 1, "vorbis", version 0, channels, rate.
+      if (body_size < 16 || bytes[body] != 1 || !StartsWith(bytes, "vorbis", body + 1) ||
+          LittleEndian32(bytes, body + 7) != 0) {
+        throw AssetFormatError("OGG: the first page is not a Vorbis identification header");
+      }
+      const int channels = bytes[body + 11];
+      const std::uint32_t rate = LittleEndian32(bytes, body + 12);
+      if (channels == 0 || rate == 0 ||
+          rate > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+        throw AssetFormatError("OGG: no channels or no sample rate");
+      }
+      format = ClipFormat{static_cast<int>(rate), channels, 0};
+      stream = serial;
+    } else if (serial == stream && granule != ~std::uint64_t{0}) {
+      // All ones: no packet ends on this page.
+      if (granule > (std::uint64_t{1} << 53)) {
+        throw AssetFormatError("OGG: the granule position " + std::to_string(granule) + " is out of range");
+      }
+      last_granule = static_cast<std::int64_t>(granule);
+    }
+    at = body + body_size;
+  }
+  if (!format) {
+    throw AssetFormatError("OGG: no pages");
+  }
+  if (last_granule < 0) {
+    throw AssetFormatError("OGG: no audio page");
+  }
+  format->samples = last_granule;
+  return *format;
 }
 
 ClipFormat ReadClipDescription(std::string_view text) {

@@ -21,7 +21,7 @@ class AssetFormatError : public std::runtime_error {
 };
 
 // What a file looks like from its first bytes or its JSON "format" member.
-enum class AssetKind { Unknown, Png, Wav, ClipDescription, AtlasDescription, Template };
+enum class AssetKind { Unknown, Png, Wav, Ogg, ClipDescription, AtlasDescription, Template };
 AssetKind SniffAssetKind(base::ByteSpan bytes);
 
 struct ImageSize {
@@ -38,6 +38,9 @@ struct ClipFormat {
 };
 // The format and sample count of a PCM WAV file.
 ClipFormat ReadWavFormat(base::ByteSpan bytes);
+// The format and sample count of an Ogg Vorbis file: the identification
+// header of its first page and the granule position of the stream's last page.
+ClipFormat ReadOggVorbisFormat(base::ByteSpan bytes);
 // Our own clip description (JSON).
 ClipFormat ReadClipDescription(std::string_view text);
 

@@ -27,6 +27,8 @@ std::string_view KindName(AssetKind kind) {
       return "a PNG image";
     case AssetKind::Wav:
       return "a WAV sound";
+    case AssetKind::Ogg:
+      return "an OGG sound";
     case AssetKind::ClipDescription:
       return "a clip description";
     case AssetKind::AtlasDescription:
@@ -52,7 +54,7 @@ bool Accepts(AssetType type, AssetKind kind) {
     case AssetType::Template:
       return kind == AssetKind::Template;
     case AssetType::SoundClip:
-      return kind == AssetKind::Wav || kind == AssetKind::ClipDescription;
+      return kind == AssetKind::Wav || kind == AssetKind::Ogg || kind == AssetKind::ClipDescription;
   }
   return false;
 }
@@ -140,7 +142,9 @@ class Loader {
       case AssetType::Template:
         return BuildTemplate(std::move(name), text);
       case AssetType::SoundClip: {
-        const ClipFormat format = kind == AssetKind::Wav ? ReadWavFormat(bytes) : ReadClipDescription(text);
+        const ClipFormat format = kind == AssetKind::Wav   ? ReadWavFormat(bytes)
+                                  : kind == AssetKind::Ogg ? ReadOggVorbisFormat(bytes)
+                                                           : ReadClipDescription(text);
         return Done(std::make_shared<engine::AudioClip>(std::move(name), format.frequency, format.channels,
                                                         format.samples));
       }

@@ -403,9 +403,35 @@ void SoundComponent::Update() {
       agent.FollowBinding();
     }
   }
+  TellOutput();
+}
+
+void SoundComponent::SetOutput(std::shared_ptr<SoundOutput> output) {
+  if (output_ && output_ != output) {
+    output_->Hear({});
+  }
+  output_ = std::move(output);
+}
+
+void SoundComponent::TellOutput() {
+  if (!output_) {
+    return;
+  }
+  heard_.clear();
+  for (const auto& group : groups_) {
+    for (const SoundAgent& agent : group->Agents()) {
+      if (agent.IsPlaying()) {
+        heard_.push_back(HeardSound{agent.SerialId(), agent.SoundAssetName(), agent.clip_, agent.Time(),
+                                    agent.Params().loop, group->HeardVolume(agent)});
+      }
+    }
+  }
+  output_->Hear(heard_);
 }
 
 void SoundComponent::OnShutdown() {
+  SetOutput(nullptr);
+  heard_.clear();
   self_.reset();
   loading_.clear();
   groups_.clear();

@@ -14,6 +14,7 @@
 #include "platform/engine/vector3.hpp"
 #include "platform/framework/framework_component.hpp"
 #include "platform/framework/sound_events.hpp"
+#include "platform/framework/sound_output.hpp"
 
 namespace framework {
 
@@ -111,9 +112,10 @@ struct SoundGroupSettings {
 };
 
 // The sound groups and the sounds playing in them. Clips load through the
-// resource manager (asset type SoundClip); nothing reaches an audio device:
-// each agent keeps a timed model of what would be heard, advanced on unscaled
-// frame time in the component's update (fades, the end of a clip, loops).
+// resource manager (asset type SoundClip); each agent keeps a timed model of
+// what is heard, advanced on unscaled frame time in the component's update
+// (fades, the end of a clip, loops). Nothing reaches an audio device unless
+// an output is set, which hears the model at the end of each update.
 //
 // A sound bound to a component follows its scene object's world position;
 // when that object is destroyed or deactivated (or the component destroyed)
@@ -157,6 +159,10 @@ class SoundComponent final : public FrameworkComponent {
   // The group of the agent playing that sound, or null.
   const SoundGroup* FindSoundGroupOf(int serial_id) const;
 
+  // Where the sounds are heard from the next update on; null for none. The
+  // output replaced hears that nothing plays any more.
+  void SetOutput(std::shared_ptr<SoundOutput> output);
+
  protected:
   void Update() override;
   void OnShutdown() override;
@@ -175,12 +181,15 @@ class SoundComponent final : public FrameworkComponent {
             const PlaySoundParams& params, PlaySoundErrorCode code, const std::string& message,
             std::any user_data);
   void Post(std::shared_ptr<GameEventArgs> e);
+  void TellOutput();
 
   std::vector<std::shared_ptr<SoundGroup>> groups_;
   std::map<int, Loading> loading_;
   std::uint64_t next_order_ = 1;
   // Load callbacks hold it weakly, so none reaches a manager that is gone.
   std::shared_ptr<SoundComponent*> self_;
+  std::shared_ptr<SoundOutput> output_;
+  std::vector<HeardSound> heard_;  // reused each frame
 };
 
 }  // namespace framework

@@ -24,7 +24,8 @@ using Brem::PlanBoot;
 using framework::ProjectFile;
 using test_support::TempFolder;
 
-Brem::BootPlan PlanOf(const TempFolder& folder, std::string_view project_json, Brem::HostOptions options = {}) {
+Brem::BootPlan PlanOf(const TempFolder& folder, std::string_view project_json,
+                      Brem::HostOptions options = {}) {
   folder.Write("game/project.json", project_json);
   return PlanBoot(ProjectFile::Load(folder / "game"), options);
 }
@@ -55,7 +56,7 @@ TEST(BootPlanTest, PackageModeTakesTheEntranceAndTheCommandLineTheDeviceId) {
                            R"({"base": {"editorResourceMode": false}, "procedure": {"entrance": "ProcedureUpdateResource"},
                                "application": {"platform": "Android"}, "device": {"id": "from-file"},
                                "lua": {"unloadUnusedAssetsInterval": -1}, "network": {"maxPacketLength": 4096}})",
-                           options);
+             options);
   EXPECT_FALSE(plan.EditorMode());
   EXPECT_EQ(plan.entrance_procedure, "ProcedureUpdateResource");
   EXPECT_FALSE(plan.scripts.work_tree.has_value());
@@ -70,7 +71,8 @@ TEST(BootPlanTest, PackageModeTakesTheEntranceAndTheCommandLineTheDeviceId) {
 TEST(BootPlanTest, TheExtraCertificateAuthorityIsAFileBesideTheProject) {
   TempFolder folder;
   folder.Write("game/certs/ca.pem", "-----BEGIN CERTIFICATE-----\n");
-  EXPECT_EQ(PlanOf(folder, R"({"tls": {"caFile": "certs/ca.pem"}})").tls_ca_file, folder / "game/certs/ca.pem");
+  EXPECT_EQ(PlanOf(folder, R"({"tls": {"caFile": "certs/ca.pem"}})").tls_ca_file,
+            folder / "game/certs/ca.pem");
   EXPECT_THAT(test_support::MessageOf<std::runtime_error>(
                   [&] { PlanOf(folder, R"({"tls": {"caFile": "certs/none.pem"}})"); }),
               testing::HasSubstr("tls.caFile names no file"));
@@ -84,16 +86,17 @@ TEST(BootPlanTest, WebTransfersTakeTheWebRequestSectionAndTheCaFile) {
   EXPECT_EQ(defaults.parallel_transfers, 4);
   EXPECT_FALSE(defaults.allow_plain_http);
   EXPECT_TRUE(defaults.ca_file.empty());
-  const auto set = PlanOf(folder, R"({"webRequest": {"timeout": 2.5, "parallelTransfers": 8, "allowPlainHttp": true},
+  const auto set =
+      PlanOf(folder, R"({"webRequest": {"timeout": 2.5, "parallelTransfers": 8, "allowPlainHttp": true},
                                       "tls": {"caFile": "ca.pem"}})")
-                       .web_transfers;
+          .web_transfers;
   EXPECT_EQ(set.timeout_seconds, 2.5);
   EXPECT_EQ(set.parallel_transfers, 8);
   EXPECT_TRUE(set.allow_plain_http);
   EXPECT_EQ(set.ca_file, folder / "game/ca.pem");
-  for (const std::string bad : {R"({"webRequest": {"timeout": 0}})", R"({"webRequest": {"timeout": 3601}})",
-                                R"({"webRequest": {"parallelTransfers": 0}})",
-                                R"({"webRequest": {"parallelTransfers": 65}})"}) {
+  for (const std::string bad :
+       {R"({"webRequest": {"timeout": 0}})", R"({"webRequest": {"timeout": 3601}})",
+        R"({"webRequest": {"parallelTransfers": 0}})", R"({"webRequest": {"parallelTransfers": 65}})"}) {
     EXPECT_THAT(test_support::MessageOf<std::runtime_error>([&] { PlanOf(folder, bad); }),
                 testing::HasSubstr("webRequest."))
         << bad;
@@ -165,6 +168,10 @@ TEST(BootPlanTest, ApplicationFactsAndLayerNamesComeFromTheProjectFile) {
   EXPECT_EQ(defaults.application.engine_version, "Brem 1.0");
   EXPECT_EQ(defaults.application.reachability, engine::NetworkReachability::ReachableViaLocalAreaNetwork);
   EXPECT_TRUE(defaults.layer_names.empty());
+  EXPECT_TRUE(defaults.application.batch_mode) << "headless";
+  Brem::HostOptions windowed;
+  windowed.window = true;
+  EXPECT_FALSE(PlanOf(folder, "{}", windowed).application.batch_mode) << "--window shows the UI";
 
   const auto plan = PlanOf(folder, R"({"application": {
       "screenWidth": 720, "screenHeight": 1280, "screenDpi": 320.5, "refreshRate": 120,

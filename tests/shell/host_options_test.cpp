@@ -23,6 +23,15 @@ TEST(HostOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options.snapshot, std::filesystem::path("ui.svg"));
   EXPECT_FALSE(HostOptions::Parse({}).project.has_value());
   EXPECT_EQ(HostOptions::Parse({"--fps", "0.001"}).fps, 0.001);
+
+  const auto windowed =
+      HostOptions::Parse({"--window", "--window-scale", "1.5", "--screenshot-after", "30", "shot.png"});
+  EXPECT_TRUE(windowed.window);
+  EXPECT_EQ(windowed.window_scale, 1.5);
+  ASSERT_TRUE(windowed.screenshot_after.has_value());
+  EXPECT_EQ(windowed.screenshot_after->first, 30);
+  EXPECT_EQ(windowed.screenshot_after->second, std::filesystem::path("shot.png"));
+  EXPECT_FALSE(HostOptions::Parse({}).window);
 }
 
 TEST(HostOptionsTest, RefusesBadCommandLines) {
@@ -32,7 +41,13 @@ TEST(HostOptionsTest, RefusesBadCommandLines) {
                                                      {"--bogus"},         {"a", "b"},
                                                      {"--device-id", ""}, {"--fps", "30", "--step", "0.1"},
                                                      {"--fps", "0.0009"}, {"--fps", "1e-300"},
-                                                     {"--snapshot"},      {"--snapshot", ""}};
+                                                     {"--snapshot"},      {"--snapshot", ""},
+                                                     {"--window", "--window-scale", "0"},
+                                                     {"--window", "--window-scale", "inf"},
+                                                     {"--window", "--screenshot-after", "0", "a.png"},
+                                                     {"--window", "--screenshot-after", "3"},
+                                                     {"--window", "--screenshot-after", "3", ""},
+                                                     {"--screenshot-after", "3", "a.png"}};
   for (const auto& args : bad) {
     EXPECT_THROW(HostOptions::Parse(args), std::invalid_argument) << testing::PrintToString(args);
   }

@@ -65,13 +65,15 @@ TEST(FrameLoopTest, HooksRunAtTheirPhasesAndCanBeRemoved) {
   world.CreateGameObject("Root").AddComponent<Noter>().journal = &journal;
   world.AddHook(FramePhase::FrameStart, [&] { journal.push_back("drain"); });
   HookId end = world.AddHook(FramePhase::EndOfFrame, [&] { journal.push_back("end"); });
+  world.AddHook(FramePhase::Render, [&] { journal.push_back("render"); });
   EXPECT_THROW(world.AddHook(FramePhase::Update, [] {}), std::invalid_argument);
 
   world.Step(0.1f);
   world.RemoveHook(end);
   world.Step(0.1f);
 
-  EXPECT_THAT(journal, ElementsAre("drain", "Update", "LateUpdate", "end", "drain", "Update", "LateUpdate"));
+  EXPECT_THAT(journal, ElementsAre("drain", "Update", "LateUpdate", "render", "end", "drain", "Update",
+                                   "LateUpdate", "render"));
 }
 
 // Touch phases age once a frame even in a scene without an event system.

@@ -11,9 +11,8 @@
 namespace exports_test {
 namespace {
 
-
-using testing::HasSubstr;
 using exports_test::ExportsHost;
+using testing::HasSubstr;
 
 constexpr const char* kReadTime = R"(
   local T = Engine.Time
@@ -57,7 +56,7 @@ TEST(ApplicationTest, FactsComeFromTheConfiguredApplication) {
     local A, S, D = Engine.Application, Engine.SystemInfo, Engine.Screen
     return A.persistentDataPath, A.streamingAssetsPath, S.deviceUniqueIdentifier, A.platform,
            A.platform == Engine.RuntimePlatform.LinuxPlayer, A.internetReachability, D.width, D.height,
-           S.processorCount, A.isEditor, A.version
+           S.processorCount, A.isEditor, A.version, A.isBatchMode
   )");
   EXPECT_EQ(results.As<std::string>(0), host.PersistentFolder().string());
   EXPECT_EQ(results.As<std::string>(1), (host.PersistentFolder() / "streaming").string());
@@ -70,6 +69,7 @@ TEST(ApplicationTest, FactsComeFromTheConfiguredApplication) {
   EXPECT_EQ(results.As<int>(8), facts->processor_count);
   EXPECT_FALSE(results[9].ToBoolean());
   EXPECT_EQ(results.As<std::string>(10), facts->version);
+  EXPECT_EQ(results[11].ToBoolean(), facts->batch_mode);
 }
 
 TEST(ApplicationTest, QuitIsCarriedOutAtTheEndOfTheFrame) {

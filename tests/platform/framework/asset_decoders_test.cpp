@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/files.hpp"
 #include "platform/framework/asset_decoders.hpp"
 #include "tests/platform/framework/asset_files_support.hpp"
+#include "tests/support/child_process.hpp"
 
 namespace framework_test {
 namespace {
@@ -42,6 +44,17 @@ TEST(AssetDecoders, HeadersGiveSizesAndLengths) {
   EXPECT_EQ(clip.frequency, 22050);
   EXPECT_EQ(clip.channels, 1);
   EXPECT_EQ(clip.samples, 22050);
+  const ClipFormat ogg = ReadOggVorbisFormat(AsBytes(OggVorbisFile(2, 44100, 88200)));
+  EXPECT_EQ(ogg.frequency, 44100);
+  EXPECT_EQ(ogg.channels, 2);
+  EXPECT_EQ(ogg.samples, 88200);
+  // tone.ogg: 0.3 s of 44.1 kHz mono from libvorbis, whose last page ends
+  // past the audio and carries the true length as its granule position.
+  const ClipFormat tone =
+      ReadOggVorbisFormat(base::ReadFileBytes(test_support::SourceFolder() / "tests/platform/framework/tone.ogg"));
+  EXPECT_EQ(tone.frequency, 44100);
+  EXPECT_EQ(tone.channels, 1);
+  EXPECT_EQ(tone.samples, 13230);
 }
 
 TEST(AssetDecoders, BadHeadersSayWhatIsWrong) {
@@ -49,6 +62,11 @@ TEST(AssetDecoders, BadHeadersSayWhatIsWrong) {
   const auto wav = [](const base::Bytes& b) { ReadWavFormat(b); };
   const std::string good_png = PngFile(3, 2);
   const std::string good_wav = WavFile(2, 8000, 16, 16);
+  const auto ogg = [](const base::Bytes& b) { ReadOggVorbisFormat(b); };
+  const std::string good_ogg = OggVorbisFile(1, 8000, 800);
+  // The second page starts after the first's 27-byte header, 1 segment size
+  // and 30-byte identification header.
+  constexpr std::size_t second_page = 27 + 1 + 30;
   struct Case {
     std::function<void(const base::Bytes&)> read;
     std::string bytes;
@@ -72,6 +90,16 @@ TEST(AssetDecoders, BadHeadersSayWhatIsWrong) {
       {wav, Bent(good_wav, 34, 12), "WAV: 12 bits in blocks of 4 bytes for 2 channels"},
       {wav, Bent(good_wav, 32, 3), "WAV: 16 bits in blocks of 3 bytes for 2 channels"},
       {wav, Bent(good_wav, 12, 'd'), "WAV: the data chunk comes before the fmt chunk"},
+      {ogg, "", "OGG: no pages"},
+      {ogg, "OggX" + good_ogg.substr(4), "OGG: no Ogg page at byte 0"},
+      {ogg, Bent(good_ogg, 4, 1), "OGG: no Ogg page at byte 0"},
+      {ogg, good_ogg.substr(0, 27), "OGG: a page's segment table runs past the end of the file"},
+      {ogg, good_ogg.substr(0, 40), "OGG: a page runs past the end of the file"},
+      {ogg, good_ogg.substr(0, second_page), "OGG: no audio page"},
+      {ogg, good_ogg + "junk", "OGG: no Ogg page at byte " + std::to_string(good_ogg.size())},
+      {ogg, Bent(good_ogg, 28, 3), "OGG: the first page is not a Vorbis identification header"},
+      {ogg, Bent(good_ogg, 28 + 11, 0), "OGG: no channels or no sample rate"},
+      {ogg, Bent(good_ogg, second_page + 13, 1), "OGG: the granule position 72057594037928736 is out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -136,6 +164,7 @@ TEST(AssetDecoders, KindsAreSniffedFromTheBytes) {
   const std::vector<std::pair<std::string, AssetKind>> cases = {
       {PngFile(1, 1), AssetKind::Png},
       {WavFile(1, 8000, 8, 2), AssetKind::Wav},
+      {OggVorbisFile(1, 8000, 8), AssetKind::Ogg},
       {R"( {"format": "brem-clip"})", AssetKind::ClipDescription},
       {R"({"format": "brem-atlas"})", AssetKind::AtlasDescription},
       {R"({"version": 1, "root": {}})", AssetKind::Template},

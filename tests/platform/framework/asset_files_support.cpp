@@ -52,6 +52,33 @@ std::string WavFile(std::uint16_t channels, std::uint32_t rate, std::uint16_t bi
   return out;
 }
 
+namespace {
+
+std::string OggPage(std::uint64_t granule, const std::string& body) {
+  std::string page = "OggS";
+  page += std::string("\0\0", 2);  // version, flags
+  LittleEndian(page, static_cast<std::uint32_t>(granule), 4);
+  LittleEndian(page, static_cast<std::uint32_t>(granule >> 32), 4);
+  LittleEndian(page, 7, 4);  // stream serial
+  LittleEndian(page, 0, 4);  // sequence number
+  LittleEndian(page, 0, 4);  // CRC
+  page.push_back(1);         // one segment
+  page.push_back(static_cast<char>(body.size()));
+  return page + body;
+}
+
+}  // namespace
+
+std::string OggVorbisFile(std::uint8_t channels, std::uint32_t rate, std::uint64_t samples) {
+  std::string identification = "\x01vorbis";
+  LittleEndian(identification, 0, 4);  // version
+  identification.push_back(static_cast<char>(channels));
+  LittleEndian(identification, rate, 4);
+  identification += std::string(12, '\0');  // bit rates
+  identification += std::string("\xb8\x01", 2);  // block sizes, framing bit
+  return OggPage(0, identification) + OggPage(samples, std::string(4, '\0'));
+}
+
 framework::AssetBytes TableAssetSource::Read(std::string_view asset_name) const {
   const auto found = files_.find(std::string(asset_name));
   if (found == files_.end()) {

@@ -11,6 +11,10 @@ namespace framework_test {
 // Bytes of small, valid asset files, built here so each test can bend one field.
 std::string PngFile(std::uint32_t width, std::uint32_t height);
 std::string WavFile(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, std::uint32_t data_bytes);
+// Ogg pages of a Vorbis stream: the identification header, then one page of
+// (empty) audio whose granule position is SAMPLES. No CRCs: the loader reads
+// facts only.
+std::string OggVorbisFile(std::uint8_t channels, std::uint32_t rate, std::uint64_t samples);
 
 // Package and updatable resources as the loader sees them: a fixed table of
 // asset names and bytes.

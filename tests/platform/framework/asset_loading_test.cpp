@@ -74,6 +74,7 @@ std::map<std::string, std::string> AssetFiles() {
        R"({"format": "brem-atlas", "version": 1, "texture": "A/B.png", "sprites": [{"name": "e", "rect": [0, 0, 64, 8]}]})"},
       {kUi + "Lost.spriteatlas", R"({"format": "brem-atlas", "version": 1, "texture": "gone.png", "sprites": []})"},
       {kSounds + "click.wav", WavFile(2, 8000, 16, 4 * 4000)},
+      {kSounds + "wind.ogg", OggVorbisFile(1, 22050, 33075)},
       {kSounds + "theme.clip", R"({"format": "brem-clip", "version": 1, "frequency": 44100, "channels": 2, "samples": 88200})"},
       {kSounds + "bad.clip", R"({"format": "brem-clip", "version": 1, "frequency": 0, "channels": 2, "samples": 1})"},
       {kPrefabs + "Dialog.prefab",
@@ -209,6 +210,8 @@ TEST_P(AssetLoading, EachAssetTypeDecodesItsFile) {
        }},
       {kSounds + "theme.clip", AssetType::SoundClip,
        [](const engine::Object& a) { EXPECT_FLOAT_EQ(dynamic_cast<const engine::AudioClip&>(a).Length(), 2.0f); }},
+      {kSounds + "wind.ogg", AssetType::SoundClip,
+       [](const engine::Object& a) { EXPECT_FLOAT_EQ(dynamic_cast<const engine::AudioClip&>(a).Length(), 1.5f); }},
       {kPrefabs + "Dialog.prefab", AssetType::Template,
        [this](const engine::Object& a) {
          const auto& loaded = dynamic_cast<const TemplateAsset&>(a).Template();

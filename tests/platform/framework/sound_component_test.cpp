@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,71 @@ TEST_F(SoundManager, ABoundSoundFollowsItsObjectAndStopsWhenItGoes) {
       framework_.World().Destroy(object);
     }
   }
+}
+
+// What an output heard in each update.
+class RecordingOutput final : public SoundOutput {
+ public:
+  void Hear(std::span<const HeardSound> sounds) override { frames.emplace_back(sounds.begin(), sounds.end()); }
+  // The last frame's sound with that id, or null.
+  const HeardSound* Last(int serial) const {
+    if (frames.empty()) {
+      return nullptr;
+    }
+    for (const HeardSound& sound : frames.back()) {
+      if (sound.serial_id == serial) {
+        return &sound;
+      }
+    }
+    return nullptr;
+  }
+  std::vector<std::vector<HeardSound>> frames;
+};
+
+TEST_F(SoundManager, AnOutputHearsTheTimedModelEveryFrame) {
+  auto output = std::make_shared<RecordingOutput>();
+  sound_->SetOutput(output);
+  PlaySoundParams params;
+  params.loop = true;
+  params.volume_in_sound_group = 0.5f;
+  params.fade_in_seconds = 1.0f;
+  const int serial = PlayNow("one_second.wav", "Sound", params);
+  const HeardSound* started = output->Last(serial);
+  ASSERT_NE(started, nullptr) << "heard in the frame its clip loaded";
+  EXPECT_EQ(started->asset_name, "one_second.wav");
+  EXPECT_EQ(started->clip->Length(), 1.0f);
+  EXPECT_TRUE(started->loop);
+  EXPECT_EQ(started->time, 0.0f);
+  EXPECT_EQ(started->volume, 0.0f) << "the fade-in starts silent";
+  Run(1.5f);
+  ASSERT_NE(output->Last(serial), nullptr);
+  EXPECT_NEAR(output->Last(serial)->time, 0.5f, 1e-3f) << "looped once";
+  EXPECT_NEAR(output->Last(serial)->volume, 0.5f, 1e-3f);
+  sound_->GetSoundGroup("Sound")->SetMute(true);
+  Run(0.1f);
+  ASSERT_NE(output->Last(serial), nullptr) << "muted sounds go on, silent";
+  EXPECT_EQ(output->Last(serial)->volume, 0.0f);
+  sound_->StopSound(serial);
+  Run(0.1f);
+  EXPECT_EQ(output->Last(serial), nullptr);
+
+  // An output replaced hears silence once and nothing after.
+  const int other = PlayNow("two_seconds.clip", "Music");
+  ASSERT_NE(output->Last(other), nullptr);
+  const auto next = std::make_shared<RecordingOutput>();
+  sound_->SetOutput(next);
+  EXPECT_TRUE(output->frames.back().empty());
+  const std::size_t frames_before = output->frames.size();
+  Run(0.2f);
+  EXPECT_EQ(output->frames.size(), frames_before);
+  ASSERT_NE(next->Last(other), nullptr);
+  EXPECT_NEAR(next->Last(other)->time, 0.2f, 1e-3f);
+  EXPECT_EQ(next->Last(other)->volume, 1.0f);
+
+  // A manager that goes stops what its output plays.
+  framework_.World().DestroyImmediate(*sound_);
+  ASSERT_FALSE(next->frames.empty());
+  EXPECT_TRUE(next->frames.back().empty());
 }
 
 TEST(SoundSerialIds, ARestartedFrameworkNeverReusesAnId) {

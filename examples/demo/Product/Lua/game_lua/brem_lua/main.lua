@@ -1,8 +1,10 @@
 -- The demo's main script: loads over a few frames, starts two timers, posts an
 -- event to itself, talks to the echo server the project file names (bremecho,
 -- started by scripts/demo), opens a form that fades in and out, plays a sound
--- and loads sprites, counts frames and asks the host to quit once the form is
--- closed. Meanwhile a script entity shows and an effect plays on it.
+-- and loads sprites, counts frames and asks the host to quit: headless once
+-- the form has closed itself, in a window (bremhost --window) when the
+-- form's Quit button is clicked or the window is closed. Meanwhile a script
+-- entity shows and an effect plays on it.
 local Game = Brem.Game
 local LuaCallStatic = Brem.LuaCallStatic
 local LuaSendEventArgs = Brem.LuaSendEventArgs
@@ -68,9 +70,16 @@ function ClientEnter(procedure, owner)
   say("entered the main loop")
 end
 
+local function timeToQuit()
+  if Engine.Application.isBatchMode then
+    return frames >= 30 and welcome.closed()
+  end
+  return welcome.quitAsked()
+end
+
 function ClientUpdate(owner, elapsed, realElapsed)
   frames = frames + 1
-  if frames >= 30 and welcome.closed() and not quitting then
+  if not quitting and timeToQuit() then
     quitting = true
     say(string.format("%d frames in the main loop, %d event(s) seen; asking to quit", frames, events))
     Game.Quit()
