@@ -2,6 +2,7 @@
 // update events as the resource manager fires them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "shell/game.hpp"
 #include "shell/game_data_component.hpp"
 #include "shell/procedure_splash.hpp"
+#include "shell/procedure_update_resource.hpp"
 #include "shell/procedure_update_resources.hpp"
 #include "tests/support/boot_fixture.hpp"
 
@@ -144,6 +146,42 @@ TEST_F(ResourceUpdateTest, EntriesFollowTheEventsAndTheLoadingScreenShowsTheirSu
   boot_.Step();
   EXPECT_NE(dynamic_cast<const Brem::ProcedureSplash*>(Brem::Game::Procedure->CurrentProcedure()), nullptr);
   EXPECT_FALSE(procedure_->mNeedRetry);
+}
+
+// The two updates share their failure handling but not their dialog: only
+// the entrance's names the failure that ended it.
+TEST_F(ResourceUpdateTest, OnlyTheEntranceUpdateNamesTheFailureInItsRetryDialog) {
+  struct Row {
+    const char* procedure;
+    std::function<void()> enter;
+    const char* message;
+  };
+  const std::string failure =
+      "Update resource 'b' failure from 'https://packs/b.pack' with error message 'timeout', retry count '3'.";
+  const Row rows[] = {
+      {"ProcedureUpdateResources", [] {}, "The resources could not be updated. "},
+      {"ProcedureUpdateResource",
+       [] { Brem::Game::Procedure->ProcedureFsm()->ChangeState<Brem::ProcedureUpdateResource>(); },
+       "The resources could not be updated. Update resource 'b' failure from 'https://packs/b.pack' with error "
+       "message 'timeout', retry count '3'."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.procedure);
+    row.enter();
+    ASSERT_EQ(Brem::Game::Procedure->CurrentProcedure()->TypeName(), row.procedure);
+    Fire<framework::ResourceUpdateFailureEventArgs>("b", [](auto& e) {
+      e.DownloadUri = "https://packs/b.pack";
+      e.ErrorMessage = "timeout";
+      e.RetryCount = 3;
+      e.TotalRetryCount = 3;
+    });
+    EXPECT_TRUE(boot_.Log().Contains(LogLevel::Warning, failure));
+    const auto dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Title, "Update failed");
+    EXPECT_EQ(dialog->Message, row.message);
+    boot_.Log().Clear();
+  }
 }
 
 }  // namespace
