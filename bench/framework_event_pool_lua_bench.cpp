@@ -19,9 +19,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "bench/bench_folder.hpp"
 #include "lua_host/lua_exports.hpp"
-#include "platform/engine/application.hpp"
-#include "platform/engine/player_prefs.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/exports/engine_and_framework.hpp"
 #include "platform/framework/event_component.hpp"
@@ -111,15 +110,7 @@ int main(int argc, char** argv) {
   options.frames = Argument(argc, argv, 2, options.frames);
   options.handlers = Argument(argc, argv, 3, options.handlers);
 
-  // The setting store keeps its file in the persistent folder.
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("brem_event_lua_bench_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  engine::ApplicationConfig config;
-  config.persistent_data_path = folder;
-  config.streaming_assets_path = folder / "streaming";
-  engine::Application::Configure(config);
-  engine::PlayerPrefs::SetDefaultFile({});
+  const bench::BenchFolder folder("brem_event_lua_bench");
 
   exports::RegisterEngineAndFramework();
   Brem::RegisterLuaHostExports();
@@ -158,8 +149,6 @@ int main(int argc, char** argv) {
     }
     framework::GameEntry::ShutdownFramework();
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
 
   std::printf("events: %d per frame x %d frames, %d Lua handler(s) each; best of %d rounds\n", options.events,
               options.frames, options.handlers, kRounds);

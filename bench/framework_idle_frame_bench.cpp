@@ -15,8 +15,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "platform/engine/application.hpp"
-#include "platform/engine/player_prefs.hpp"
+#include "bench/bench_folder.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/framework/framework_root.hpp"
 #include "platform/framework/game_entry.hpp"
@@ -43,15 +42,7 @@ double NanosecondsPerFrame(engine::World& world, int frames) {
 int main(int argc, char** argv) {
   const int frames = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 200000;
 
-  // The setting store keeps its file in the persistent folder.
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("brem_idle_frame_bench_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  engine::ApplicationConfig config;
-  config.persistent_data_path = folder;
-  config.streaming_assets_path = folder / "streaming";
-  engine::Application::Configure(config);
-  engine::PlayerPrefs::SetDefaultFile({});
+  const bench::BenchFolder folder("brem_idle_frame_bench");
 
   double best_framework = 1e300;
   double best_bare = 1e300;
@@ -82,8 +73,6 @@ int main(int argc, char** argv) {
     }
     framework::GameEntry::ShutdownFramework();
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
 
   std::printf("frames: %d per round, best of %d rounds\n", frames, kRounds);
   std::printf("idle frame of a booted framework: %8.1f ns\n", best_framework);

@@ -24,8 +24,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/engine/application.hpp"
-#include "platform/engine/player_prefs.hpp"
+#include "bench/bench_folder.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/framework/download_component.hpp"
 #include "platform/framework/download_events.hpp"
@@ -144,13 +143,8 @@ int main(int argc, char** argv) {
   const int parallel = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 4;
   const int rounds = argc > 3 && std::atoi(argv[3]) > 0 ? std::atoi(argv[3]) : 3;
 
-  const fs::path root = fs::temp_directory_path() / ("brem_web_download_bench_" + std::to_string(::getpid()));
-  fs::create_directories(root);
-  engine::ApplicationConfig config;
-  config.persistent_data_path = root;
-  config.streaming_assets_path = root / "streaming";
-  engine::Application::Configure(config);
-  engine::PlayerPrefs::SetDefaultFile({});
+  const bench::BenchFolder folder("brem_web_download_bench");
+  const fs::path& root = folder.Path();
 
   const Server server = StartServer();
   if (server.port <= 0) {
@@ -182,8 +176,6 @@ int main(int argc, char** argv) {
   }
   ::kill(server.pid, SIGKILL);
   ::waitpid(server.pid, nullptr, 0);
-  std::error_code ignored;
-  fs::remove_all(root, ignored);
   if (status != 0) {
     return status;
   }

@@ -26,9 +26,8 @@
 #include <optional>
 #include <string>
 
+#include "bench/bench_folder.hpp"
 #include "platform/base/files.hpp"
-#include "platform/engine/application.hpp"
-#include "platform/engine/player_prefs.hpp"
 #include "platform/engine/scene_template.hpp"
 #include "platform/engine/texture.hpp"
 #include "platform/engine/world.hpp"
@@ -159,14 +158,7 @@ double Best(int frames, const std::function<void()>& frame) {
 int main(int argc, char** argv) {
   const int frames = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 300;
 
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("brem_window_draw_bench_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  engine::ApplicationConfig config;
-  config.persistent_data_path = folder;
-  config.streaming_assets_path = folder / "streaming";
-  engine::Application::Configure(config);
-  engine::PlayerPrefs::SetDefaultFile({});
+  const bench::BenchFolder folder("brem_window_draw_bench");
   exports::RegisterEngineAndFramework();
 
   int status = 0;
@@ -230,7 +222,5 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
   return status;
 }
