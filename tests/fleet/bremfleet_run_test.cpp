@@ -230,11 +230,11 @@ TEST_F(BremfleetTest, TheKubernetesJobIsIndexedMountsTheProjectReadOnlyAndItsIma
   EXPECT_EQ(job["apiVersion"], "batch/v1");
   EXPECT_EQ(job["kind"], "Job");
   EXPECT_EQ(job["metadata"]["name"], "bremfleet-load-test---home");
-  const auto& spec = job["spec"];
-  EXPECT_EQ(spec["completionMode"], "Indexed");
-  EXPECT_EQ(spec["completions"], 12);
-  EXPECT_EQ(spec["parallelism"], 4);
-  const auto& pod = spec["template"]["spec"];
+  const auto& job_body = job["spec"];
+  EXPECT_EQ(job_body["completionMode"], "Indexed");
+  EXPECT_EQ(job_body["completions"], 12);
+  EXPECT_EQ(job_body["parallelism"], 4);
+  const auto& pod = job_body["template"]["spec"];
   EXPECT_EQ(pod["restartPolicy"], "Never");
   const auto& container = pod["containers"][0];
   EXPECT_EQ(container["image"], "registry.example/brem:1");
